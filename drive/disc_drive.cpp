@@ -1,0 +1,22 @@
+#include "drive/disc_drive.h"
+
+namespace reelout {
+
+namespace {
+constexpr uint32_t kPrimaryVolumeDescriptor = 16;
+constexpr size_t kVolumeIdOffset = 40;
+constexpr size_t kVolumeIdLength = 32;
+}  // namespace
+
+void CDiscDrive::GetVolumeId(char* buffer) {
+  const uint8_t* sector = ReadSector(kPrimaryVolumeDescriptor);
+  size_t n = 0;
+  while (n < kVolumeIdLength) {
+    uint8_t c = sector[kVolumeIdOffset + n];
+    if (c == ' ' || c == 0) break;
+    buffer[n++] = static_cast<char>(c);
+  }
+  buffer[n] = 0;
+}
+
+}  // namespace reelout

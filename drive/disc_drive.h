@@ -1,0 +1,59 @@
+#pragma once
+// The one road from the program to a disc: 2048-byte sectors by LBA, whatever stands behind.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace reelout {
+
+inline constexpr uint32_t kSectorSize = 2048;
+// The largest transfer of one read: 32 sectors.
+inline constexpr uint32_t kMaxSectorsPerRead = 32;
+
+// The drop-down list of the drive selection dialog, as a drive fills it.
+class DriveListControl {
+ public:
+  virtual ~DriveListControl() = default;
+  virtual void AddRow(const std::string& text) = 0;
+  virtual void SelectRow(int row) = 0;
+  virtual int SelectedRow() const = 0;  // -1 when no row is selected
+};
+
+// The main dialog's start button; the drive only carries it for the job.
+class StartButtonControl {
+ public:
+  virtual ~StartButtonControl() = default;
+  virtual void Enable() = 0;
+};
+
+class CDiscDrive {
+ public:
+  virtual ~CDiscDrive() = default;
+
+  // The nine operations, in slot order. No read reports a failure: a failed read leaves its
+  // buffer as it was and adds the sectors it could not deliver to unreadSectors.
+  virtual bool IsReady() = 0;
+  virtual const uint8_t* ReadSector(uint32_t lba) = 0;
+  virtual const uint8_t* Read32Sectors(uint32_t lba) = 0;
+  virtual const uint8_t* ReadSectors(uint32_t lba, uint32_t count) = 0;
+  virtual bool SelectDriveLetter(char letter) = 0;
+  virtual void SelectTarget(uint8_t adapter, uint8_t target, uint8_t lun) = 0;
+  virtual uint32_t GetCapacity() = 0;
+  virtual void ListDrives() = 0;
+  // Fills buffer (33 bytes at least) with the ISO 9660 volume identifier.
+  virtual void GetVolumeId(char* buffer);
+
+  DriveListControl* driveList = nullptr;
+  StartButtonControl* startButton = nullptr;
+  // Written by the user-interface thread and the worker; carries no other data, so relaxed.
+  std::atomic<int32_t> abortRequested{0};
+  // Sectors that reads could not deliver since the counter was last cleared. Worker only.
+  uint64_t unreadSectors = 0;
+
+  void RequestAbort() { abortRequested.store(1, std::memory_order_relaxed); }
+  void ClearAbort() { abortRequested.store(0, std::memory_order_relaxed); }
+  bool AbortRequested() const { return abortRequested.load(std::memory_order_relaxed) != 0; }
+};
+
+}  // namespace reelout

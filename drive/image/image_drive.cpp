@@ -1,0 +1,127 @@
+#include "drive/image/image_drive.h"
+
+#include <cstring>
+#include <vector>
+
+namespace reelout {
+
+namespace {
+
+std::FILE* OpenForReading(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return _wfopen(path.c_str(), L"rb");
+#else
+  return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+bool SeekTo(std::FILE* file, uint64_t offset) {
+#ifdef _WIN32
+  return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
+#else
+  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
+uint64_t FileLength(std::FILE* file) {
+#ifdef _WIN32
+  if (_fseeki64(file, 0, SEEK_END) != 0) return 0;
+  long long end = _ftelli64(file);
+#else
+  if (fseeko(file, 0, SEEK_END) != 0) return 0;
+  off_t end = ftello(file);
+#endif
+  return end < 0 ? 0 : static_cast<uint64_t>(end);
+}
+
+}  // namespace
+
+CImageDrive::CImageDrive(std::filesystem::path path) : path_(std::move(path)) {}
+
+CImageDrive::~CImageDrive() { Close(); }
+
+bool CImageDrive::Open() {
+  if (file_) return true;
+  if (path_.empty()) return false;
+  file_ = OpenForReading(path_);
+  if (!file_) return false;
+  // The transfer buffers are ours; stdio's own buffer would only add a copy.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  fileSectors_ = FileLength(file_) / kSectorSize;
+  return true;
+}
+
+void CImageDrive::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  fileSectors_ = 0;
+}
+
+bool CImageDrive::SelectImage(const std::filesystem::path& path) {
+  Close();
+  path_ = path;
+  return Open();
+}
+
+bool CImageDrive::IsReady() {
+  // Opened afresh each time, so an image that appears or changes between jobs is seen.
+  Close();
+  return Open();
+}
+
+void CImageDrive::ReadInto(uint8_t* destination, uint32_t lba, uint32_t count) {
+  if (count == 0) return;
+  if (!Open() || uint64_t{lba} + count > fileSectors_) {
+    unreadSectors += count;
+    return;
+  }
+  // Read aside first, so that a read failing half-way leaves the buffer as it was.
+  static thread_local std::vector<uint8_t> scratch;
+  size_t bytes = size_t{count} * kSectorSize;
+  scratch.resize(bytes);
+  if (!SeekTo(file_, uint64_t{lba} * kSectorSize) ||
+      std::fread(scratch.data(), 1, bytes, file_) != bytes) {
+    unreadSectors += count;
+    return;
+  }
+  std::memcpy(destination, scratch.data(), bytes);
+}
+
+const uint8_t* CImageDrive::ReadSector(uint32_t lba) {
+  ReadInto(sectorBuffer_.data(), lba, 1);
+  return sectorBuffer_.data();
+}
+
+const uint8_t* CImageDrive::Read32Sectors(uint32_t lba) {
+  ReadInto(read32Buffer_.data(), lba, kMaxSectorsPerRead);
+  return read32Buffer_.data();
+}
+
+const uint8_t* CImageDrive::ReadSectors(uint32_t lba, uint32_t count) {
+  // Only the low 8 bits travel in the command, and the buffer holds 32 sectors.
+  count &= 0xFF;
+  if (count > kMaxSectorsPerRead) {
+    unreadSectors += count;
+    return readSectorsBuffer_.data();
+  }
+  ReadInto(readSectorsBuffer_.data(), lba, count);
+  return readSectorsBuffer_.data();
+}
+
+bool CImageDrive::SelectDriveLetter(char) { return false; }
+
+void CImageDrive::SelectTarget(uint8_t, uint8_t, uint8_t) {}
+
+uint32_t CImageDrive::GetCapacity() {
+  if (!Open()) return 0;
+  return fileSectors_ > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(fileSectors_);
+}
+
+void CImageDrive::ListDrives() {
+  if (!driveList) return;
+  driveList->AddRow(path_.empty() ? std::string("C/DVD-ROM is not available.")
+                                  : "(image) " + path_.string());
+  driveList->SelectRow(0);
+}
+
+}  // namespace reelout

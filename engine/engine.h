@@ -1,0 +1,62 @@
+#pragma once
+// The extraction engine: one object owns everything a job needs, and a front end reuses it for
+// every job it runs, so what carries from movie to movie and job to job carries on as in one
+// process.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "drive/disc_drive.h"
+#include "engine/catalogue.h"
+#include "engine/job_ui.h"
+#include "engine/movie_stream.h"
+#include "engine/output_file.h"
+
+namespace reelout {
+
+// One entry per movie in catalogue order; only the exact value 1 marks a movie.
+using MovieSelection = std::array<int32_t, kMovieCount>;
+
+class VideoRewriter;
+class AudioDecoder;
+
+class Engine {
+ public:
+  Engine(CDiscDrive& drive, JobUi& ui);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The job: checks the disc, extracts the marked movies, ends with "Done!". 0 when the movies
+  // were walked, -1 when a check failed.
+  int32_t ExtractThread(const MovieSelection* selection);
+  void ExtractMarked(const std::array<uint32_t, kMovieCount>& startTable,
+                     const MovieSelection& selection);
+  // 0 when the movie was written to its end, -1 when it stopped early.
+  int32_t ExtractMovie(int index, uint32_t startSector);
+
+  // Settings a front end may change between jobs.
+  void SetDrive(CDiscDrive& drive) { drive_ = &drive; }
+  CDiscDrive& Drive() { return *drive_; }
+  void SetOutputDirectory(std::filesystem::path directory) { outputDirectory_ = std::move(directory); }
+  void SetMovieNames(const MovieNames& names) { currentMovieNames = &names; }
+
+  const MovieNames* currentMovieNames;
+  DiscEdition currentEdition;
+
+ private:
+  CDiscDrive* drive_;
+  JobUi& ui_;
+  std::filesystem::path outputDirectory_;
+  MovieStream movieStream_;
+  std::unique_ptr<VideoRewriter> video_;
+  std::unique_ptr<AudioDecoder> audio_;
+  OutputFile videoFile_;
+  OutputFile wavFile_;
+  OutputFile ac3File_;
+  OutputFile pendingFile_;
+};
+
+}  // namespace reelout

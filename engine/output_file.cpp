@@ -1,0 +1,143 @@
+#include "engine/output_file.h"
+
+#include <system_error>
+
+namespace reelout {
+
+namespace {
+
+std::FILE* OpenFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+  // The wide API, so names in any script work whatever the system code page.
+  return _wfopen(path.c_str(), L"wb");
+#else
+  return std::fopen(path.c_str(), "wb");
+#endif
+}
+
+bool SeekFile(std::FILE* file, uint64_t position) {
+#ifdef _WIN32
+  return _fseeki64(file, static_cast<long long>(position), SEEK_SET) == 0;
+#else
+  return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
+#endif
+}
+
+std::string DisplayName(const std::filesystem::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+OutputFile::OutputFile() : buffer_(new uint8_t[kBufferSize]) {}
+
+OutputFile::~OutputFile() { Close(); }
+
+bool OutputFile::Create(const std::filesystem::path& path) {
+  Close();
+  path_ = path;
+  name_ = DisplayName(path);
+  failed_ = false;
+  file_ = OpenFile(path);
+  if (!file_) {
+    failed_ = true;
+    return false;
+  }
+  // Our own buffer does the batching; a second one in stdio would only copy.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  return true;
+}
+
+bool OutputFile::CreateTemporary() {
+  Close();
+  path_.clear();
+  name_ = "temporary file";
+  failed_ = false;
+  file_ = std::tmpfile();
+  if (!file_) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+void OutputFile::Fail() {
+  failed_ = true;
+  used_ = 0;
+}
+
+void OutputFile::FlushBuffer() {
+  if (used_ == 0) return;
+  if (!file_ || failed_) {
+    Fail();
+    return;
+  }
+  if (std::fwrite(buffer_.get(), 1, used_, file_) != used_) {
+    Fail();
+    return;
+  }
+  filePosition_ += used_;
+  used_ = 0;
+}
+
+void OutputFile::Write(const void* data, size_t size) {
+  auto* bytes = static_cast<const uint8_t*>(data);
+  while (size > 0) {
+    if (used_ == kBufferSize) FlushBuffer();
+    size_t n = std::min(size, kBufferSize - used_);
+    std::memcpy(buffer_.get() + used_, bytes, n);
+    used_ += n;
+    bytes += n;
+    size -= n;
+  }
+}
+
+void OutputFile::Flush() {
+  FlushBuffer();
+  if (file_ && !failed_ && std::fflush(file_) != 0) Fail();
+}
+
+void OutputFile::Seek(uint64_t position) {
+  FlushBuffer();
+  if (!file_ || failed_ || !SeekFile(file_, position)) {
+    Fail();
+    return;
+  }
+  filePosition_ = position;
+}
+
+void OutputFile::Rewind() { Seek(0); }
+
+size_t OutputFile::Read(void* destination, size_t size) {
+  FlushBuffer();
+  if (!file_ || failed_) return 0;
+  size_t got = std::fread(destination, 1, size, file_);
+  if (got < size && std::ferror(file_)) Fail();
+  filePosition_ += got;
+  return got;
+}
+
+bool OutputFile::Close() {
+  if (!file_) {
+    used_ = 0;
+    filePosition_ = 0;
+    return !failed_;
+  }
+  FlushBuffer();
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  used_ = 0;
+  filePosition_ = 0;
+  return !failed_;
+}
+
+void OutputFile::Remove() {
+  Close();
+  if (!path_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+}
+
+}  // namespace reelout

@@ -1,0 +1,88 @@
+#pragma once
+// A buffered binary output file that remembers whether anything went wrong.
+//
+// Every write of an extraction goes through one of these. A file that could not be created,
+// or whose write, seek or close failed, is Failed() from then on and takes no further bytes,
+// so the caller can look once per record instead of after every byte.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace reelout {
+
+class OutputFile {
+ public:
+  OutputFile();
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates (or replaces) a file for writing. name is what messages call it.
+  bool Create(const std::filesystem::path& path);
+  // Opens an anonymous file for update that the system deletes when it is closed.
+  bool CreateTemporary();
+  // Flushes and closes; returns false when the file failed at any point.
+  bool Close();
+  // Closes and deletes the file from disk (never the temporary one, which has no name).
+  void Remove();
+
+  bool IsOpen() const { return file_ != nullptr; }
+  bool Failed() const { return failed_; }
+  // The file's name as shown to the user, UTF-8.
+  const std::string& Name() const { return name_; }
+  const std::filesystem::path& Path() const { return path_; }
+
+  void PutByte(uint8_t byte) {
+    if (used_ == kBufferSize) FlushBuffer();
+    buffer_[used_++] = byte;
+  }
+  // Four bytes, most significant first: the bit writer's word store.
+  void Put32BigEndian(uint32_t word) {
+    if (kBufferSize - used_ < 4) FlushBuffer();
+    buffer_[used_] = static_cast<uint8_t>(word >> 24);
+    buffer_[used_ + 1] = static_cast<uint8_t>(word >> 16);
+    buffer_[used_ + 2] = static_cast<uint8_t>(word >> 8);
+    buffer_[used_ + 3] = static_cast<uint8_t>(word);
+    used_ += 4;
+  }
+  void Write(const void* data, size_t size);
+  void Put16LittleEndian(uint16_t value) {
+    PutByte(static_cast<uint8_t>(value));
+    PutByte(static_cast<uint8_t>(value >> 8));
+  }
+  void Put32LittleEndian(uint32_t value) {
+    Put16LittleEndian(static_cast<uint16_t>(value));
+    Put16LittleEndian(static_cast<uint16_t>(value >> 16));
+  }
+
+  // The current write position, buffered bytes included.
+  uint64_t Position() const { return filePosition_ + used_; }
+  // Moves the write position; later writes overwrite from there.
+  void Seek(uint64_t position);
+  // Writes the buffered bytes to the system.
+  void Flush();
+
+  // Reading back (the temporary file of predicted pictures): Rewind, then Read until short.
+  void Rewind();
+  size_t Read(void* destination, size_t size);
+
+ private:
+  static constexpr size_t kBufferSize = 1 << 16;
+  void FlushBuffer();
+  void Fail();
+
+  std::FILE* file_ = nullptr;
+  std::filesystem::path path_;
+  std::string name_;
+  bool failed_ = false;
+  std::unique_ptr<uint8_t[]> buffer_;
+  size_t used_ = 0;
+  uint64_t filePosition_ = 0;
+};
+
+}  // namespace reelout
