@@ -37,6 +37,8 @@ std::string EnvironmentLocaleName();
 bool UserLocaleIsJapanese();
 
 // Movie index 0 ... 52 to its name in the given table.
-inline const char* MovieName(const MovieNames& names, int index) { return names[index]; }
+inline const char* MovieName(const MovieNames& names, int index) {
+  return names[index];
+}
 
 }  // namespace reelout

@@ -40,13 +40,28 @@ class Engine {
   // Settings a front end may change between jobs.
   void SetDrive(CDiscDrive& drive) { drive_ = &drive; }
   CDiscDrive& Drive() { return *drive_; }
-  void SetOutputDirectory(std::filesystem::path directory) { outputDirectory_ = std::move(directory); }
+  void SetOutputDirectory(std::filesystem::path directory) {
+    outputDirectory_ = std::move(directory);
+  }
   void SetMovieNames(const MovieNames& names) { currentMovieNames = &names; }
+
+  // Whether the last job wrote every marked movie to its end, with every sector read.
+  bool LastJobComplete() const { return lastJobComplete_; }
 
   const MovieNames* currentMovieNames;
   DiscEdition currentEdition;
 
  private:
+  bool CreateFiles(int index);
+  void CloseFiles();
+  void RemoveFiles();
+  // Reports the first failed output file, removes the movie's files; true when one failed.
+  bool WriteFailed(int index);
+  int32_t StopMovie(const std::string& message);
+  int32_t ExtractRecords(int index, const FrameIndex& frameIndex);
+  int32_t FinishMovie(int index, uint32_t recordCount);
+  uint8_t* RecordBuffer(uint32_t size);
+
   CDiscDrive* drive_;
   JobUi& ui_;
   std::filesystem::path outputDirectory_;
@@ -57,6 +72,9 @@ class Engine {
   OutputFile wavFile_;
   OutputFile ac3File_;
   OutputFile pendingFile_;
+  std::unique_ptr<uint8_t[]> record_;
+  size_t recordCapacity_ = 0;
+  bool lastJobComplete_ = false;
 };
 
 }  // namespace reelout

@@ -19,9 +19,9 @@ inline constexpr uint32_t kReadAheadBytes = kReadAheadSectors * kSectorSize;
 inline constexpr uint32_t kMaxIndexSectors = 2048;
 
 enum class IndexStatus {
-  kComplete,    // ended with its zero
-  kDiscEnd,     // ran on to the end of the disc without a zero
-  kTooLong,     // longer than kMaxIndexSectors
+  kComplete,  // ended with its zero
+  kDiscEnd,   // ran on to the end of the disc without a zero
+  kTooLong,   // longer than kMaxIndexSectors
 };
 
 class MovieStream {

@@ -32,7 +32,9 @@ std::string DisplayName(const std::filesystem::path& path) {
 
 OutputFile::OutputFile() : buffer_(new uint8_t[kBufferSize]) {}
 
-OutputFile::~OutputFile() { Close(); }
+OutputFile::~OutputFile() {
+  Close();
+}
 
 bool OutputFile::Create(const std::filesystem::path& path) {
   Close();
@@ -107,7 +109,9 @@ void OutputFile::Seek(uint64_t position) {
   filePosition_ = position;
 }
 
-void OutputFile::Rewind() { Seek(0); }
+void OutputFile::Rewind() {
+  Seek(0);
+}
 
 size_t OutputFile::Read(void* destination, size_t size) {
   FlushBuffer();
@@ -130,6 +134,13 @@ bool OutputFile::Close() {
   used_ = 0;
   filePosition_ = 0;
   return !failed_;
+}
+
+void OutputFile::Reset() {
+  Close();
+  path_.clear();
+  name_.clear();
+  failed_ = false;
 }
 
 void OutputFile::Remove() {

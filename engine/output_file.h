@@ -28,6 +28,8 @@ class OutputFile {
   bool CreateTemporary();
   // Flushes and closes; returns false when the file failed at any point.
   bool Close();
+  // Closes and forgets the file: no name, no failure.
+  void Reset();
   // Closes and deletes the file from disk (never the temporary one, which has no name).
   void Remove();
 

@@ -84,6 +84,8 @@ class BitWriter {
 };
 
 // The number of bits needed to write v: the position of its highest set bit, from 1; 0 for 0.
-inline int BitLength(uint32_t v) { return v == 0 ? 0 : 32 - __builtin_clz(v); }
+inline int BitLength(uint32_t v) {
+  return v == 0 ? 0 : 32 - __builtin_clz(v);
+}
 
 }  // namespace reelout

@@ -1,0 +1,55 @@
+#include "cli/terminal_ui.h"
+
+namespace reelout::cli {
+
+namespace {
+constexpr int kBarWidth = 30;
+constexpr char kExtractingPrefix[] = "Extracting... ";
+}  // namespace
+
+std::string ProgressLine(const std::string& movie, unsigned done, unsigned total, int width) {
+  std::string line = movie;
+  if (total == 0) return line;
+  int filled = static_cast<int>(uint64_t{done} * static_cast<unsigned>(width) / total);
+  line += "  " + std::to_string(done) + "/" + std::to_string(total) + " [";
+  line += std::string(static_cast<size_t>(filled), '#');
+  line += std::string(static_cast<size_t>(width - filled), '.');
+  line += "]";
+  return line;
+}
+
+void TerminalUi::ShowMessage(const std::string& text, MessageKind) {
+  if (lineShown_) std::fputs("\r\033[K", stream_);
+  std::fprintf(stream_, "%s\n", text.c_str());
+  if (lineShown_) Redraw();
+  std::fflush(stream_);
+}
+
+void TerminalUi::SetStatusLine(int line, const std::string& text) {
+  if (!progress_) return;
+  if (line == 1) {
+    std::string movie = text;
+    if (movie.rfind(kExtractingPrefix, 0) == 0) movie.erase(0, sizeof(kExtractingPrefix) - 1);
+    movie_ = movie;
+    done_ = total_ = 0;
+  } else if (std::sscanf(text.c_str(), "frames: %u/%u", &done_, &total_) != 2) {
+    return;
+  }
+  // A record is quick: redraw only when the bar or the movie changes, or every 16 records.
+  if (line == 2 && done_ % 16 != 0 && done_ != total_ && done_ != 1) return;
+  Redraw();
+}
+
+void TerminalUi::Redraw() {
+  std::fprintf(stream_, "\r\033[K%s", ProgressLine(movie_, done_, total_, kBarWidth).c_str());
+  std::fflush(stream_);
+  lineShown_ = true;
+}
+
+void TerminalUi::EndProgress() {
+  if (!lineShown_) return;
+  std::fputs("\n", stream_);
+  lineShown_ = false;
+}
+
+}  // namespace reelout::cli

@@ -1,0 +1,38 @@
+#pragma once
+// The job's user interface on a terminal: messages on standard error, one line each; the two
+// status lines drawn as a single progress line that redraws in place.
+
+#include <cstdio>
+#include <string>
+
+#include "engine/job_ui.h"
+
+namespace reelout::cli {
+
+class TerminalUi : public JobUi {
+ public:
+  // progress: draw the progress line (standard error is a terminal and not --quiet).
+  TerminalUi(std::FILE* stream, bool progress) : stream_(stream), progress_(progress) {}
+
+  void ShowMessage(const std::string& text, MessageKind kind) override;
+  void SetStatusLine(int line, const std::string& text) override;
+  void EnableStartButton() override {}
+
+  // Ends the progress line, so that what follows starts on a line of its own.
+  void EndProgress();
+
+ private:
+  void Redraw();
+
+  std::FILE* stream_;
+  bool progress_;
+  bool lineShown_ = false;
+  std::string movie_;
+  unsigned done_ = 0;
+  unsigned total_ = 0;
+};
+
+// "Extracting... 05: Kimahri's Challenge" and "frames: 12/345" to a progress line.
+std::string ProgressLine(const std::string& movie, unsigned done, unsigned total, int width);
+
+}  // namespace reelout::cli

@@ -1,0 +1,245 @@
+#include "engine/engine.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "audio/audio_decoder.h"
+#include "video/bit_reader.h"
+#include "video/video_rewriter.h"
+
+namespace reelout {
+
+namespace {
+
+constexpr char kGameVolumeId[] = "FINAL_FANTASY_X";
+constexpr size_t kGameVolumeIdLength = sizeof(kGameVolumeId) - 1;
+constexpr uint32_t kRecordHeaderSize = 16;
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+uint32_t Load32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+PictureFields ParsePictureFields(const uint8_t* record) {
+  PictureFields fields;
+  fields.isPredicted = record[8] != 0;
+  fields.intraQuant = static_cast<int8_t>(record[9]);
+  fields.predQuant = static_cast<int8_t>(record[10]);
+  fields.widthMb = static_cast<int8_t>(record[11]);
+  fields.heightMb = static_cast<int8_t>(record[12]);
+  fields.dcPrecisionFlag = record[15] != 0;
+  return fields;
+}
+
+std::filesystem::path OutputPath(const std::filesystem::path& directory, const char* name,
+                                 const char* extension) {
+  std::string file = std::string(name) + extension;
+  return directory / std::filesystem::path(std::u8string(file.begin(), file.end()));
+}
+
+}  // namespace
+
+Engine::Engine(CDiscDrive& drive, JobUi& ui)
+    : currentMovieNames(UserLocaleIsJapanese() ? &movieNamesJapanese : &movieNamesEnglish),
+      drive_(&drive),
+      ui_(ui),
+      video_(std::make_unique<VideoRewriter>()),
+      audio_(std::make_unique<AudioDecoder>()) {}
+
+Engine::~Engine() = default;
+
+int32_t Engine::ExtractThread(const MovieSelection* selection) {
+  lastJobComplete_ = false;
+  if (!drive_->IsReady()) {
+    ui_.ShowMessage("DVD isn't inserted.", MessageKind::kError);
+    ui_.EnableStartButton();
+    return -1;
+  }
+  char volumeId[33] = {};
+  drive_->GetVolumeId(volumeId);
+  if (std::strncmp(volumeId, kGameVolumeId, kGameVolumeIdLength) != 0) {
+    ui_.ShowMessage("It's not FFX disc.", MessageKind::kError);
+    ui_.EnableStartButton();
+    return -1;
+  }
+  const DiscEdition* edition = FindDiscEdition(drive_->GetCapacity());
+  if (!edition) {
+    ui_.ShowMessage("Invalid disc size.", MessageKind::kError);
+    ui_.EnableStartButton();
+    return -1;
+  }
+  currentEdition = *edition;
+  lastJobComplete_ = true;
+  ExtractMarked(currentEdition.startSectors, *selection);
+  drive_->ClearAbort();
+  ui_.EnableStartButton();
+  ui_.ShowMessage("Done!", MessageKind::kPlain);
+  return 0;
+}
+
+void Engine::ExtractMarked(const std::array<uint32_t, kMovieCount>& startTable,
+                           const MovieSelection& selection) {
+  for (int i = 0; i < kMovieCount; ++i) {
+    if (selection[i] != 1) continue;
+    if (ExtractMovie(i, startTable[i]) < 0) {
+      lastJobComplete_ = false;
+      return;
+    }
+  }
+}
+
+bool Engine::CreateFiles(int index) {
+  const char* name = MovieName(*currentMovieNames, index);
+  OutputFile* files[] = {&videoFile_, &wavFile_, &ac3File_};
+  const char* extensions[] = {".m2v", ".wav", ".ac3"};
+  for (OutputFile* file : files) file->Reset();
+  int count = currentEdition.hasAc3 ? 3 : 2;
+  for (int i = 0; i < count; ++i) {
+    if (!files[i]->Create(OutputPath(outputDirectory_, name, extensions[i]))) {
+      ui_.ShowMessage(Format("Cannot create the file \"%s\".", files[i]->Name().c_str()),
+                      MessageKind::kError);
+      RemoveFiles();
+      return false;
+    }
+  }
+  if (!pendingFile_.CreateTemporary()) {
+    ui_.ShowMessage("Cannot create a temporary file.", MessageKind::kError);
+    RemoveFiles();
+    return false;
+  }
+  return true;
+}
+
+void Engine::CloseFiles() {
+  for (OutputFile* file : {&videoFile_, &wavFile_, &ac3File_, &pendingFile_}) file->Close();
+}
+
+void Engine::RemoveFiles() {
+  // Only this movie's files carry a path: CreateFiles forgot the last movie's.
+  for (OutputFile* file : {&videoFile_, &wavFile_, &ac3File_}) {
+    if (!file->Path().empty()) file->Remove();
+  }
+  pendingFile_.Close();
+}
+
+bool Engine::WriteFailed(int index) {
+  for (OutputFile* file : {&videoFile_, &wavFile_, &ac3File_, &pendingFile_}) {
+    if (!file->Failed()) continue;
+    // A half-written movie must not pass for a finished one: its files go.
+    std::string name = file == &pendingFile_ ? "the temporary file" : "\"" + file->Name() + "\"";
+    ui_.ShowMessage(Format("Movie %02d stopped: could not write %s (is the disk full?). Its files "
+                           "were removed.",
+                           index + 1, name.c_str()),
+                    MessageKind::kError);
+    RemoveFiles();
+    return true;
+  }
+  return false;
+}
+
+int32_t Engine::StopMovie(const std::string& message) {
+  ui_.ShowMessage(message, MessageKind::kError);
+  CloseFiles();
+  return -1;
+}
+
+uint8_t* Engine::RecordBuffer(uint32_t size) {
+  // A record shorter than its header reads as zeros beyond its end, like any record's tail.
+  size_t needed = size_t{std::max(size, kRecordHeaderSize)} + kReadPadding;
+  if (needed > recordCapacity_) {
+    record_.reset();
+    recordCapacity_ = 0;
+    record_.reset(new (std::nothrow) uint8_t[needed]);
+    if (!record_) return nullptr;
+    recordCapacity_ = needed;
+  }
+  std::memset(record_.get() + size, 0, needed - size);
+  return record_.get();
+}
+
+int32_t Engine::ExtractMovie(int index, uint32_t startSector) {
+  if (!CreateFiles(index)) return -1;
+  drive_->unreadSectors = 0;
+  movieStream_.StartMovie(*drive_, startSector, currentEdition.sectorCount);
+  FrameIndex frameIndex;
+  IndexStatus indexStatus = movieStream_.ReadFrameIndex(frameIndex);
+  video_->StartMovie(videoFile_, pendingFile_, currentEdition.isPal);
+  audio_->StartMovie(wavFile_, currentEdition.hasAc3 ? &ac3File_ : nullptr);
+  audio_->WriteWavHeader();
+  ui_.SetStatusLine(
+      1, Format("Extracting... %02d: %s", index + 1, MovieName(*currentMovieNames, index)));
+  if (indexStatus != IndexStatus::kComplete) {
+    return StopMovie(
+        Format("Movie %02d stopped: its frame index is damaged (it has no end).", index + 1));
+  }
+  int32_t result = ExtractRecords(index, frameIndex);
+  if (result < 0) return result;
+  return FinishMovie(index, static_cast<uint32_t>(frameIndex.size()));
+}
+
+int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
+  const auto n = static_cast<uint32_t>(frameIndex.size());
+  for (uint32_t k = 0; k < n; ++k) {
+    ui_.SetStatusLine(2, Format("frames: %u/%u", k + 1, n));
+    if (drive_->AbortRequested()) {
+      CloseFiles();
+      return -1;
+    }
+    uint32_t size = frameIndex[k];
+    if (size > movieStream_.BytesLeftOnDisc()) {
+      return StopMovie(
+          Format("Movie %02d stopped: frame %u (%u bytes) reaches beyond the end "
+                 "of the disc.",
+                 index + 1, k + 1, size));
+    }
+    uint8_t* record = RecordBuffer(size);
+    if (!record) {
+      return StopMovie(
+          Format("Movie %02d stopped: frame %u (%u bytes) is too large to hold "
+                 "in memory.",
+                 index + 1, k + 1, size));
+    }
+    movieStream_.ReadBytes(record, size);
+    const uint8_t* end = record + std::max(size, kRecordHeaderSize);
+    video_->bitReader.StartReading(record + kRecordHeaderSize, 0, end);
+    video_->SequencePicture(ParsePictureFields(record), k);
+    uint64_t audioStart = uint64_t{kRecordHeaderSize} + Load32(record);
+    const uint8_t* chunk = audioStart < size ? record + audioStart : end;
+    std::string refusal = audio_->DecodeAudioChunk(chunk, static_cast<size_t>(end - chunk));
+    if (!refusal.empty()) {
+      ui_.ShowMessage(refusal, MessageKind::kError);
+      drive_->RequestAbort();
+    }
+    if (WriteFailed(index)) return -1;
+  }
+  return 0;
+}
+
+int32_t Engine::FinishMovie(int index, uint32_t recordCount) {
+  video_->FinishVideo(recordCount);
+  audio_->FinishWav();
+  if (currentEdition.hasAc3 && ac3File_.Position() == 0 && !ac3File_.Failed()) ac3File_.Remove();
+  for (OutputFile* file : {&videoFile_, &wavFile_, &ac3File_}) {
+    if (file->IsOpen()) file->Flush();
+  }
+  if (WriteFailed(index)) return -1;
+  CloseFiles();
+  if (WriteFailed(index)) return -1;
+  if (drive_->unreadSectors > 0) {
+    lastJobComplete_ = false;
+    ui_.ShowMessage(Format("Movie %02d: %llu sectors could not be read from the disc; its files "
+                           "may be damaged.",
+                           index + 1, static_cast<unsigned long long>(drive_->unreadSectors)),
+                    MessageKind::kError);
+  }
+  return 0;
+}
+
+}  // namespace reelout

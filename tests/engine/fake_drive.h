@@ -1,0 +1,59 @@
+#pragma once
+// A drive whose sector n holds a known pattern, or the bytes a test puts there, and which
+// records every read it is asked for.
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "drive/disc_drive.h"
+
+namespace reelout::testing {
+
+// The byte that a pattern disc holds at a disc byte address.
+inline uint8_t PatternByte(uint64_t address) {
+  return static_cast<uint8_t>((address * 7 + address / 2048) & 0xFF);
+}
+
+class FakeDrive : public CDiscDrive {
+ public:
+  struct Read {
+    uint32_t lba;
+    uint32_t count;
+  };
+
+  explicit FakeDrive(uint32_t capacity) : capacity_(capacity), buffer_(32 * kSectorSize) {}
+
+  // Bytes from the start of sector lba on (may run over several sectors).
+  void Put(uint32_t lba, const std::vector<uint8_t>& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) written_[uint64_t{lba} * kSectorSize + i] = bytes[i];
+  }
+
+  bool IsReady() override { return true; }
+  const uint8_t* ReadSector(uint32_t lba) override { return Fill(lba, 1); }
+  const uint8_t* Read32Sectors(uint32_t lba) override { return Fill(lba, 32); }
+  const uint8_t* ReadSectors(uint32_t lba, uint32_t count) override { return Fill(lba, count); }
+  bool SelectDriveLetter(char) override { return false; }
+  void SelectTarget(uint8_t, uint8_t, uint8_t) override {}
+  uint32_t GetCapacity() override { return capacity_; }
+  void ListDrives() override {}
+
+  std::vector<Read> reads;
+
+ private:
+  const uint8_t* Fill(uint32_t lba, uint32_t count) {
+    reads.push_back({lba, count});
+    for (uint64_t i = 0; i < uint64_t{count} * kSectorSize; ++i) {
+      uint64_t address = uint64_t{lba} * kSectorSize + i;
+      auto it = written_.find(address);
+      buffer_[i] = it != written_.end() ? it->second : PatternByte(address);
+    }
+    return buffer_.data();
+  }
+
+  uint32_t capacity_;
+  std::vector<uint8_t> buffer_;
+  std::map<uint64_t, uint8_t> written_;
+};
+
+}  // namespace reelout::testing
