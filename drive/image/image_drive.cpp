@@ -38,7 +38,9 @@ uint64_t FileLength(std::FILE* file) {
 
 CImageDrive::CImageDrive(std::filesystem::path path) : path_(std::move(path)) {}
 
-CImageDrive::~CImageDrive() { Close(); }
+CImageDrive::~CImageDrive() {
+  Close();
+}
 
 bool CImageDrive::Open() {
   if (file_) return true;
@@ -108,7 +110,9 @@ const uint8_t* CImageDrive::ReadSectors(uint32_t lba, uint32_t count) {
   return readSectorsBuffer_.data();
 }
 
-bool CImageDrive::SelectDriveLetter(char) { return false; }
+bool CImageDrive::SelectDriveLetter(char) {
+  return false;
+}
 
 void CImageDrive::SelectTarget(uint8_t, uint8_t, uint8_t) {}
 

@@ -43,9 +43,8 @@ std::vector<uint8_t> BuildIndexSectors(const std::vector<uint32_t>& sizes) {
   }
   std::vector<uint8_t> bytes(sectors * kSectorSize, 0);
   for (size_t i = 0; i < sizes.size(); ++i) {
-    size_t offset = i < kFirstSectorSizes
-                        ? kFirstIndexOffset + 4 * i
-                        : kSectorSize + 4 * (i - kFirstSectorSizes);
+    size_t offset = i < kFirstSectorSizes ? kFirstIndexOffset + 4 * i
+                                          : kSectorSize + 4 * (i - kFirstSectorSizes);
     Store32(bytes.data() + offset, sizes[i]);
   }
   return bytes;
@@ -59,7 +58,9 @@ std::vector<uint8_t> BuildMovieBytes(const Records& records) {
   return bytes;
 }
 
-DiscImage::~DiscImage() { Close(); }
+DiscImage::~DiscImage() {
+  Close();
+}
 
 bool DiscImage::Create(const std::filesystem::path& path, uint32_t sectorCount,
                        const std::string& volumeId) {

@@ -42,8 +42,7 @@ class DiscImage {
   // A sparse file of sectorCount sectors whose primary volume descriptor carries volumeId
   // (padded with spaces to 32 characters, as ISO 9660 stores it). An empty volumeId leaves
   // sector 16 zero.
-  bool Create(const std::filesystem::path& path, uint32_t sectorCount,
-              const std::string& volumeId);
+  bool Create(const std::filesystem::path& path, uint32_t sectorCount, const std::string& volumeId);
   // Writes bytes from the start of sector lba on; false on any failure.
   bool Write(uint32_t lba, std::span<const uint8_t> bytes);
   bool WriteMovie(uint32_t startSector, const Records& records);
