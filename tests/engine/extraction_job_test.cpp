@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <unistd.h>
+
+#include "drive/image/image_drive.h"
+#include "engine/engine.h"
+#include "tests/engine/job_fixture.h"
+
+namespace reelout {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace reelout::testing;
+
+constexpr uint32_t kAc3Edition = 2238352;
+constexpr uint32_t kNtscEdition = 2210704;
+constexpr uint32_t kPalEdition = 2245200;
+const std::vector<uint8_t> kSequenceEnd = {0x00, 0x00, 0x01, 0xB7};
+
+class ExtractionJob : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = fs::temp_directory_path() / ("reelout-job-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(output_);
+    engine_.SetMovieNames(movieNamesEnglish);
+    engine_.SetOutputDirectory(output_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Masters an image of `sectors` sectors laid out as `edition`; movies by number (1 ... 53).
+  void Master(uint32_t sectors, const std::map<int, mkdisc::Records>& movies,
+              const std::string& volumeId = "FINAL_FANTASY_X", uint32_t edition = 0) {
+    mkdisc::DiscImage image;
+    ASSERT_TRUE(image.Create(image_, sectors, volumeId));
+    const DiscEdition* layout = FindDiscEdition(edition ? edition : sectors);
+    for (const auto& [number, records] : movies) {
+      ASSERT_TRUE(image.WriteMovie(layout->startSectors[number - 1], records));
+    }
+    ASSERT_TRUE(image.Close());
+  }
+
+  int32_t Run(std::initializer_list<int> marked) {
+    MovieSelection selection{};
+    for (int number : marked) selection[number - 1] = 1;
+    return engine_.ExtractThread(&selection);
+  }
+
+  std::vector<std::string> OutputFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(output_)) {
+      auto text = entry.path().filename().u8string();
+      names.emplace_back(text.begin(), text.end());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::vector<uint8_t> Output(const std::string& name) const { return ReadFile(output_ / name); }
+
+  static bool EndsWith(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& tail) {
+    return bytes.size() >= tail.size() && std::equal(tail.begin(), tail.end(), bytes.end() - 4);
+  }
+
+  fs::path dir_ = fs::temp_directory_path() / "reelout-job";
+  fs::path image_ = dir_ / "disc.iso";
+  fs::path output_ = dir_ / "out";
+  CImageDrive drive_{image_};
+  RecordingUi ui_;
+  Engine engine_{drive_, ui_};
+};
+
+TEST_F(ExtractionJob, DiscChecks) {
+  struct Case {
+    const char* volumeId;
+    uint32_t sectors;
+    const char* failure;  // nullptr: the checks pass
+  };
+  const Case cases[] = {
+      {"FINAL_FANTASY_X", 2245201, nullptr},
+      {"FINAL_FANTASY_X_DISC", 2210704, nullptr},
+      {"FINAL_FANTASY", 2210704, "It's not FFX disc."},
+      {"", 2210704, "It's not FFX disc."},
+      {"FINAL_FANTASY_X", 2245202, "Invalid disc size."},
+      {"FINAL_FANTASY_X", 1000, "Invalid disc size."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.volumeId) + " " + std::to_string(c.sectors));
+    Master(c.sectors, {}, c.volumeId, kNtscEdition);
+    ui_.events.clear();
+    int32_t result = Run({});
+    if (c.failure) {
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(ui_.events, (std::vector<std::string>{std::string("message: ") + c.failure,
+                                                       "enable start"}));
+      EXPECT_EQ(ui_.messages.back().kind, MessageKind::kError);
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(ui_.events, (std::vector<std::string>{"enable start", "message: Done!"}));
+      EXPECT_EQ(ui_.messages.back().kind, MessageKind::kPlain);
+    }
+    EXPECT_TRUE(OutputFiles().empty());
+  }
+  EXPECT_EQ(engine_.currentEdition.sectorCount, 2210704u);
+}
+
+TEST_F(ExtractionJob, NoDiscIsNoDiscInserted) {
+  EXPECT_EQ(Run({1}), -1);
+  EXPECT_EQ(ui_.events, (std::vector<std::string>{"message: DVD isn't inserted.", "enable start"}));
+  EXPECT_FALSE(engine_.LastJobComplete());
+}
+
+TEST_F(ExtractionJob, MarkedMoviesInListOrderOthersUntouched) {
+  Master(kPalEdition + 1, {{5, TinyMovie(4)}, {7, TinyMovie(2)}, {22, TinyMovie(5)}});
+  std::vector<std::string> lines;
+  ui_.onStatus = [&](int line, const std::string& text) {
+    if (line == 1 || text == "frames: 1/4" || text == "frames: 5/5") lines.push_back(text);
+  };
+  EXPECT_EQ(Run({22, 5}), 0);
+  EXPECT_TRUE(engine_.LastJobComplete());
+  EXPECT_EQ(engine_.currentEdition.sectorCount, kPalEdition);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Extracting... 05: Kimahri's Challenge", "frames: 1/4",
+                                             "Extracting... 22: Nayto Du Ku!", "frames: 5/5"}));
+  EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Kimahri's Challenge.m2v",
+                                                     "Kimahri's Challenge.wav", "Nayto Du Ku!.m2v",
+                                                     "Nayto Du Ku!.wav"}));
+  std::vector<uint8_t> video = Output("Nayto Du Ku!.m2v");
+  ASSERT_GE(video.size(), 8u);
+  EXPECT_EQ(std::vector<uint8_t>(video.begin(), video.begin() + 4),
+            (std::vector<uint8_t>{0x00, 0x00, 0x01, 0xB3}));
+  EXPECT_TRUE(EndsWith(video, kSequenceEnd));
+  std::vector<uint8_t> wav = Output("Nayto Du Ku!.wav");
+  ASSERT_EQ(wav.size(), 44u + 5 * 1024);
+  EXPECT_EQ(Load32(wav, 4), 36u + 5 * 1024);
+  EXPECT_EQ(Load32(wav, 40), 5u * 1024);
+  EXPECT_EQ(ui_.events.back(), "message: Done!");
+}
+
+TEST_F(ExtractionJob, JapaneseFileNames) {
+  Master(kNtscEdition, {{22, TinyMovie(1)}});
+  engine_.SetMovieNames(movieNamesJapanese);
+  EXPECT_EQ(Run({22}), 0);
+  EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"飛空艇発進！.m2v", "飛空艇発進！.wav"}));
+  EXPECT_EQ(ui_.status[0], "Extracting... 22: 飛空艇発進！");
+}
+
+TEST_F(ExtractionJob, Ac3FileOnlyWhenTheMovieCarriesAc3) {
+  std::vector<uint8_t> ac3Part = {1, 2, 3, 4, 5};
+  std::vector<uint8_t> data(512, 0x81);
+  data.insert(data.end(), ac3Part.begin(), ac3Part.end());
+  std::vector<uint8_t> chunk = Chunk(64, data, 512);
+  // ac3End and ac3Length: the part ends where the data ends.
+  for (int i = 0; i < 4; ++i) {
+    chunk[8 + i] = static_cast<uint8_t>(517 >> (8 * i));
+    chunk[12 + i] = static_cast<uint8_t>(5 >> (8 * i));
+  }
+  Master(kAc3Edition, {{1, {Record(false, chunk), Record(true, chunk)}}, {2, TinyMovie(2)}});
+  EXPECT_EQ(Run({1, 2}), 0);
+  EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Blitzball!.m2v", "Blitzball!.wav",
+                                                     "Zanarkand.ac3", "Zanarkand.m2v",
+                                                     "Zanarkand.wav"}));
+  EXPECT_EQ(Output("Zanarkand.ac3"), (std::vector<uint8_t>{2, 1, 4, 3, 2, 1, 4, 3}));
+}
+
+TEST_F(ExtractionJob, AbortBeforeTheFirstRecordLeavesTheFilesAsCreated) {
+  Master(kAc3Edition, {{1, TinyMovie(3)}, {2, TinyMovie(3)}});
+  drive_.RequestAbort();  // as if pressed during the disc checks
+  EXPECT_EQ(Run({1, 2}), 0);
+  EXPECT_FALSE(engine_.LastJobComplete());
+  EXPECT_FALSE(drive_.AbortRequested());
+  EXPECT_EQ(OutputFiles(),
+            (std::vector<std::string>{"Zanarkand.ac3", "Zanarkand.m2v", "Zanarkand.wav"}));
+  EXPECT_TRUE(Output("Zanarkand.m2v").empty());
+  EXPECT_TRUE(Output("Zanarkand.ac3").empty());
+  std::vector<uint8_t> wav = Output("Zanarkand.wav");
+  ASSERT_EQ(wav.size(), 44u);
+  EXPECT_EQ(Load32(wav, 4), 0u);
+  EXPECT_EQ(Load32(wav, 40), 0u);
+  EXPECT_EQ(ui_.status[1], "frames: 1/3");
+  EXPECT_EQ(ui_.events, (std::vector<std::string>{"enable start", "message: Done!"}));
+}
+
+TEST_F(ExtractionJob, AbortInTheMiddleStopsTheWalk) {
+  Master(kNtscEdition, {{1, TinyMovie(6)}, {2, TinyMovie(2)}});
+  ui_.onStatus = [&](int, const std::string& text) {
+    if (text == "frames: 4/6") drive_.RequestAbort();
+  };
+  EXPECT_EQ(Run({1, 2}), 0);
+  EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Zanarkand.m2v", "Zanarkand.wav"}));
+  EXPECT_FALSE(EndsWith(Output("Zanarkand.m2v"), kSequenceEnd));
+  std::vector<uint8_t> wav = Output("Zanarkand.wav");
+  EXPECT_EQ(wav.size(), 44u + 3 * 1024);
+  EXPECT_EQ(Load32(wav, 40), 0u);
+}
+
+TEST_F(ExtractionJob, RefusedAudioChunk) {
+  for (bool inLastRecord : {false, true}) {
+    SCOPED_TRACE(inLastRecord ? "in the last record" : "in a middle record");
+    mkdisc::Records movie5 = TinyMovie(4);
+    movie5[inLastRecord ? 3 : 1] = Record(false, Chunk(65));
+    Master(kNtscEdition, {{5, movie5}, {7, TinyMovie(2)}});
+    fs::remove_all(output_);
+    fs::create_directories(output_);
+    ui_.messages.clear();
+    EXPECT_EQ(Run({5, 7}), 0);
+    ASSERT_EQ(ui_.messages.size(), 2u);
+    EXPECT_EQ(ui_.messages[0].text, "Not supported wav type - 41");
+    EXPECT_EQ(ui_.messages[0].kind, MessageKind::kError);
+    EXPECT_EQ(ui_.messages[1].text, "Done!");
+    EXPECT_FALSE(engine_.LastJobComplete());
+    EXPECT_EQ(EndsWith(Output("Kimahri's Challenge.m2v"), kSequenceEnd), inLastRecord);
+    // Movie 07 is created only when movie 05 came to its end; then it stops at its first record.
+    EXPECT_EQ(fs::exists(output_ / "Kilika Dusk.m2v"), inLastRecord);
+    if (inLastRecord) {
+      EXPECT_TRUE(Output("Kilika Dusk.m2v").empty());
+      EXPECT_EQ(ui_.status[1], "frames: 1/2");
+    } else {
+      EXPECT_EQ(ui_.status[1], "frames: 3/4");
+    }
+  }
+}
+
+TEST_F(ExtractionJob, EmptyFrameIndex) {
+  Master(kNtscEdition, {{3, {}}});
+  EXPECT_EQ(Run({3}), 0);
+  EXPECT_TRUE(engine_.LastJobComplete());
+  EXPECT_EQ(ui_.status[1], "");
+  EXPECT_TRUE(EndsWith(Output("A Summoner Is Born.m2v"), kSequenceEnd));
+  std::vector<uint8_t> wav = Output("A Summoner Is Born.wav");
+  ASSERT_EQ(wav.size(), 44u);
+  EXPECT_EQ(Load32(wav, 4), 36u);
+  EXPECT_EQ(Load32(wav, 40), 0u);
+}
+
+// What the job tells the user when the disc or the output cannot be trusted.
+TEST_F(ExtractionJob, DamagedDiscsAndFailedOutputStopTheMovieWithAMessage) {
+  struct Case {
+    const char* name;
+    std::function<void(ExtractionJob&)> prepare;
+    const char* messagePart;
+    std::vector<std::string> filesLeft;
+  };
+  const Case cases[] = {
+      {"record beyond the disc",
+       [](ExtractionJob& t) {
+         mkdisc::DiscImage image;
+         ASSERT_TRUE(image.Create(t.image_, kNtscEdition, "FINAL_FANTASY_X"));
+         ASSERT_TRUE(image.Write(918427, mkdisc::BuildIndexSectors({100, 0xFFFFFF00u})));
+       },
+       "reaches beyond the end of the disc",
+       {"Zanarkand.m2v", "Zanarkand.wav"}},
+      {"index without end",
+       [](ExtractionJob& t) {
+         mkdisc::DiscImage image;
+         ASSERT_TRUE(image.Create(t.image_, kNtscEdition, "FINAL_FANTASY_X"));
+         std::vector<uint8_t> ones(size_t{kMaxIndexSectors + 1} * kSectorSize, 1);
+         ASSERT_TRUE(image.Write(918427, ones));
+       },
+       "frame index is damaged",
+       {"Zanarkand.m2v", "Zanarkand.wav"}},
+      {"disk full",
+       [](ExtractionJob& t) {
+         t.Master(kNtscEdition, {{1, TinyMovie(3)}});
+         fs::create_symlink("/dev/full", t.output_ / "Zanarkand.wav");
+       },
+       "could not write \"",
+       {}},
+      {"file cannot be created",
+       [](ExtractionJob& t) {
+         t.Master(kNtscEdition, {{1, TinyMovie(3)}});
+         fs::create_directory(t.output_ / "Zanarkand.wav");
+       },
+       "Cannot create the file \"",
+       {"Zanarkand.wav"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(output_);
+    fs::create_directories(output_);
+    c.prepare(*this);
+    ui_.messages.clear();
+    EXPECT_EQ(Run({1, 2}), 0);
+    EXPECT_FALSE(engine_.LastJobComplete());
+    ASSERT_EQ(ui_.messages.size(), 2u);
+    EXPECT_NE(ui_.messages[0].text.find(c.messagePart), std::string::npos) << ui_.messages[0].text;
+    EXPECT_EQ(ui_.messages[0].kind, MessageKind::kError);
+    EXPECT_EQ(OutputFiles(), c.filesLeft);
+  }
+}
+
+// A drive that cannot read one stretch of the disc, as a scratched disc would.
+class ScratchedDrive : public CImageDrive {
+ public:
+  using CImageDrive::CImageDrive;
+  const uint8_t* Read32Sectors(uint32_t lba) override {
+    if (lba > 918427) {
+      unreadSectors += 32;
+      return stale_;
+    }
+    return CImageDrive::Read32Sectors(lba);
+  }
+
+ private:
+  uint8_t stale_[65536] = {};
+};
+
+TEST_F(ExtractionJob, UnreadableSectorsAreCountedAndReported) {
+  mkdisc::Records movie;
+  for (int k = 0; k < 40; ++k) movie.push_back(Record(false, Chunk(25600, std::vector<uint8_t>(25600))));
+  Master(kNtscEdition, {{1, movie}});
+  ScratchedDrive scratched(image_);
+  engine_.SetDrive(scratched);
+  EXPECT_EQ(Run({1}), 0);
+  EXPECT_FALSE(engine_.LastJobComplete());
+  ASSERT_EQ(ui_.messages.size(), 2u);
+  EXPECT_NE(ui_.messages[0].text.find("sectors could not be read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace reelout
