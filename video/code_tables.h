@@ -1,0 +1,119 @@
+#pragma once
+// The variable-length code tables of ISO/IEC 13818-2 Annex B that the rewriter reads and writes.
+//
+// Each table is written once, in code_tables.cpp, as a list of {value, code word, length}. The
+// look-up tables for reading (indexed by one fixed-width peek) and the inverse tables for
+// writing are built from those lists at compile time, so a reader and a writer can never
+// disagree about a code word.
+//
+// Reading: peek the width named at each look-up table, index it, and consume `length` bits.
+// Writing: the functions at the end return {code, length}; write code in length bits.
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace reelout {
+
+// ---------------------------------------------------------------------------------------------
+// Definitions: the tables of the standard, for tests and for anyone who needs the full list.
+
+struct VlcDefinition {
+  int value;      // the decoded value (increment, pattern, magnitude, size)
+  uint32_t code;  // the code word in its low `length` bits, first bit most significant
+  int length;
+};
+
+// One DCT coefficient code; code excludes the sign bit that follows it.
+struct DctDefinition {
+  int run;
+  int level;  // absolute value
+  uint32_t code;
+  int length;
+};
+
+enum class DctTable { kB14, kB15 };
+
+// B.1 increments 1 ... 33, then macroblock_escape with value kMacroblockEscape.
+inline constexpr int kMacroblockEscape = 34;
+std::span<const VlcDefinition> MacroblockAddressIncrementDefinitions();
+std::span<const VlcDefinition> CodedBlockPatternDefinitions();  // B.9, patterns 0 ... 63
+std::span<const VlcDefinition> MotionCodeDefinitions();         // B.10, magnitudes 0 ... 16
+std::span<const VlcDefinition> DcSizeLumaDefinitions();         // B.12, sizes 0 ... 11
+std::span<const VlcDefinition> DcSizeChromaDefinitions();       // B.13, sizes 0 ... 11
+// B.14 or B.15 (run, level) codes. B.14's (0, 1) is listed in its later-coefficient form '11';
+// its first-coefficient form '1' is DctCode(kB14, 0, 1, true).
+std::span<const DctDefinition> DctDefinitions(DctTable table);
+
+// ---------------------------------------------------------------------------------------------
+// Look-up tables for reading.
+
+struct VlcEntry {
+  int8_t value;    // decoded value; meaningless when length is 0
+  uint8_t length;  // bits of the code word covered by this table; 0: no code word here
+};
+
+// macroblock_address_increment: index with PeekBits(11); value kMacroblockEscape for the escape.
+extern const std::array<VlcEntry, 2048> kMacroblockAddressIncrementLookup;
+// coded_block_pattern: index with PeekBits(9); nine zero bits have length 0.
+extern const std::array<VlcEntry, 512> kCodedBlockPatternLookup;
+// motion_code after its first bit '0' (a '1' is motion code 0): index with the next 9 bits;
+// length counts the bits after that first '0', sign excluded.
+extern const std::array<VlcEntry, 512> kMotionCodeTailLookup;
+// dct_dc_size: index the first table with PeekBits(5). Length 0 there means '11111': index the
+// second table with PeekBits(9) & 15 (luminance) or PeekBits(10) & 31 (chrominance), whose
+// lengths count the whole code word.
+extern const std::array<VlcEntry, 32> kDcSizeLumaLookup;
+extern const std::array<VlcEntry, 16> kDcSizeLumaLongLookup;
+extern const std::array<VlcEntry, 32> kDcSizeChromaLookup;
+extern const std::array<VlcEntry, 32> kDcSizeChromaLongLookup;
+
+// DCT coefficient codes are looked up by 16 bits, split by their leading zeros into sub-tables
+// indexed by the bits that follow. An entry says how many bits to copy for the whole element.
+enum class DctKind : uint8_t { kInvalid, kCoefficient, kEndOfBlock, kEscape };
+struct DctEntry {
+  uint8_t copyLength;  // coefficient: code + sign; end_of_block: code; escape: 6 + 18
+  DctKind kind;
+};
+inline constexpr int kDctLookupSize = 344;
+using DctLookup = std::array<DctEntry, kDctLookupSize>;
+extern const DctLookup kDctB14FirstLookup;  // the first coefficient of a non-intra block
+extern const DctLookup kDctB14NextLookup;   // every later B.14 code
+extern const DctLookup kDctB15Lookup;
+
+// Where the sub-table for a given number of leading zeros starts, and how far its index is
+// shifted down; 12 or more zeros (no code word) land on entry 0, which is kInvalid.
+inline constexpr std::array<uint8_t, 17> kDctShift = {8, 8, 8, 8,  8,  8,  6,  4, 3,
+                                                      2, 1, 0, 16, 16, 16, 16, 16};
+inline constexpr std::array<uint16_t, 17> kDctBase = {0,   0,   0,   0, 0, 0, 248, 248, 264,
+                                                      280, 296, 312, 0, 0, 0, 0,   0};
+
+inline DctEntry LookUpDct(const DctLookup& table, uint32_t peek16) {
+  int zeros = std::countl_zero(static_cast<uint16_t>(peek16));
+  return table[kDctBase[zeros] + (peek16 >> kDctShift[zeros])];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Codes for writing. An argument out of the stated range gives {0, 0} (nothing to write).
+
+struct VlcCode {
+  uint32_t code;
+  int length;
+};
+
+VlcCode MacroblockAddressIncrementCode(int increment);  // 1 ... 33; escapes are the caller's
+VlcCode MacroblockEscapeCode();                         // '00000001000'
+VlcCode MotionCode(int magnitude);                      // 0 ... 16, sign bit not included
+VlcCode DcSizeLumaCode(int size);                       // 0 ... 11
+VlcCode DcSizeChromaCode(int size);                     // 0 ... 11
+VlcCode CodedBlockPatternCode(int pattern);             // 0 ... 63
+// The code of (run, absLevel) without its sign bit, or nothing when the table has none (then
+// the caller writes DctEscape() and the 18-bit run and level). firstCoefficient selects B.14's
+// first-coefficient form '1' for (0, 1); it changes nothing in B.15.
+std::optional<VlcCode> DctCode(DctTable table, int run, int absLevel, bool firstCoefficient);
+VlcCode DctEndOfBlock(DctTable table);  // B.14 '10', B.15 '0110'
+VlcCode DctEscape();                    // '000001', both tables
+
+}  // namespace reelout
