@@ -1,0 +1,186 @@
+// Whole movies through reelout-cli: master disc images of every edition, extract them, and ask
+// a real decoder whether the pictures are the source's.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/cli/cli_runner.h"
+#include "tests/tools/ffmpeg_tools.h"
+#include "tools/mkdisc/audio/audio_planner.h"
+#include "tools/mkdisc/audio/sound_source.h"
+#include "tools/mkdisc/disc_image.h"
+#include "tools/mkdisc/video/movie_encoder.h"
+#include "tools/mkdisc/video/source_pictures.h"
+
+namespace reelout {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace reelout::mkdisc;
+
+constexpr int kWidthMb = 8;
+constexpr int kHeightMb = 6;
+constexpr int kFrames = 8;
+constexpr int kBorder = 32;
+
+struct MasteredMovie {
+  std::vector<YuvPicture> pictures;
+  StereoSamples sound;
+  Records records;
+};
+
+MasteredMovie MasterMovie(uint32_t seed, const std::vector<uint32_t>& wavTypes,
+                          const std::vector<uint8_t>& ac3) {
+  MasteredMovie movie;
+  PatternSettings pattern;
+  pattern.widthMb = kWidthMb;
+  pattern.heightMb = kHeightMb;
+  pattern.seed = seed;
+  movie.pictures = MakePatternMovie(pattern, kFrames);
+  MovieSettings settings;
+  settings.kinds = "IPPIPPPI";
+  std::vector<EncodedRecord> encoded = EncodeMovie(movie.pictures, settings);
+  movie.sound = GenerateTone(50 * 256, 440.0 + seed, 550.0, 9000);
+  AudioPlan plan;
+  plan.samples = movie.sound;
+  plan.frameRecords = encoded.size();
+  plan.wavTypes = wavTypes;
+  plan.ac3 = ac3;
+  std::string error;
+  auto chunks = PlanAudioChunks(plan, &error);
+  EXPECT_EQ(chunks.size(), encoded.size()) << error;
+  for (size_t k = 0; k < encoded.size() && k < chunks.size(); ++k) {
+    movie.records.push_back(BuildFrameRecord(encoded[k].first, encoded[k].second, chunks[k]));
+  }
+  return movie;
+}
+
+double LumaPsnr(const std::vector<uint8_t>& frame, const YuvPicture& source) {
+  int width = source.Width() + 2 * kBorder;
+  double error = 0;
+  for (int y = 0; y < source.Height(); ++y) {
+    for (int x = 0; x < source.Width(); ++x) {
+      double d = frame[static_cast<size_t>((y + kBorder) * width + x + kBorder)] -
+                 source.y[static_cast<size_t>(y * source.Width() + x)];
+      error += d * d;
+    }
+  }
+  error /= source.Width() * source.Height();
+  return error == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / error);
+}
+
+// Decodes the .m2v and compares every picture with its source, border cropped.
+void ExpectPicturesMatch(const fs::path& m2v, const std::vector<YuvPicture>& sources,
+                         const fs::path& scratch) {
+  fs::path yuv = scratch / "decoded.yuv";
+  CommandResult decode = DecodeToYuv(m2v, yuv);
+  ASSERT_EQ(decode.status, 0) << decode.output;
+  std::vector<uint8_t> bytes = ReadFileBytes(yuv);
+  size_t width = static_cast<size_t>(sources[0].Width() + 2 * kBorder);
+  size_t height = static_cast<size_t>(sources[0].Height() + 2 * kBorder);
+  size_t frameSize = width * height * 3 / 2;
+  ASSERT_EQ(bytes.size(), frameSize * sources.size());
+  for (size_t k = 0; k < sources.size(); ++k) {
+    std::vector<uint8_t> frame(bytes.begin() + static_cast<long>(k * frameSize),
+                               bytes.begin() + static_cast<long>((k + 1) * frameSize));
+    EXPECT_GT(LumaPsnr(frame, sources[k]), 30.0) << "picture " << k;
+    EXPECT_EQ(frame[0], 0) << "the border is black";
+  }
+}
+
+std::vector<uint8_t> WavPayloadAsInterleaved(const std::vector<uint8_t>& wav) {
+  return std::vector<uint8_t>(wav.begin() + 44, wav.end());
+}
+
+std::vector<uint8_t> AsBytes(const StereoSamples& samples) {
+  std::vector<uint8_t> bytes;
+  for (int16_t s : samples) {
+    bytes.push_back(static_cast<uint8_t>(s));
+    bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8));
+  }
+  return bytes;
+}
+
+class ExtractionEndToEnd : public testing::CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    if (!ToolOnPath("ffmpeg")) GTEST_SKIP() << "ffmpeg is needed to decode the output";
+  }
+  std::vector<uint8_t> MakeAc3() {
+    fs::path ac3 = dir_ / "source.ac3";
+    CommandResult made = RunCommand(
+        "ffmpeg -v error -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1 -ac 2 "
+        "-c:a ac3 -y " + ac3.string());
+    EXPECT_EQ(made.status, 0) << made.output;
+    return ReadFileBytes(ac3);
+  }
+};
+
+TEST_F(ExtractionEndToEnd, EveryEdition) {
+  struct Case {
+    uint32_t sectors;  // as the disc reports it
+    uint32_t edition;
+    std::vector<uint32_t> wavTypes;
+  };
+  const Case cases[] = {
+      {2238352, 2238352, {32768, 64, 0}},
+      {2210705, 2210704, {81, 25600}},
+      {2201280, 2201280, {80, 0, 64}},
+      {2245201, 2245200, {30720, 34560}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edition);
+    const DiscEdition* edition = FindDiscEdition(c.edition);
+    std::vector<uint8_t> ac3 = edition->hasAc3 ? MakeAc3() : std::vector<uint8_t>();
+    MasteredMovie movie = MasterMovie(c.edition % 97, c.wavTypes, ac3);
+    fs::path image = dir_ / "disc.iso";
+    DiscImage disc;
+    ASSERT_TRUE(disc.Create(image, c.sectors, "FINAL_FANTASY_X"));
+    ASSERT_TRUE(disc.WriteMovie(edition->startSectors[21], movie.records));
+    ASSERT_TRUE(disc.Close());
+    fs::path out = dir_ / ("out" + std::to_string(c.edition));
+    auto result = Cli("-q -d " + image.string() + " -o " + out.string() + " --names en 22");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "Done!\n");
+    EXPECT_EQ(fs::exists(out / "Nayto Du Ku!.ac3"), edition->hasAc3);
+    if (edition->hasAc3) EXPECT_EQ(ReadFileBytes(out / "Nayto Du Ku!.ac3"), ac3);
+    EXPECT_EQ(WavPayloadAsInterleaved(ReadFileBytes(out / "Nayto Du Ku!.wav")), AsBytes(movie.sound));
+    ExpectPicturesMatch(out / "Nayto Du Ku!.m2v", movie.pictures, dir_);
+    auto stream = ProbeStream(out / "Nayto Du Ku!.m2v");
+    EXPECT_EQ(stream["r_frame_rate"], edition->isPal ? "25/1" : "30000/1001");
+    EXPECT_EQ(stream["width"], std::to_string(16 * (kWidthMb + 4)));
+  }
+}
+
+TEST_F(ExtractionEndToEnd, SeveralMoviesJapaneseNamesAndAnEmptyAc3File) {
+  const DiscEdition* edition = FindDiscEdition(2238352);
+  MasteredMovie first = MasterMovie(1, {64}, {});
+  MasteredMovie second = MasterMovie(2, {81}, {});
+  fs::path image = dir_ / "disc.iso";
+  DiscImage disc;
+  ASSERT_TRUE(disc.Create(image, edition->sectorCount, "FINAL_FANTASY_X"));
+  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[0], first.records));
+  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[21], second.records));
+  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[30], second.records));
+  ASSERT_TRUE(disc.Close());
+  fs::path out = dir_ / "out";
+  auto result = Cli("-q -d " + image.string() + " -o " + out.string() + " 22,1",
+                    "LANG=ja_JP.UTF-8");
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out)) {
+    auto name = entry.path().filename().u8string();
+    names.emplace_back(name.begin(), name.end());
+  }
+  std::sort(names.begin(), names.end());
+  // No movie carried AC-3 data, so no .ac3 file stays; movie 31 was not asked for.
+  EXPECT_EQ(names, (std::vector<std::string>{"ザナルカンド.m2v", "ザナルカンド.wav",
+                                             "飛空艇発進！.m2v", "飛空艇発進！.wav"}));
+  ExpectPicturesMatch(out / "ザナルカンド.m2v", first.pictures, dir_);
+  ExpectPicturesMatch(out / "飛空艇発進！.m2v", second.pictures, dir_);
+}
+
+}  // namespace
+}  // namespace reelout

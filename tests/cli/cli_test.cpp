@@ -1,0 +1,103 @@
+// reelout-cli as a user meets it: options, messages and exit statuses.
+
+#include <gtest/gtest.h>
+
+#include "tests/cli/cli_runner.h"
+#include "tools/mkdisc/disc_image.h"
+
+namespace reelout {
+namespace {
+
+using testing::CliTest;
+
+TEST_F(CliTest, ListsTheMoviesInTheLocalesLanguage) {
+  auto english = Cli("--list");
+  EXPECT_EQ(english.status, 0);
+  EXPECT_NE(english.out.find("01 : Zanarkand\n"), std::string::npos);
+  EXPECT_NE(english.out.find("22 : Nayto Du Ku!\n"), std::string::npos);
+  EXPECT_NE(english.out.find("53 : Terra Graviton\n"), std::string::npos);
+  EXPECT_EQ(std::count(english.out.begin(), english.out.end(), '\n'), 53);
+
+  EXPECT_NE(Cli("--list", "LANG=ja_JP.UTF-8").out.find("22 : 飛空艇発進！\n"), std::string::npos);
+  EXPECT_NE(Cli("--list --names ja").out.find("22 : 飛空艇発進！\n"), std::string::npos);
+  EXPECT_NE(Cli("-l --names en", "LC_ALL=ja_JP.UTF-8").out.find("22 : Nayto Du Ku!\n"),
+            std::string::npos);
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
+  for (const char* arguments : {"", "1 2", "0", "54", "1-", "--names de 1", "--bogus 1", "-d"}) {
+    auto result = Cli(arguments);
+    EXPECT_EQ(result.status, 2) << arguments;
+    EXPECT_NE(result.err.find("reelout-cli"), std::string::npos) << arguments;
+  }
+  auto help = Cli("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: reelout-cli"), std::string::npos);
+  EXPECT_EQ(Cli("--version").out, "reelout-cli 2.11\n");
+}
+
+TEST_F(CliTest, DrivesListsThePlaceholderWithoutDrives) {
+  if (std::filesystem::exists("/dev/sr0")) GTEST_SKIP() << "this machine has an optical drive";
+  auto result = Cli("--drives");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "C/DVD-ROM is not available.\n");
+}
+
+TEST_F(CliTest, FailedDiscChecks) {
+  struct Case {
+    const char* volumeId;
+    uint32_t sectors;
+    const char* message;
+  };
+  const Case cases[] = {
+      {nullptr, 0, "DVD isn't inserted.\n"},
+      {"FINAL_FANTASY", 2210704, "It's not FFX disc.\n"},
+      {"FINAL_FANTASY_X", 2210706, "Invalid disc size.\n"},
+  };
+  std::filesystem::path image = dir_ / "disc.iso";
+  for (const Case& c : cases) {
+    std::filesystem::remove(image);
+    if (c.volumeId) {
+      mkdisc::DiscImage disc;
+      ASSERT_TRUE(disc.Create(image, c.sectors, c.volumeId));
+    }
+    for (const char* command : {" --info", " -o out all"}) {
+      auto result = Cli("-d " + image.string() + command);
+      EXPECT_EQ(result.status, 1) << c.message << command;
+      EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out" / "Zanarkand.m2v"));
+  }
+}
+
+TEST_F(CliTest, InfoNamesTheEdition) {
+  struct Case {
+    uint32_t sectors;
+    const char* edition;
+  };
+  const Case cases[] = {
+      {2238353, "Edition: 2238352 sectors, NTSC (29.97 frames/s), AC-3 audio\n"},
+      {2210704, "Edition: 2210704 sectors, NTSC (29.97 frames/s), no AC-3 audio\n"},
+      {2201281, "Edition: 2201280 sectors, NTSC (29.97 frames/s), no AC-3 audio\n"},
+      {2245201, "Edition: 2245200 sectors, PAL (25 frames/s), no AC-3 audio\n"},
+  };
+  std::filesystem::path image = dir_ / "disc.iso";
+  for (const Case& c : cases) {
+    mkdisc::DiscImage disc;
+    ASSERT_TRUE(disc.Create(image, c.sectors, "FINAL_FANTASY_X"));
+    ASSERT_TRUE(disc.Close());
+    auto result = Cli("--info -d " + image.string());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(c.edition), std::string::npos) << result.out;
+  }
+}
+
+TEST_F(CliTest, NoDriveAndNoImage) {
+  if (std::filesystem::exists("/dev/sr0")) GTEST_SKIP() << "this machine has an optical drive";
+  auto result = Cli("-o out all");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("No CD/DVD drive found"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace reelout

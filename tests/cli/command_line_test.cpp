@@ -1,0 +1,85 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/movie_selection_parser.h"
+#include "cli/terminal_ui.h"
+
+namespace reelout::cli {
+namespace {
+
+TEST(MovieSelection, ListsAndRanges) {
+  struct Case {
+    const char* text;
+    std::vector<int> marked;  // movie numbers; empty with valid false: rejected
+    bool valid;
+  };
+  const Case cases[] = {
+      {"22", {22}, true},
+      {"1,5,7-9", {1, 5, 7, 8, 9}, true},
+      {"53,1", {1, 53}, true},
+      {"3-3", {3}, true},
+      {"0", {}, false},
+      {"54", {}, false},
+      {"9-7", {}, false},
+      {"1,", {}, false},
+      {",1", {}, false},
+      {"1-", {}, false},
+      {"a", {}, false},
+      {"", {}, false},
+      {"1 ,2", {}, false},
+      {"99999999999", {}, false},
+  };
+  for (const Case& c : cases) {
+    auto selection = ParseMovieSelection(c.text);
+    ASSERT_EQ(selection.has_value(), c.valid) << c.text;
+    if (!selection) continue;
+    std::vector<int> marked;
+    for (int i = 0; i < kMovieCount; ++i) {
+      if ((*selection)[i] == 1) marked.push_back(i + 1);
+      EXPECT_TRUE((*selection)[i] == 0 || (*selection)[i] == 1);
+    }
+    EXPECT_EQ(marked, c.marked) << c.text;
+  }
+  auto all = ParseMovieSelection("all");
+  ASSERT_TRUE(all);
+  for (int32_t mark : *all) EXPECT_EQ(mark, 1);
+}
+
+TEST(CommandLine, OptionsAndErrors) {
+  CommandLine line;
+  EXPECT_EQ(ParseCommandLine({"-d", "x.iso", "--output=out", "--names", "ja", "-q", "1-3"}, line),
+            "");
+  EXPECT_EQ(*line.disc, "x.iso");
+  EXPECT_EQ(line.output, "out");
+  EXPECT_EQ(*line.names, "ja");
+  EXPECT_TRUE(line.quiet);
+  EXPECT_EQ(line.movies, "1-3");
+
+  const std::vector<std::vector<std::string>> errors = {
+      {},                      // no movies
+      {"1", "2"},              // two operands
+      {"--names", "de", "1"},  // no such language
+      {"--disc"},              // value missing
+      {"--frobnicate", "1"},   // unknown option
+      {"-o", "", "1"},         // empty value
+  };
+  for (const auto& arguments : errors) {
+    CommandLine rejected;
+    EXPECT_NE(ParseCommandLine(arguments, rejected), "") << ::testing::PrintToString(arguments);
+  }
+  for (const char* alone : {"--list", "-l", "--drives", "--help", "--version", "--info"}) {
+    CommandLine accepted;
+    EXPECT_EQ(ParseCommandLine({alone}, accepted), "") << alone;
+  }
+}
+
+TEST(ProgressLine, BarFollowsTheFrames) {
+  EXPECT_EQ(ProgressLine("05: Kimahri's Challenge", 5, 10, 10),
+            "05: Kimahri's Challenge  5/10 [#####.....]");
+  EXPECT_EQ(ProgressLine("01: Zanarkand", 10, 10, 4), "01: Zanarkand  10/10 [####]");
+  EXPECT_EQ(ProgressLine("01: Zanarkand", 0, 0, 4), "01: Zanarkand");
+}
+
+}  // namespace
+}  // namespace reelout::cli

@@ -1,0 +1,260 @@
+// mkdisc: masters a disc image of any edition holding movies in the game's format, made from
+// generated or given pictures and sound. For tests, benchmarks and the demo.
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/movie_selection_parser.h"
+#include "engine/catalogue.h"
+#include "tools/mkdisc/audio/audio_planner.h"
+#include "tools/mkdisc/audio/sound_source.h"
+#include "tools/mkdisc/disc_image.h"
+#include "tools/mkdisc/video/movie_encoder.h"
+#include "tools/mkdisc/video/source_pictures.h"
+
+namespace reelout::mkdisc {
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: mkdisc --output IMAGE [OPTIONS]\n"
+    "Masters a sparse disc image whose movies are in the game's format.\n"
+    "  --edition N        2238352 (AC-3), 2210704, 2201280 or 2245200 (PAL); default 2238352\n"
+    "  --sectors N        the image's size in sectors (default: the edition's)\n"
+    "  --volume-id TEXT   the ISO 9660 volume identifier (default FINAL_FANTASY_X)\n"
+    "  --movies LIST      movies to master: all, or numbers and ranges (default 1)\n"
+    "  --frames N         frame records per movie (default 60)\n"
+    "  --width-mb N, --height-mb N   picture size in macroblocks (default 40 x 28)\n"
+    "  --kinds TEXT       picture kinds, repeated: I intra, P predicted (default IPPP)\n"
+    "  --pattern KIND     objects, gradient, noise or checker (default objects)\n"
+    "  --yuv FILE         raw I420 source pictures instead of a pattern\n"
+    "  --intra-quant N, --pred-quant N   quantiser scale codes 1 ... 31 (default 4 and 6)\n"
+    "  --audio LIST       wavTypes of the sound chunks, used in turn (default 81)\n"
+    "  --wav FILE         source sound, 48 kHz 16-bit stereo (default: a tone)\n"
+    "  --ac3 FILE         AC-3 data carried by the chunks (AC-3 edition)\n"
+    "Prints one line per movie: movie NN: N records, B bytes from sector S\n";
+
+struct Options {
+  std::string output;
+  uint32_t edition = 2238352;
+  std::optional<uint32_t> sectors;
+  std::string volumeId = "FINAL_FANTASY_X";
+  std::string movies = "1";
+  int frames = 60;
+  int widthMb = 40;
+  int heightMb = 28;
+  std::string kinds = "IPPP";
+  std::string pattern = "objects";
+  std::string yuv;
+  int intraQuant = 4;
+  int predQuant = 6;
+  std::vector<uint32_t> audio = {81};
+  std::string wav;
+  std::string ac3;
+};
+
+bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && value >= low &&
+         value <= high;
+}
+
+bool ParseWavTypes(const std::string& text, std::vector<uint32_t>& types) {
+  types.clear();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = std::min(text.find(',', start), text.size());
+    long long value = 0;
+    if (!ParseNumber(text.substr(start, comma - start), 0, UINT32_MAX, value)) return false;
+    types.push_back(static_cast<uint32_t>(value));
+    start = comma + 1;
+  }
+  return !types.empty();
+}
+
+// Returns an error text, empty when the options are fine.
+std::string ParseOptions(int argc, char** argv, Options& options) {
+  std::map<std::string, std::string*> texts = {
+      {"--output", &options.output}, {"--volume-id", &options.volumeId},
+      {"--movies", &options.movies}, {"--kinds", &options.kinds},
+      {"--pattern", &options.pattern}, {"--yuv", &options.yuv},
+      {"--wav", &options.wav},       {"--ac3", &options.ac3}};
+  std::map<std::string, std::pair<int*, int>> numbers = {
+      {"--frames", {&options.frames, 1000000}}, {"--width-mb", {&options.widthMb, 127}},
+      {"--height-mb", {&options.heightMb, 127}}, {"--intra-quant", {&options.intraQuant, 31}},
+      {"--pred-quant", {&options.predQuant, 31}}};
+  for (int i = 1; i < argc; ++i) {
+    std::string name = argv[i];
+    if (name == "--help" || name == "-h") return "help";
+    if (i + 1 >= argc) return "option " + name + " needs a value";
+    std::string value = argv[++i];
+    long long number = 0;
+    if (auto text = texts.find(name); text != texts.end()) {
+      *text->second = value;
+    } else if (auto field = numbers.find(name); field != numbers.end()) {
+      if (!ParseNumber(value, 1, field->second.second, number)) return "bad value for " + name;
+      *field->second.first = static_cast<int>(number);
+    } else if (name == "--edition" || name == "--sectors") {
+      if (!ParseNumber(value, 1, UINT32_MAX, number)) return "bad value for " + name;
+      (name == "--edition" ? options.edition : options.sectors.emplace()) =
+          static_cast<uint32_t>(number);
+    } else if (name == "--audio") {
+      if (!ParseWavTypes(value, options.audio)) return "bad value for --audio";
+    } else {
+      return "unknown option " + name;
+    }
+  }
+  if (options.output.empty()) return "--output is missing";
+  return {};
+}
+
+// options.frames pictures from picture `first` on.
+std::vector<YuvPicture> SourcePictures(const Options& options, int movieNumber, int first) {
+  if (!options.yuv.empty()) {
+    std::vector<YuvPicture> pictures =
+        ReadI420File(options.yuv, options.widthMb, options.heightMb);
+    if (pictures.size() > static_cast<size_t>(options.frames)) pictures.resize(options.frames);
+    return pictures;
+  }
+  const std::map<std::string, PatternKind> kinds = {{"objects", PatternKind::kMovingObjects},
+                                                    {"gradient", PatternKind::kGradient},
+                                                    {"noise", PatternKind::kNoise},
+                                                    {"checker", PatternKind::kCheckerboard}};
+  PatternSettings settings;
+  auto kind = kinds.find(options.pattern);
+  settings.kind = kind != kinds.end() ? kind->second : PatternKind::kMovingObjects;
+  settings.widthMb = options.widthMb;
+  settings.heightMb = options.heightMb;
+  settings.seed = static_cast<uint32_t>(movieNumber);
+  std::vector<YuvPicture> pictures;
+  for (int k = 0; k < options.frames; ++k) pictures.push_back(MakePatternPicture(settings, first + k));
+  return pictures;
+}
+
+// The sound of a movie of `records` pictures, in whole blocks of 256 pairs.
+StereoSamples SourceSound(const Options& options, size_t records, bool pal, std::string& error) {
+  double seconds = static_cast<double>(records) * (pal ? 1.0 / 25 : 1001.0 / 30000);
+  size_t pairs = static_cast<size_t>(seconds * 48000) / 256 * 256;
+  StereoSamples samples;
+  if (options.wav.empty()) {
+    samples = GenerateTone(pairs, 440.0, 660.0, 8000);
+  } else if (!ReadWavFile(options.wav, samples, error)) {
+    return {};
+  }
+  samples.resize(std::min(samples.size() / 512 * 512, pairs * 2));
+  return samples;
+}
+
+bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  return true;
+}
+
+// Pictures are made and encoded a stretch at a time, so a long movie never holds more than a
+// stretch of source pictures in memory. A stretch starts with an intra picture, whose
+// predicted pictures need nothing before it.
+std::vector<EncodedRecord> EncodePictures(const Options& options, int number, std::string& error) {
+  MovieSettings settings;
+  settings.kinds = options.kinds;
+  settings.picture.intraQuant = options.intraQuant;
+  settings.picture.predQuant = options.predQuant;
+  size_t stretch = options.kinds.size() * (240 / options.kinds.size() + 1);
+  bool stretches = options.yuv.empty() && !options.kinds.empty() && options.kinds[0] == 'I';
+  std::vector<EncodedRecord> encoded;
+  for (int first = 0; first < options.frames; first += static_cast<int>(stretch)) {
+    Options part = options;
+    part.frames = stretches ? std::min<int>(options.frames - first, static_cast<int>(stretch))
+                            : options.frames;
+    std::vector<YuvPicture> pictures = SourcePictures(part, number, first);
+    if (pictures.empty()) {
+      error = "no source pictures";
+      return {};
+    }
+    std::vector<EncodedRecord> records = EncodeMovie(pictures, settings);
+    encoded.insert(encoded.end(), records.begin(), records.end());
+    if (!stretches) break;
+  }
+  return encoded;
+}
+
+// The frame records of one movie; empty with error set when it cannot be made.
+Records MasterMovie(const Options& options, int number, bool pal,
+                    const std::vector<uint8_t>& ac3, std::string& error) {
+  std::vector<EncodedRecord> encoded = EncodePictures(options, number, error);
+  if (!error.empty()) return {};
+  StereoSamples sound = SourceSound(options, encoded.size(), pal, error);
+  if (!error.empty()) return {};
+  AudioPlan plan;
+  plan.samples = sound;
+  plan.frameRecords = encoded.size();
+  plan.wavTypes = options.audio;
+  plan.ac3 = ac3;
+  std::vector<std::vector<uint8_t>> chunks = PlanAudioChunks(plan, &error);
+  if (chunks.size() != encoded.size()) {
+    if (error.empty()) error = "the sound does not fit the movie";
+    return {};
+  }
+  Records records;
+  for (size_t k = 0; k < encoded.size(); ++k) {
+    records.push_back(BuildFrameRecord(encoded[k].first, encoded[k].second, chunks[k]));
+  }
+  return records;
+}
+
+int Master(const Options& options) {
+  const DiscEdition* edition = FindDiscEdition(options.edition);
+  std::optional<MovieSelection> movies = cli::ParseMovieSelection(options.movies);
+  if (!edition || edition->sectorCount != options.edition || !movies) {
+    std::fprintf(stderr, "mkdisc: unknown edition or bad movie list\n");
+    return 2;
+  }
+  std::vector<uint8_t> ac3;
+  if (!options.ac3.empty() && !ReadBytes(options.ac3, ac3)) {
+    std::fprintf(stderr, "mkdisc: cannot read %s\n", options.ac3.c_str());
+    return 1;
+  }
+  DiscImage image;
+  if (!image.Create(options.output, options.sectors.value_or(edition->sectorCount),
+                    options.volumeId)) {
+    std::fprintf(stderr, "mkdisc: cannot create %s\n", options.output.c_str());
+    return 1;
+  }
+  for (int i = 0; i < kMovieCount; ++i) {
+    if ((*movies)[i] != 1) continue;
+    std::string error;
+    Records records = MasterMovie(options, i + 1, edition->isPal, ac3, error);
+    std::vector<uint8_t> bytes = BuildMovieBytes(records);
+    if (!error.empty() || !image.Write(edition->startSectors[i], bytes)) {
+      std::fprintf(stderr, "mkdisc: movie %02d: %s\n", i + 1,
+                   error.empty() ? "cannot write the image" : error.c_str());
+      return 1;
+    }
+    std::printf("movie %02d: %zu records, %zu bytes from sector %u\n", i + 1, records.size(),
+                bytes.size(), edition->startSectors[i]);
+  }
+  return image.Close() ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace reelout::mkdisc
+
+int main(int argc, char** argv) {
+  reelout::mkdisc::Options options;
+  std::string error = reelout::mkdisc::ParseOptions(argc, argv, options);
+  if (error == "help") {
+    std::fputs(reelout::mkdisc::kUsage, stdout);
+    return 0;
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "mkdisc: %s\n%s", error.c_str(), reelout::mkdisc::kUsage);
+    return 2;
+  }
+  return reelout::mkdisc::Master(options);
+}
