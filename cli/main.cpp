@@ -1,5 +1,6 @@
 // reelout-cli: the movies of the game disc, from a drive or a disc image, into standard files.
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
