@@ -1,0 +1,19 @@
+# Cross-building the Windows programs with mingw-w64 (POSIX threads, for std::thread).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(REELOUT_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${REELOUT_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${REELOUT_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${REELOUT_MINGW_PREFIX}-windres)
+set(CMAKE_AR ${REELOUT_MINGW_PREFIX}-ar CACHE FILEPATH "")
+set(CMAKE_RANLIB ${REELOUT_MINGW_PREFIX}-ranlib CACHE FILEPATH "")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${REELOUT_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The runtime goes into the .exe, so it runs without the compiler's DLLs beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

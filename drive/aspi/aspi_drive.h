@@ -1,0 +1,89 @@
+#pragma once
+// Backend over the ASPI for Win32 library: devices are found by host adapter, target and LUN,
+// and every command is a request block whose completion the library signals through an event.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drive/aspi/aspi_requests.h"
+#include "drive/aspi/aspi_system.h"
+#include "drive/drive_entry.h"
+#include "drive/drive_table.h"
+#include "drive/scsi_drive.h"
+
+namespace reelout {
+
+struct AspiDriveEntry {
+  uint8_t adapter = 0;
+  uint8_t target = 0;
+  uint8_t lun = 0;
+  char letter = 0;  // only for choosing a device by its letter
+  DriveEntry texts;
+};
+
+inline constexpr const char* kAspiLibraryName = "WNASPI32.DLL";
+inline constexpr uint32_t kAspiWaitMilliseconds = 5000;
+
+class CAspiDrive : public ScsiDrive {
+ public:
+  // Loads the library; when it is missing or unusable the front end is told and asked to close
+  // the main window, and the object lives on with no adapters.
+  CAspiDrive(std::unique_ptr<AspiSystem> system, AspiFrontEnd frontEnd = {});
+  ~CAspiDrive() override;
+
+  bool SelectDriveLetter(char letter) override;
+  void SelectTarget(uint8_t adapter, uint8_t target, uint8_t lun) override;
+  void ListDrives() override;
+  bool SelectListedEntry(int row) override;
+  // "E:" or "e:": the listed device that the library places on that letter.
+  bool SelectDevice(const std::string& device) override;
+
+  uint8_t AdapterCount() const { return adapterCount; }
+  const DriveTable<AspiDriveEntry>& Entries() const { return table_; }
+  // Requests whose abort was refused and that the library has not completed yet.
+  size_t ParkedRequests() const { return parked_.size(); }
+
+ protected:
+  ScsiResult SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                         uint32_t timeoutSeconds) override;
+
+ private:
+  struct Address {
+    uint8_t adapter, target, lun;
+  };
+  struct ParkedRequest {
+    std::unique_ptr<SrbExecScsiCmd> request;
+    AspiEvent event;
+  };
+
+  void Open();
+  void Refuse(const char* message);
+  void ShowMessage(const std::string& text);
+  Address Selected() const;
+  SrbExecScsiCmd& NewRequest(Address address, const ScsiCdb& cdb, uint8_t* data, uint32_t length);
+  uint8_t ExecuteSrb();
+  bool AbortSrb(SrbExecScsiCmd& request);
+  void ReclaimParked();
+  uint8_t InquireDeviceType(uint8_t adapter, uint8_t target, uint8_t lun);
+  char QueryDriveLetter(uint8_t adapter, uint8_t target, uint8_t lun);
+  void ScanAdapter(uint8_t adapter);
+
+  std::unique_ptr<AspiSystem> system_;
+  AspiFrontEnd frontEnd_;
+  bool libraryOpen_ = false;
+  uint8_t adapterCount = 0;
+  // Adapter, target and LUN in one word, so the worker never sees half a selection.
+  std::atomic<uint32_t> selected_{0};
+  // The request block of the command in flight; replaced when a refused abort parks it.
+  std::unique_ptr<SrbExecScsiCmd> request_;
+  std::vector<ParkedRequest> parked_;
+  // On the heap, so that it can outlive this object when a parked request still points at it.
+  std::unique_ptr<TransferBuffer<512>> inquiryStorage_;
+  const uint8_t* inquiryData = nullptr;
+  DriveTable<AspiDriveEntry> table_;
+};
+
+}  // namespace reelout

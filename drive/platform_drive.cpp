@@ -1,0 +1,70 @@
+#include "drive/platform_drive.h"
+
+#include "drive/scsi_drive.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "drive/aspi/aspi_drive.h"
+#include "drive/spti/spti_drive.h"
+#else
+#include "drive/sg/sg_drive.h"
+#endif
+
+namespace reelout {
+
+namespace {
+
+constexpr uint32_t kPlatformWin32Nt = 2;
+
+#ifdef _WIN32
+uint32_t SystemPlatformId() {
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  GetVersionExA(&version);
+  return version.dwPlatformId;
+}
+#endif
+
+}  // namespace
+
+DriveBackend BackendForPlatform(uint32_t platformId) {
+  return platformId == kPlatformWin32Nt ? DriveBackend::kPassThrough : DriveBackend::kAspi;
+}
+
+std::unique_ptr<CDiscDrive> CreatePlatformDrive([[maybe_unused]] AspiFrontEnd frontEnd) {
+#ifdef _WIN32
+  if (BackendForPlatform(SystemPlatformId()) == DriveBackend::kPassThrough) {
+    return std::make_unique<CSptiDrive>(MakeWin32SptiSystem());
+  }
+  return std::make_unique<CAspiDrive>(MakeWin32AspiSystem(), std::move(frontEnd));
+#else
+  return std::make_unique<CSgDrive>(MakeLinuxSgSystem());
+#endif
+}
+
+std::vector<std::string> ListDriveRows(CDiscDrive& drive) {
+  DriveRowList rows;
+  DriveListControl* previous = drive.driveList;
+  drive.driveList = &rows;
+  drive.ListDrives();
+  drive.driveList = previous;
+  return rows.Rows();
+}
+
+bool SelectListedDrive(CDiscDrive& drive, int row) {
+  auto* scsiDrive = dynamic_cast<ScsiDrive*>(&drive);
+  return scsiDrive && scsiDrive->SelectListedEntry(row);
+}
+
+bool SelectDevicePath(CDiscDrive& drive, const std::string& device) {
+  auto* scsiDrive = dynamic_cast<ScsiDrive*>(&drive);
+  return scsiDrive && scsiDrive->SelectDevice(device);
+}
+
+bool SelectFirstDrive(CDiscDrive& drive) {
+  ListDriveRows(drive);
+  return SelectListedDrive(drive, 0);
+}
+
+}  // namespace reelout

@@ -1,0 +1,37 @@
+#pragma once
+// The four SCSI commands every backend sends, and the decoding of their replies. What a
+// command means is written here once; each backend only carries it to its device.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace reelout {
+
+struct ScsiCdb {
+  std::array<uint8_t, 16> bytes{};
+  uint8_t length = 0;
+};
+
+inline constexpr uint8_t kInquiryLength = 128;
+inline constexpr uint32_t kCapacityReplyLength = 8;
+// Peripheral device type of a CD/DVD device, and the one reported when nothing answered.
+inline constexpr uint8_t kCdDvdDeviceType = 5;
+inline constexpr uint8_t kNoDeviceType = 31;
+
+// Time-outs: readiness is asked often and must answer quickly, data may need a spin-up.
+inline constexpr uint32_t kTestUnitReadyTimeoutSeconds = 2;
+inline constexpr uint32_t kCommandTimeoutSeconds = 5;
+
+ScsiCdb TestUnitReadyCdb();
+ScsiCdb InquiryCdb();
+// Only the low byte of the block count travels (byte 8); byte 7 stays 0.
+ScsiCdb Read10Cdb(uint32_t lba, uint8_t blocks);
+ScsiCdb ReadCapacityCdb();
+
+// Disc size in sectors from a READ CAPACITY(10) reply: the last LBA + 1.
+uint32_t DecodeCapacity(const uint8_t* reply);
+// The low five bits of INQUIRY byte 0; the qualifier bits above are not looked at.
+uint8_t PeripheralDeviceType(const uint8_t* inquiry);
+
+}  // namespace reelout

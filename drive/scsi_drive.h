@@ -1,0 +1,67 @@
+#pragma once
+// What every SCSI backend does the same way: the two-step readiness test, the three reads with
+// their own buffers, and the disc size. A backend adds one transport operation (how a command
+// reaches the selected device), how it finds devices and how it selects one.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "drive/disc_drive.h"
+#include "drive/scsi_command.h"
+#include "drive/transfer_buffer.h"
+
+namespace reelout {
+
+enum class ScsiResult {
+  kOk,       // the command completed with good status
+  kFailed,   // the device answered with a failure status
+  kNotSent,  // it failed some other way: no device, rejected, timed out, aborted
+};
+
+class ScsiDrive : public CDiscDrive {
+ public:
+  ScsiDrive();
+  ~ScsiDrive() override;
+  ScsiDrive(const ScsiDrive&) = delete;
+  ScsiDrive& operator=(const ScsiDrive&) = delete;
+
+  bool IsReady() override;
+  const uint8_t* ReadSector(uint32_t lba) override;
+  const uint8_t* Read32Sectors(uint32_t lba) override;
+  const uint8_t* ReadSectors(uint32_t lba, uint32_t count) override;
+  uint32_t GetCapacity() override;
+
+  // Selects the device of list row `row` of the last ListDrives; false (and no device in
+  // use where the backend can drop it) for the placeholder row, no selection or a row beyond.
+  virtual bool SelectListedEntry(int row) = 0;
+  // Selects a device by its name on this system: "/dev/sr0", "E:".
+  virtual bool SelectDevice(const std::string& device) = 0;
+
+ protected:
+  // Sends cdb to the selected device; when length is not 0, `data` (16-byte aligned) receives
+  // up to `length` bytes.
+  virtual ScsiResult SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                                 uint32_t timeoutSeconds) = 0;
+
+  // For a backend whose library may still write into the transfer buffers after this object is
+  // gone (a command it could not abort): the buffers are then left allocated on purpose.
+  void AbandonBuffers();
+
+ private:
+  struct Buffers {
+    SectorBuffer sector;
+    MultiSectorBuffer read32;
+    MultiSectorBuffer readSectors;
+    // Every read lands here first and is copied out only when it succeeded, so a read that
+    // fails half-way leaves its buffer as it was.
+    MultiSectorBuffer staging;
+    TransferBuffer<24> capacity;
+  };
+
+  const uint8_t* Read(uint8_t* buffer, uint32_t lba, uint32_t count);
+
+  std::unique_ptr<Buffers> buffers_;
+};
+
+}  // namespace reelout

@@ -1,0 +1,138 @@
+#include "drive/sg/sg_drive.h"
+
+#include <algorithm>
+
+namespace reelout {
+
+namespace {
+
+constexpr unsigned char kSenseLength = 14;
+constexpr uint32_t kMaxDeviceDigits = 9;
+
+// "sr" and a decimal number written without leading zeros.
+bool ParseCdDeviceName(const std::string& name, uint32_t& number) {
+  if (name.size() < 3 || name.size() > 2 + kMaxDeviceDigits || name.compare(0, 2, "sr") != 0) {
+    return false;
+  }
+  if (name[2] == '0' && name.size() > 3) return false;
+  number = 0;
+  for (size_t i = 2; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    number = number * 10 + static_cast<uint32_t>(name[i] - '0');
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint32_t> CdDeviceNumbers(const std::vector<std::string>& names) {
+  std::vector<uint32_t> numbers;
+  for (const std::string& name : names) {
+    uint32_t number = 0;
+    if (ParseCdDeviceName(name, number)) numbers.push_back(number);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+std::string CdDevicePath(uint32_t number) {
+  return "/dev/sr" + std::to_string(number);
+}
+
+CSgDrive::CSgDrive(std::unique_ptr<SgSystem> system) : system_(std::move(system)) {}
+
+CSgDrive::~CSgDrive() {
+  CloseDevice();
+}
+
+bool CSgDrive::SelectDriveLetter(char) {
+  return false;
+}
+
+void CSgDrive::SelectTarget(uint8_t, uint8_t, uint8_t) {}
+
+void CSgDrive::CloseDevice() {
+  std::lock_guard lock(deviceMutex_);
+  CloseDeviceLocked();
+}
+
+void CSgDrive::CloseDeviceLocked() {
+  if (deviceFd_ >= 0) system_->CloseDevice(deviceFd_);
+  deviceFd_ = -1;
+}
+
+bool CSgDrive::SelectDevice(const std::string& device) {
+  std::lock_guard lock(deviceMutex_);
+  CloseDeviceLocked();
+  deviceFd_ = system_->OpenDevice(device);
+  return deviceFd_ >= 0;
+}
+
+bool CSgDrive::SelectListedEntry(int row) {
+  const SgDriveEntry* entry = table_.Find(row);
+  if (!entry) {
+    CloseDevice();
+    return false;
+  }
+  return SelectDevice(CdDevicePath(entry->number));
+}
+
+ScsiResult CSgDrive::SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                                 uint32_t timeoutSeconds) {
+  std::lock_guard lock(deviceMutex_);
+  if (deviceFd_ < 0) return ScsiResult::kNotSent;
+  return SendOn(deviceFd_, cdb, data, length, timeoutSeconds);
+}
+
+ScsiResult CSgDrive::SendOn(int fd, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                            uint32_t timeoutSeconds) {
+  ScsiCdb command = cdb;
+  unsigned char sense[32] = {};
+  sg_io_hdr_t request{};
+  request.interface_id = 'S';
+  request.dxfer_direction = length ? SG_DXFER_FROM_DEV : SG_DXFER_NONE;
+  request.cmd_len = command.length;
+  request.mx_sb_len = kSenseLength;
+  request.dxfer_len = length;
+  request.dxferp = length ? data : nullptr;
+  request.cmdp = command.bytes.data();
+  request.sbp = sense;
+  request.timeout = timeoutSeconds * 1000;
+  if (system_->SendRequest(fd, request) != 0) return ScsiResult::kNotSent;
+  if (request.status != 0) return ScsiResult::kFailed;
+  // A transport error or a time-out, like a request the system rejects, is not a failure
+  // status of the device.
+  constexpr unsigned kDriverSense = 0x08;
+  if (request.host_status != 0 || (request.driver_status & ~kDriverSense) != 0) {
+    return ScsiResult::kNotSent;
+  }
+  return ScsiResult::kOk;
+}
+
+uint8_t CSgDrive::InquireDeviceType(const std::string& path) {
+  int fd = system_->OpenDevice(path);
+  if (fd < 0) return kNoDeviceType;
+  inquiryStorage_.Clear();
+  inquiryData = inquiryStorage_.data();
+  ScsiResult result =
+      SendOn(fd, InquiryCdb(), inquiryStorage_.data(), kInquiryLength, kCommandTimeoutSeconds);
+  system_->CloseDevice(fd);
+  // Whatever a failed INQUIRY left in the buffer says nothing about the device.
+  return result == ScsiResult::kOk ? PeripheralDeviceType(inquiryData) : kNoDeviceType;
+}
+
+void CSgDrive::ListDrives() {
+  table_.Clear();
+  for (uint32_t number : CdDeviceNumbers(system_->DeviceNames())) {
+    if (table_.Full()) break;
+    std::string path = CdDevicePath(number);
+    if (InquireDeviceType(path) != kCdDvdDeviceType) continue;
+    SgDriveEntry entry;
+    entry.number = number;
+    FillDriveEntry(entry.texts, inquiryData);
+    table_.Add(entry, DriveRowText(path, entry.texts), driveList);
+  }
+  table_.Finish(driveList);
+}
+
+}  // namespace reelout

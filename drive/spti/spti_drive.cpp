@@ -1,0 +1,142 @@
+#include "drive/spti/spti_drive.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "drive/spti/pass_through_request.h"
+
+namespace reelout {
+
+namespace {
+
+constexpr int kDriveLetters = 26;
+
+template <typename Header>
+void FillHeader(Header& header, const ScsiCdb& cdb, uint32_t timeoutSeconds, uint32_t senseOffset) {
+  header.length = sizeof(Header);
+  header.cdbLength = cdb.length;
+  header.senseInfoLength = kPassThroughSenseLength;
+  header.dataIn = kScsiIoctlDataIn;
+  header.timeOutValue = timeoutSeconds;
+  header.senseInfoOffset = senseOffset;
+  std::memcpy(header.cdb, cdb.bytes.data(), sizeof header.cdb);
+}
+
+ScsiResult ResultOf(bool sent, uint8_t scsiStatus) {
+  // A request the system rejects leaves the status at 0: not a failure of the device.
+  if (!sent) return ScsiResult::kNotSent;
+  return scsiStatus == 0 ? ScsiResult::kOk : ScsiResult::kFailed;
+}
+
+}  // namespace
+
+std::string VolumeDevicePath(char letter) {
+  return std::string("\\\\.\\") + letter + ":";
+}
+
+CSptiDrive::CSptiDrive(std::unique_ptr<SptiSystem> system) : system_(std::move(system)) {}
+
+CSptiDrive::~CSptiDrive() {
+  CloseDevice();
+}
+
+void CSptiDrive::SelectTarget(uint8_t, uint8_t, uint8_t) {}
+
+void CSptiDrive::CloseDevice() {
+  std::lock_guard lock(deviceMutex_);
+  CloseDeviceLocked();
+}
+
+void CSptiDrive::CloseDeviceLocked() {
+  if (deviceHandle != kInvalidDeviceHandle) system_->CloseDevice(deviceHandle);
+  deviceHandle = kInvalidDeviceHandle;
+}
+
+bool CSptiDrive::SelectDriveLetter(char letter) {
+  std::lock_guard lock(deviceMutex_);
+  CloseDeviceLocked();
+  deviceHandle = system_->OpenDevice(VolumeDevicePath(letter));
+  return deviceHandle != kInvalidDeviceHandle;
+}
+
+bool CSptiDrive::SelectDevice(const std::string& device) {
+  if (device.size() != 2 || device[1] != ':' ||
+      !std::isalpha(static_cast<unsigned char>(device[0]))) {
+    CloseDevice();
+    return false;
+  }
+  return SelectDriveLetter(static_cast<char>(std::toupper(static_cast<unsigned char>(device[0]))));
+}
+
+bool CSptiDrive::SelectListedEntry(int row) {
+  const SptiDriveEntry* entry = table_.Find(row);
+  if (!entry) {
+    CloseDevice();
+    return false;
+  }
+  return SelectDriveLetter(entry->letter);
+}
+
+ScsiResult CSptiDrive::SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                                   uint32_t timeoutSeconds) {
+  std::lock_guard lock(deviceMutex_);
+  if (deviceHandle == kInvalidDeviceHandle) return ScsiResult::kNotSent;
+  // Only TEST UNIT READY has no data; it takes the buffered request.
+  if (length == 0) return SendBuffered(deviceHandle, cdb, timeoutSeconds);
+  return SendDirect(deviceHandle, cdb, data, length, timeoutSeconds);
+}
+
+ScsiResult CSptiDrive::SendBuffered(DeviceHandle handle, const ScsiCdb& cdb,
+                                    uint32_t timeoutSeconds) {
+  BufferedPassThroughRequest request;
+  std::memset(&request, 0, sizeof request);
+  FillHeader(request.header, cdb, timeoutSeconds, offsetof(BufferedPassThroughRequest, sense));
+  request.header.dataTransferLength = 0;
+  request.header.dataBufferOffset = offsetof(BufferedPassThroughRequest, data);
+  bool sent = system_->SendIoControl(handle, kIoctlScsiPassThrough, &request, kBufferedInputLength,
+                                     kBufferedOutputLength);
+  return ResultOf(sent, request.header.scsiStatus);
+}
+
+ScsiResult CSptiDrive::SendDirect(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data,
+                                  uint32_t length, uint32_t timeoutSeconds) {
+  DirectPassThroughRequest request;
+  std::memset(&request, 0, sizeof request);
+  FillHeader(request.header, cdb, timeoutSeconds, offsetof(DirectPassThroughRequest, sense));
+  request.header.dataTransferLength = length;
+  request.header.dataBuffer = data;
+  bool sent = system_->SendIoControl(handle, kIoctlScsiPassThroughDirect, &request,
+                                     kDirectRequestLength, kDirectRequestLength);
+  return ResultOf(sent, request.header.scsiStatus);
+}
+
+uint8_t CSptiDrive::InquireDeviceType(const std::string& path) {
+  DeviceHandle handle = system_->OpenDevice(path);
+  if (handle == kInvalidDeviceHandle) return kNoDeviceType;
+  inquiryStorage_.Clear();
+  inquiryData = inquiryStorage_.data();
+  ScsiResult result = SendDirect(handle, InquiryCdb(), inquiryStorage_.data(), kInquiryLength,
+                                 kCommandTimeoutSeconds);
+  system_->CloseDevice(handle);
+  // Whatever a failed INQUIRY left in the buffer says nothing about the device.
+  return result == ScsiResult::kOk ? PeripheralDeviceType(inquiryData) : kNoDeviceType;
+}
+
+void CSptiDrive::ListDrives() {
+  table_.Clear();
+  uint32_t mask = system_->LogicalDriveMask();
+  for (int i = 0; i < kDriveLetters && !table_.Full(); ++i) {
+    char letter = static_cast<char>('A' + i);
+    if (!(mask >> i & 1) || system_->DriveType(DriveLetterAddress(letter)) != kDriveTypeCdRom) {
+      continue;
+    }
+    if (InquireDeviceType(VolumeDevicePath(letter)) != kCdDvdDeviceType) continue;
+    SptiDriveEntry entry;
+    entry.letter = letter;
+    FillDriveEntry(entry.texts, inquiryData);
+    table_.Add(entry, DriveRowText(DriveLetterAddress(letter), entry.texts), driveList);
+  }
+  table_.Finish(driveList);
+}
+
+}  // namespace reelout

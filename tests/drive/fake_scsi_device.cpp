@@ -1,0 +1,88 @@
+#include "tests/drive/fake_scsi_device.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "tools/mkdisc/disc_image.h"
+
+namespace reelout::testing {
+
+std::vector<uint8_t> InquiryData(uint8_t deviceType, const std::string& vendor8,
+                                 const std::string& product16, const std::string& revision4) {
+  std::vector<uint8_t> data(kInquiryLength, 0);
+  data[0] = deviceType;
+  std::memcpy(&data[8], vendor8.data(), std::min<size_t>(vendor8.size(), 8));
+  std::memcpy(&data[16], product16.data(), std::min<size_t>(product16.size(), 16));
+  std::memcpy(&data[32], revision4.data(), std::min<size_t>(revision4.size(), 4));
+  return data;
+}
+
+TestImage::TestImage(const std::string& name, uint32_t sectors, const std::string& volumeId)
+    : path_(std::filesystem::temp_directory_path() /
+            ("reelout_drive_" + std::to_string(::getpid()) + "_" + name)) {
+  mkdisc::DiscImage image;
+  image.Create(path_, sectors, volumeId);
+  std::vector<uint8_t> sector(kSectorSize);
+  for (uint32_t lba = 17; lba < sectors; ++lba) {
+    std::memset(sector.data(), static_cast<int>(lba & 0xFF), sector.size());
+    std::memcpy(sector.data(), &lba, 4);
+    image.Write(lba, sector);
+  }
+  image.Close();
+}
+
+TestImage::~TestImage() {
+  std::error_code ignored;
+  std::filesystem::remove(path_, ignored);
+}
+
+FakeScsiDevice::FakeScsiDevice(const std::filesystem::path& image)
+    : image_(std::make_unique<CImageDrive>(image)) {}
+
+DeviceAnswer FakeScsiDevice::Execute(const uint8_t* cdb, uint8_t* data, uint32_t length) {
+  commands.emplace_back(cdb, cdb + 16);
+  if (neverAnswers) return DeviceAnswer::kNoAnswer;
+  bool fails = cdb[0] == failOpcode;
+  switch (cdb[0]) {
+    case 0x00:
+      return ready && !fails ? DeviceAnswer::kGood : DeviceAnswer::kCheckCondition;
+    case 0x12:
+      if (fails) return DeviceAnswer::kCheckCondition;
+      std::memcpy(data, inquiry.data(), std::min<size_t>(length, inquiry.size()));
+      return DeviceAnswer::kGood;
+    case 0x25: {
+      uint32_t last = image_->GetCapacity() - 1;
+      if (fails || length < 8 || !image_->IsReady()) return DeviceAnswer::kCheckCondition;
+      uint8_t reply[8] = {
+          uint8_t(last >> 24), uint8_t(last >> 16), uint8_t(last >> 8), uint8_t(last), 0, 0, 8, 0};
+      std::memcpy(data, reply, 8);
+      return DeviceAnswer::kGood;
+    }
+    case 0x28:
+      return Read(cdb, data, length);
+    default:
+      return DeviceAnswer::kCheckCondition;
+  }
+}
+
+DeviceAnswer FakeScsiDevice::Read(const uint8_t* cdb, uint8_t* data, uint32_t length) {
+  uint32_t lba = uint32_t{cdb[2]} << 24 | uint32_t{cdb[3]} << 16 | uint32_t{cdb[4]} << 8 | cdb[5];
+  uint32_t blocks = uint32_t{cdb[7]} << 8 | cdb[8];
+  if (length != blocks * kSectorSize || blocks > 32) return DeviceAnswer::kCheckCondition;
+  uint64_t unreadBefore = image_->unreadSectors;
+  const uint8_t* sectors = image_->ReadSectors(lba, blocks);
+  if (cdb[0] == failOpcode || image_->unreadSectors != unreadBefore) {
+    std::memset(data, 0xEE, length / 2);
+    return DeviceAnswer::kCheckCondition;
+  }
+  std::memcpy(data, sectors, length);
+  return DeviceAnswer::kGood;
+}
+
+bool IsAligned16(const void* p) {
+  return reinterpret_cast<uintptr_t>(p) % 16 == 0;
+}
+
+}  // namespace reelout::testing

@@ -1,0 +1,194 @@
+#include "drive/scsi_drive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "tests/drive/fake_scsi_device.h"
+
+namespace reelout {
+namespace {
+
+using testing::DeviceAnswer;
+using testing::FakeScsiDevice;
+using testing::TestImage;
+
+// The transport at its plainest: the command goes straight to the fake device.
+class DirectDrive : public ScsiDrive {
+ public:
+  explicit DirectDrive(FakeScsiDevice& device) : device_(device) {}
+  bool SelectDriveLetter(char) override { return false; }
+  void SelectTarget(uint8_t, uint8_t, uint8_t) override {}
+  void ListDrives() override {}
+  bool SelectListedEntry(int) override { return false; }
+  bool SelectDevice(const std::string&) override { return false; }
+
+  struct Sent {
+    uint32_t length;
+    uint32_t timeout;
+    bool aligned;
+  };
+  std::vector<Sent> sent;
+  bool connected = true;
+
+ protected:
+  ScsiResult SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                         uint32_t timeoutSeconds) override {
+    sent.push_back({length, timeoutSeconds, testing::IsAligned16(data)});
+    if (!connected) return ScsiResult::kNotSent;
+    switch (device_.Execute(cdb.bytes.data(), data, length)) {
+      case DeviceAnswer::kGood:
+        return ScsiResult::kOk;
+      case DeviceAnswer::kCheckCondition:
+        return ScsiResult::kFailed;
+      default:
+        return ScsiResult::kNotSent;
+    }
+  }
+
+ private:
+  FakeScsiDevice& device_;
+};
+
+uint32_t FirstWord(const uint8_t* sector) {
+  uint32_t word;
+  std::memcpy(&word, sector, 4);
+  return word;
+}
+
+class ScsiDriveTest : public ::testing::Test {
+ protected:
+  TestImage image{"scsi_drive.iso", 200};
+  FakeScsiDevice device{image.Path()};
+  DirectDrive drive{device};
+};
+
+TEST_F(ScsiDriveTest, IsReadyAsksTwiceAndStopsAtTheFirstFailure) {
+  struct Case {
+    const char* name;
+    bool ready, connected, neverAnswers;
+    bool result;
+    size_t commands;
+  };
+  const Case cases[] = {
+      {"disc ready", true, true, false, true, 2},
+      {"first test fails", false, true, false, false, 1},
+      {"no device: not a failure", true, false, false, true, 2},
+      {"timed out: not a failure", true, true, true, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.ready = c.ready;
+    device.neverAnswers = c.neverAnswers;
+    drive.connected = c.connected;
+    drive.sent.clear();
+    EXPECT_EQ(drive.IsReady(), c.result);
+    ASSERT_EQ(drive.sent.size(), c.commands);
+    for (const auto& s : drive.sent) EXPECT_EQ(s.timeout, 2u);
+  }
+}
+
+TEST_F(ScsiDriveTest, ReadsGoThroughAlignedBuffersOfTheirOwn) {
+  const uint8_t* one = drive.ReadSector(100);
+  EXPECT_EQ(FirstWord(one), 100u);
+  const uint8_t* many = drive.Read32Sectors(40);
+  EXPECT_EQ(FirstWord(many), 40u);
+  EXPECT_EQ(FirstWord(many + 31 * kSectorSize), 71u);
+  const uint8_t* few = drive.ReadSectors(168, 31);
+  EXPECT_EQ(FirstWord(few + 30 * kSectorSize), 198u);
+  // The other two reads left the one sector alone, and every call returns the same address.
+  EXPECT_EQ(FirstWord(one), 100u);
+  EXPECT_EQ(drive.ReadSector(101), one);
+  for (const uint8_t* p : {one, many, few}) EXPECT_TRUE(testing::IsAligned16(p));
+  for (const auto& s : drive.sent) {
+    EXPECT_TRUE(s.aligned);
+    EXPECT_EQ(s.timeout, 5u);
+  }
+  ASSERT_EQ(drive.sent.size(), 4u);
+  EXPECT_EQ(drive.sent[0].length, 2048u);
+  EXPECT_EQ(drive.sent[1].length, 65536u);
+  EXPECT_EQ(drive.sent[2].length, 63488u);
+  EXPECT_EQ(drive.unreadSectors, 0u);
+}
+
+TEST_F(ScsiDriveTest, FailedReadKeepsTheLastDataAndCountsTheSectors) {
+  struct Case {
+    const char* name;
+    uint32_t lba, count;
+    bool failRead;
+    uint64_t unread;
+  };
+  const Case cases[] = {
+      {"beyond the end", 199, 2, false, 2},
+      {"device error", 20, 1, true, 1},
+      {"more than 32 sectors", 20, 33, false, 33},
+      {"count 0 transfers nothing", 20, 0, false, 0},
+      {"only the low 8 bits count", 20, 256, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint8_t* before = drive.ReadSectors(50, 2);
+    std::vector<uint8_t> kept(before, before + 2 * kSectorSize);
+    device.failOpcode = c.failRead ? 0x28 : -1;
+    drive.unreadSectors = 0;
+    drive.sent.clear();
+    const uint8_t* after = drive.ReadSectors(c.lba, c.count);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(std::memcmp(after, kept.data(), kept.size()), 0);
+    EXPECT_EQ(drive.unreadSectors, c.unread);
+    device.failOpcode = -1;
+  }
+  // A count of 0 (or 256) sends nothing at all.
+  EXPECT_TRUE(drive.sent.empty());
+}
+
+TEST_F(ScsiDriveTest, FailedReadSectorKeepsTheSectorReadLast) {
+  const uint8_t* sector = drive.ReadSector(30);
+  device.failOpcode = 0x28;
+  EXPECT_EQ(drive.ReadSector(31), sector);
+  EXPECT_EQ(FirstWord(sector), 30u);
+  EXPECT_EQ(sector[100], 30);
+}
+
+TEST_F(ScsiDriveTest, CapacityAndVolumeIdentifier) {
+  EXPECT_EQ(drive.GetCapacity(), 200u);
+  char volumeId[33];
+  drive.GetVolumeId(volumeId);
+  EXPECT_STREQ(volumeId, "FINAL_FANTASY_X");
+  // A failed READ CAPACITY gives 0, which is no disc's size.
+  device.failOpcode = 0x25;
+  EXPECT_EQ(drive.GetCapacity(), 0u);
+}
+
+TEST(ScsiDriveVolumeId, CutAtSpaceOrZeroAndAtMost32Characters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"},
+      {"FINAL FANTASY", "FINAL"},
+      {"", ""},
+  };
+  for (const auto& [stored, expected] : cases) {
+    SCOPED_TRACE(stored);
+    TestImage image("volume_id.iso", 20, stored);
+    FakeScsiDevice device(image.Path());
+    DirectDrive drive(device);
+    char volumeId[34];
+    std::memset(volumeId, 'x', sizeof volumeId);
+    drive.GetVolumeId(volumeId);
+    EXPECT_EQ(std::string(volumeId), expected);
+    EXPECT_EQ(volumeId[33], 'x');  // 32 characters and the zero, nothing beyond
+  }
+}
+
+TEST(ScsiDriveVolumeId, UnreadableDiscGivesAnEmptyIdentifier) {
+  FakeScsiDevice device;
+  DirectDrive drive(device);
+  drive.connected = false;
+  char volumeId[33] = "stale";
+  drive.GetVolumeId(volumeId);
+  EXPECT_STREQ(volumeId, "");
+  EXPECT_EQ(drive.unreadSectors, 1u);
+}
+
+}  // namespace
+}  // namespace reelout
