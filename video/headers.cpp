@@ -1,0 +1,146 @@
+#include "video/headers.h"
+
+#include <algorithm>
+
+namespace reelout {
+namespace {
+
+constexpr uint8_t kSequenceHeaderCode[] = {0x00, 0x00, 0x01, 0xB3};
+constexpr uint8_t kGroupStartCode[] = {0x00, 0x00, 0x01, 0xB8};
+constexpr uint8_t kPictureStartCode[] = {0x00, 0x00, 0x01, 0x00};
+constexpr uint8_t kSequenceEndCode[] = {0x00, 0x00, 0x01, 0xB7};
+
+// The non-intra quantiser matrix in the zigzag order in which the standard transmits it.
+constexpr uint8_t kNonIntraQuantiserMatrix[64] = {
+    16, 17, 17, 18, 18, 18, 19, 19, 19, 19, 20, 20, 20, 20, 20, 21, 21, 21, 21, 21, 21, 22,
+    22, 22, 22, 22, 22, 22, 23, 23, 23, 23, 23, 23, 23, 23, 24, 24, 24, 25, 24, 24, 24, 25,
+    26, 26, 26, 26, 25, 27, 27, 27, 27, 27, 28, 28, 28, 28, 30, 30, 30, 31, 31, 33};
+
+// Main profile at Main level, progressive 4:2:0, no size or bit rate extensions, low_delay 0.
+constexpr uint8_t kSequenceExtension[] = {0x00, 0x00, 0x01, 0xB5, 0x14,
+                                          0x8A, 0x00, 0x01, 0x00, 0x00};
+// sequence_display_extension up to the display size: video_format PAL (0x23) or NTSC (0x25),
+// colour description BT.470-2 System B, G for primaries, transfer and matrix.
+constexpr uint8_t kDisplayExtensionPal[] = {0x00, 0x00, 0x01, 0xB5, 0x23, 0x05, 0x05, 0x05};
+constexpr uint8_t kDisplayExtensionNtsc[] = {0x00, 0x00, 0x01, 0xB5, 0x25, 0x05, 0x05, 0x05};
+
+// picture_coding_extension: f_codes (intra: none; predicted: forward 5, 5), intra_dc_precision
+// 0 or 2, frame picture, frame_pred_frame_dct, intra_vlc_format 1, progressive.
+constexpr uint8_t kIntraCodingExtension8Bit[] = {0x00, 0x00, 0x01, 0xB5, 0x8F,
+                                                 0xFF, 0xF3, 0x49, 0x80};
+constexpr uint8_t kIntraCodingExtension10Bit[] = {0x00, 0x00, 0x01, 0xB5, 0x8F,
+                                                  0xFF, 0xFB, 0x49, 0x80};
+constexpr uint8_t kPredictedCodingExtension8Bit[] = {0x00, 0x00, 0x01, 0xB5, 0x85,
+                                                     0x5F, 0xF3, 0x49, 0x80};
+constexpr uint8_t kPredictedCodingExtension10Bit[] = {0x00, 0x00, 0x01, 0xB5, 0x85,
+                                                      0x5F, 0xFB, 0x49, 0x80};
+
+constexpr uint32_t kPlaceholderBitRateWide = 21120;  // 8 448 000 bit/s
+constexpr uint32_t kPlaceholderBitRate = 17280;      // 6 912 000 bit/s
+constexpr uint32_t kVbvBufferSizeValue = 24;
+constexpr uint32_t kMaxBitRateValue = (1u << 18) - 1;
+
+void Put(BitWriter& writer, OutputFile& file, uint32_t value, int width) {
+  writer.WriteBits(value, width, width, file);
+}
+
+// bit_rate_value, marker_bit, vbv_buffer_size_value, constrained_parameters_flag 0,
+// load_intra_quantiser_matrix 0, load_non_intra_quantiser_matrix 1: the sequence header's
+// bytes 8 to 11.
+void PutBitRateWord(BitWriter& writer, OutputFile& file, uint32_t bitRateValue) {
+  Put(writer, file, bitRateValue, 18);
+  Put(writer, file, 1, 1);
+  Put(writer, file, kVbvBufferSizeValue, 10);
+  Put(writer, file, 0b001, 3);
+}
+
+uint32_t SampleCount(int macroblocks) {
+  return static_cast<uint32_t>(macroblocks + 4) * 16;
+}
+
+}  // namespace
+
+void WriteSequenceHeader(BitWriter& writer, OutputFile& file, int widthMb, int heightMb,
+                         bool isPal) {
+  uint32_t width = SampleCount(widthMb) & 0xFFF;
+  uint32_t height = SampleCount(heightMb) & 0xFFF;
+  bool wide = widthMb == 40;
+  writer.ResetWriter();
+  writer.WriteBytes(kSequenceHeaderCode, file);
+  Put(writer, file, width, 12);
+  Put(writer, file, height, 12);
+  Put(writer, file, wide ? 1 : 2, 4);   // square samples, or 4:3 display
+  Put(writer, file, isPal ? 3 : 4, 4);  // 25 Hz, or 30000/1001 Hz
+  PutBitRateWord(writer, file, wide ? kPlaceholderBitRateWide : kPlaceholderBitRate);
+  writer.WriteBytes(kNonIntraQuantiserMatrix, file);
+  writer.WriteBytes(kSequenceExtension, file);
+  writer.ResetWriter();
+  writer.WriteBytes(isPal ? kDisplayExtensionPal : kDisplayExtensionNtsc, file);
+  Put(writer, file, width, 14);
+  Put(writer, file, 1, 1);
+  Put(writer, file, height, 14);
+  Put(writer, file, 0, 3);
+}
+
+void WriteGopHeader(BitWriter& writer, OutputFile& file, uint32_t t) {
+  // The time code counts 30 pictures a second in every edition.
+  writer.WriteBytes(kGroupStartCode, file);
+  writer.ResetWriter();
+  Put(writer, file, 0, 1);                    // drop_frame_flag
+  Put(writer, file, (t / 108000) & 0x1F, 5);  // hours
+  Put(writer, file, (t % 108000) / 1800, 6);  // minutes
+  Put(writer, file, 1, 1);                    // marker_bit
+  Put(writer, file, (t % 1800) / 30, 6);      // seconds
+  Put(writer, file, t % 30, 6);               // pictures
+  Put(writer, file, 0, 7);                    // closed_gop, broken_link, 5 zero bits
+}
+
+void WriteIntraPictureHeader(BitWriter& writer, OutputFile& file, uint32_t temporalReference,
+                             int activeDcPrecisionFlag) {
+  writer.ResetWriter();
+  writer.WriteBytes(kPictureStartCode, file);
+  Put(writer, file, temporalReference % 1024, 10);
+  Put(writer, file, 1, 3);        // picture_coding_type: intra
+  Put(writer, file, 0xFFFF, 16);  // vbv_delay
+  Put(writer, file, 0, 3);        // extra_bit_picture, 2 zero bits
+  writer.WriteBytes(activeDcPrecisionFlag ? kIntraCodingExtension10Bit : kIntraCodingExtension8Bit,
+                    file);
+}
+
+void WritePredictedPictureHeader(BitWriter& writer, OutputFile& file, uint32_t temporalReference,
+                                 int activeDcPrecisionFlag) {
+  writer.ResetWriter();
+  writer.WriteBytes(kPictureStartCode, file);
+  Put(writer, file, temporalReference % 1024, 10);
+  Put(writer, file, 3, 3);        // picture_coding_type: bidirectionally predictive
+  Put(writer, file, 0xFFFF, 16);  // vbv_delay
+  Put(writer, file, 0x77, 8);     // full_pel and f_code 7, forward and backward
+  Put(writer, file, 0, 3);        // extra_bit_picture, 2 zero bits
+  writer.WriteBytes(
+      activeDcPrecisionFlag ? kPredictedCodingExtension10Bit : kPredictedCodingExtension8Bit, file);
+}
+
+void WriteSequenceEnd(BitWriter& writer, OutputFile& file) {
+  writer.WriteBytes(kSequenceEndCode, file);
+}
+
+uint32_t AverageBitRateValue(uint64_t fileSize, uint32_t n) {
+  // One picture lasts 1 / 29.97 s and bit_rate_value counts 400 bit/s, in every edition; the
+  // order of the operations decides the last digit, as in 5993 for 10 000 000 bytes in 1000.
+  double bits = static_cast<double>(fileSize * 8);
+  double rate = bits / (n * 0.033366700033366704) * 0.0025;
+  if (!(rate >= 1)) return 1;  // 0 is forbidden, and so is nothing at all
+  if (rate >= kMaxBitRateValue) return kMaxBitRateValue;
+  return static_cast<uint32_t>(rate);
+}
+
+void PatchBitRate(BitWriter& writer, OutputFile& file, uint32_t n) {
+  writer.ResetWriter();
+  uint64_t size = file.Position();
+  file.Seek(8);
+  PutBitRateWord(writer, file, AverageBitRateValue(size, n));
+  writer.Drain(file);
+  file.Seek(size);
+}
+
+}  // namespace reelout

@@ -1,0 +1,66 @@
+#pragma once
+// Macroblock element transcoding: each operation reads one syntax element of the game's picture
+// data and writes its standard form, copying the bits where the output context allows it and
+// coding the value anew where a slice start has reset the decoder's predictors.
+//
+// Every operation is bounded: the reader never passes the end of its data (it reads zero bits
+// there), each loop consumes bits or stops, and a code that the tables do not know ends the
+// element with a diagnostic. After a diagnostic the rest of the picture is out of step, which
+// damages the picture but never the program.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/output_file.h"
+#include "video/bit_reader.h"
+#include "video/bit_writer.h"
+
+namespace reelout {
+
+// The state the element operations share: where bits come from and go, and the predictors.
+struct ElementContext {
+  ElementContext(BitReader& in, BitWriter& bitWriter) : reader(in), writer(bitWriter) {}
+
+  BitReader& reader;
+  BitWriter& writer;
+  OutputFile* out = nullptr;        // the file of the picture being written
+  std::FILE* diagnostics = stderr;  // every message of this file goes here
+  int dcReset = 128;                // R: 128 for 8-bit intra DC precision, 512 for 10-bit
+  std::array<int32_t, 3> dcPredictor = {128, 128, 128};  // the game's: Y, Cb, Cr
+  std::array<int32_t, 2> motionPredictor = {0, 0};       // the last vector written, half samples
+};
+
+void ResetDcPredictors(ElementContext& c);
+void ResetMotionPredictors(ElementContext& c);
+
+// The increment with its escapes, or -1 (with a message) when no B.1 code word begins there.
+int ReadMacroblockAddressIncrement(ElementContext& c);
+// Escapes and one B.1 code word; increments below 1 write nothing.
+void WriteMacroblockAddressIncrement(ElementContext& c, int increment);
+
+// Copies one coded_block_pattern and returns it (0 with a message for nine zero bits).
+int CopyCodedBlockPattern(ElementContext& c);
+
+// One B.10 motion code with its sign, -16 ... 16 (0 with a message for an unknown code).
+int ReadMotionCode(ElementContext& c);
+// The B.10 code word of |code| and, for a non-zero code, its sign bit; |code| at most 16.
+void WriteMotionCode(ElementContext& c, int code);
+// Reads the game's absolute vector (four motion codes) and writes it as one forward motion
+// vector of f_code 5 against the predictors.
+void CopyMotionVector(ElementContext& c);
+// Writes a forward motion vector that brings the predictors to (0, 0).
+void WriteZeroMotionVector(ElementContext& c);
+
+// DC size and differential, copied or coded against the reset value R. component: 1 Cb, 2 Cr.
+void CopyLumaDc(ElementContext& c);
+void RecodeLumaDc(ElementContext& c);
+void CopyChromaDc(ElementContext& c, int component);
+void RecodeChromaDc(ElementContext& c, int component);
+
+// The coefficient codes of one block through end_of_block, copied: intra blocks after their DC
+// (table B.15), non-intra blocks from their first coefficient (table B.14).
+void Decode_Intra_Block(ElementContext& c);
+void Decode_Non_Intra_Block(ElementContext& c);
+
+}  // namespace reelout

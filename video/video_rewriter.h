@@ -1,0 +1,53 @@
+#pragma once
+// The video rewriter as the engine sees it: one object that turns a movie's frame records, one
+// after another, into an MPEG-2 video elementary stream.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/output_file.h"
+#include "video/bit_reader.h"
+#include "video/bit_writer.h"
+#include "video/macroblock.h"
+#include "video/picture_fields.h"
+#include "video/sequencer.h"
+
+namespace reelout {
+
+class VideoRewriter {
+ public:
+  VideoRewriter() = default;
+  VideoRewriter(const VideoRewriter&) = delete;
+  VideoRewriter& operator=(const VideoRewriter&) = delete;
+
+  // The movie's files: the video file and the temporary file of predicted pictures, both
+  // already opened by the engine (CreateTemporary for the latter). Discards the writer and
+  // resets the sequencer; activeDcPrecisionFlag keeps its value across movies and jobs.
+  void StartMovie(OutputFile& videoFile, OutputFile& pendingFile, bool isPal);
+
+  // The engine calls bitReader.StartReading(record + 16, 0, recordEnd) before each record.
+  BitReader bitReader;
+
+  // One frame record in FrameIndex order; k counts from 0. Intra pictures reach the video file
+  // at once, predicted pictures after the next reference picture. Before StartMovie: nothing.
+  void SequencePicture(const PictureFields& fields, uint32_t k);
+  // After the last of n records: waiting pictures, sequence end code, the real bit rate.
+  void FinishVideo(uint32_t n);
+
+  // The DC precision of the last sequence opened: 0 for 8 bits, 1 for 10 bits.
+  int activeDcPrecisionFlag = 0;
+  std::FILE* diagnosticsOut = stdout;  // "MAI == 0x23 in B-frame" goes here
+  std::FILE* diagnosticsErr = stderr;  // every other diagnostic
+
+ private:
+  PictureContext Context();
+
+  BitWriter writer_;
+  ElementContext elements_{bitReader, writer_};
+  SequencerState sequencer_;
+  OutputFile* videoFile_ = nullptr;
+  OutputFile* pendingFile_ = nullptr;
+  bool isPal_ = false;
+};
+
+}  // namespace reelout
