@@ -50,6 +50,8 @@ TEST(AudioDecoder, AMovieWithoutSoundIsTheHeaderWithZeroData) {
 TEST(AudioDecoder, FinishWavWritesTheSizesInPlace) {
   DecoderFiles files;
   files.Decode(Chunk(wav_type::kFixedPcm, 0, 0, 0, StoredSamples(12800)));
+  files.Decode(Chunk(wav_type::kEmpty, 25600, 0, 0, StoredSamples(12800)));
+  EXPECT_EQ(files.Decoder().wavDataBytes, 25600u);
   files.Decode(Chunk(wav_type::kFixedPcm, 0, 0, 0, StoredSamples(12800)));
   Bytes wav = files.Wav();
   ASSERT_EQ(wav.size(), 44u + 51200u);
