@@ -79,17 +79,23 @@ BENCHMARK(BM_MoviePackedType2);
 BENCHMARK(BM_MovieFixedPcm);
 BENCHMARK(BM_MovieSizedPcm);
 
-std::vector<uint8_t> DeltaStream() {
+// Loud sound gives nearly only two-byte tokens; quiet sound mixes both kinds at random.
+std::vector<uint8_t> DeltaStream(bool quiet) {
   std::vector<int16_t> blocks = mkdisc::ToBlockOrder(MovieSound());
   blocks.resize(kMaxChunkSamples);
+  if (quiet) {
+    mkdisc::StereoSamples noise = mkdisc::GenerateNoise(kMaxChunkSamples / 2, 60, 9);
+    for (size_t i = 0; i < blocks.size(); ++i)
+      blocks[i] = static_cast<int16_t>(blocks[i] / 64 + noise[i]);
+  }
   std::vector<uint8_t> stream;
   mkdisc::EncodeDeltaStream(blocks, stream);
   return stream;
 }
 
-// Bytes are samples decoded, two per sample.
+// Bytes are samples decoded, two per sample. Argument 0: loud sound; 1: quiet sound.
 void BM_DeltaDecoder(benchmark::State& state) {
-  std::vector<uint8_t> stream = DeltaStream();
+  std::vector<uint8_t> stream = DeltaStream(state.range(0) == 1);
   std::vector<int16_t> samples(kMaxChunkSamples);
   for (auto _ : state) {
     size_t n = DecodeDeltaSamples(stream.data(), stream.size(), samples.data(), samples.size());
@@ -98,12 +104,12 @@ void BM_DeltaDecoder(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 2 * kMaxChunkSamples));
 }
-BENCHMARK(BM_DeltaDecoder);
+BENCHMARK(BM_DeltaDecoder)->Arg(0)->Arg(1);
 
 // Bytes are unpacked bytes. Argument 0: a delta-coded sound stream; 1: silence (long fills).
 void Unpacker(benchmark::State& state, const BackReferenceSplit& split) {
   std::vector<uint8_t> data =
-      state.range(0) == 0 ? DeltaStream() : std::vector<uint8_t>(61440, 0x80);
+      state.range(0) == 0 ? DeltaStream(false) : std::vector<uint8_t>(61440, 0x80);
   std::vector<uint8_t> packed = mkdisc::PackStream(split, data);
   std::vector<uint8_t> out(data.size());
   for (auto _ : state) {
