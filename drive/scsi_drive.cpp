@@ -8,8 +8,8 @@ ScsiDrive::ScsiDrive() : buffers_(std::make_unique<Buffers>()) {}
 
 ScsiDrive::~ScsiDrive() = default;
 
-void ScsiDrive::AbandonBuffers() {
-  static_cast<void>(buffers_.release());
+std::shared_ptr<void> ScsiDrive::ReleaseBuffers() {
+  return std::move(buffers_);
 }
 
 bool ScsiDrive::IsReady() {

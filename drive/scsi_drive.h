@@ -45,8 +45,8 @@ class ScsiDrive : public CDiscDrive {
                                  uint32_t timeoutSeconds) = 0;
 
   // For a backend whose library may still write into the transfer buffers after this object is
-  // gone (a command it could not abort): the buffers are then left allocated on purpose.
-  void AbandonBuffers();
+  // gone (a command it could not abort): hands the buffers over, to be kept alive elsewhere.
+  std::shared_ptr<void> ReleaseBuffers();
 
  private:
   struct Buffers {

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace reelout {
 
@@ -16,6 +18,13 @@ uint8_t StatusOf(uint32_t supportInfo) {
 }
 uint8_t AdaptersOf(uint32_t supportInfo) {
   return static_cast<uint8_t>(supportInfo);
+}
+
+// What a destroyed drive left to requests the library may still complete: kept, reachable,
+// for the rest of the process.
+std::vector<std::shared_ptr<void>>& Abandoned() {
+  static auto* abandoned = new std::vector<std::shared_ptr<void>>;
+  return *abandoned;
 }
 
 }  // namespace
@@ -63,11 +72,12 @@ void CAspiDrive::ShowMessage(const std::string& text) {
 CAspiDrive::~CAspiDrive() {
   ReclaimParked();
   if (!parked_.empty()) {
-    // The library may still complete these and write into their blocks and buffers: leave
-    // all of it, and the library itself, in place for the rest of the process.
-    for (ParkedRequest& parked : parked_) static_cast<void>(parked.request.release());
-    static_cast<void>(inquiryStorage_.release());
-    AbandonBuffers();
+    // The library may still complete these and write into their blocks, buffers and events:
+    // all of it, and the library itself, stays for the rest of the process.
+    for (ParkedRequest& parked : parked_) Abandoned().push_back(std::move(parked.request));
+    Abandoned().push_back(std::move(inquiryStorage_));
+    Abandoned().push_back(std::move(system_));
+    Abandoned().push_back(ReleaseBuffers());
     return;
   }
   if (libraryOpen_) system_->CloseLibrary();
