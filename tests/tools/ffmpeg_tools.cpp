@@ -1,0 +1,61 @@
+#include "tests/tools/ffmpeg_tools.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace reelout::mkdisc {
+
+namespace {
+
+std::string Quote(const std::filesystem::path& path) {
+  return "'" + path.string() + "'";
+}
+
+}  // namespace
+
+bool ToolOnPath(const std::string& name) {
+  return RunCommand("command -v " + name + " >/dev/null 2>&1").status == 0;
+}
+
+CommandResult RunCommand(const std::string& command) {
+  CommandResult result;
+  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+  int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+CommandResult DecodeToYuv(const std::filesystem::path& m2v, const std::filesystem::path& yuv) {
+  return RunCommand("ffmpeg -nostdin -y -v error -xerror -i " + Quote(m2v) +
+                    " -autoscale 0 -fps_mode passthrough -f rawvideo -pix_fmt yuv420p " +
+                    Quote(yuv));
+}
+
+std::map<std::string, std::string> ProbeStream(const std::filesystem::path& m2v) {
+  CommandResult probe =
+      RunCommand("ffprobe -v error -select_streams v:0 -show_streams " + Quote(m2v));
+  std::map<std::string, std::string> fields;
+  std::istringstream lines(probe.output);
+  for (std::string line; std::getline(lines, line);) {
+    auto equals = line.find('=');
+    if (equals != std::string::npos)
+      fields.emplace(line.substr(0, equals), line.substr(equals + 1));
+  }
+  return fields;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace reelout::mkdisc

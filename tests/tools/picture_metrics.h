@@ -1,0 +1,24 @@
+#pragma once
+// Comparing decoded pictures with their sources.
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/mkdisc/video/source_pictures.h"
+
+namespace reelout::mkdisc {
+
+// Peak signal-to-noise ratio of one plane in dB; 99 for identical planes.
+double Psnr(const YuvPicture& a, const YuvPicture& b, int plane);
+
+// Cuts raw yuv420p bytes into pictures of the given sizes (in macroblocks); false when the
+// bytes do not hold exactly those pictures.
+bool SplitFrames(const std::vector<uint8_t>& yuv, const std::vector<std::pair<int, int>>& sizesMb,
+                 std::vector<YuvPicture>& frames);
+
+// The largest distance of a border sample of a framed picture from `value`.
+int BorderDeviation(const YuvPicture& framed, int plane, int value);
+// The largest distance of any sample of the plane from `value`.
+int PlaneDeviation(const YuvPicture& picture, int plane, int value);
+
+}  // namespace reelout::mkdisc
