@@ -161,6 +161,18 @@ TEST(RoundTrip, SoundReadFromAWavFile) {
   EXPECT_EQ(files.WavSamples(), StoredBytes(source));
 }
 
+TEST(RoundTrip, SoundingChunksAreSpreadEvenlyAndTheOthersAreEmpty) {
+  const mkdisc::StereoSamples quiet(2 * 256 * 50, 0);
+  std::string error;
+  std::vector<Bytes> chunks = mkdisc::PlanAudioChunks({quiet, 10, {25600}, 25, {}, false}, &error);
+  ASSERT_EQ(chunks.size(), 10u) << error;
+  for (size_t record = 0; record < chunks.size(); ++record) {
+    bool sounding = record == 0 || record == 5;
+    EXPECT_EQ(chunks[record].size(), sounding ? 16u + 25600u : 16u) << record;
+    EXPECT_EQ(chunks[record][0] | chunks[record][1] << 8, sounding ? 25600 : 0) << record;
+  }
+}
+
 struct PlanErrorCase {
   std::string name;
   mkdisc::AudioPlan plan;

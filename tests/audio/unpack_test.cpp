@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -119,6 +120,7 @@ TEST(Unpack, DamagedStreamsStayInsideTheirBuffers) {
 // Counts the items of a packed stream by their control byte, to see what the packer used.
 struct ItemCounts {
   int literals = 0, shortFills = 0, longFills = 0, references = 0, before = 0;
+  size_t farthest = 0;
 };
 
 ItemCounts CountItems(const BackReferenceSplit& split, const Bytes& packed) {
@@ -135,6 +137,7 @@ ItemCounts CountItems(const BackReferenceSplit& split, const Bytes& packed) {
     } else {
       size_t distance = (static_cast<size_t>(c & split.distanceMask) << 8 | packed[p + 1]) + 1;
       counts.before += distance > produced;
+      counts.farthest = std::max(counts.farthest, distance);
       ++counts.references, produced += ((c >> split.lengthShift) & split.lengthMask) + 3, p += 2;
     }
   }
@@ -167,13 +170,20 @@ TEST(Unpack, PackedStreamsOfBothTypesRoundTrip) {
       EXPECT_EQ(packed.back(), kEndItem);
       EXPECT_EQ(UnpackAll(*split, packed, input.size()), input) << "input of " << input.size();
     }
-    ItemCounts counts = CountItems(*split, mkdisc::PackStream(*split, SoundLikeStream()));
+    Bytes packed = mkdisc::PackStream(*split, SoundLikeStream());
+    ItemCounts counts = CountItems(*split, packed);
     EXPECT_GT(counts.literals, 0);
     EXPECT_GT(counts.shortFills, 0);
     EXPECT_GT(counts.longFills, 0);
     EXPECT_GT(counts.references, 0);
+    // A repeat 3000 bytes back is in reach of type 2 only.
+    Bytes farRepeat = Concat(
+        {Bytes(noise.begin(), noise.begin() + 3000), Bytes(noise.begin(), noise.begin() + 100)});
+    packed = mkdisc::PackStream(*split, farRepeat);
+    EXPECT_EQ(UnpackAll(*split, packed, farRepeat.size()), farRepeat);
+    EXPECT_EQ(CountItems(*split, packed).farthest, split == &kCompressionType2 ? 3000u : 0u);
     Bytes zerosAfterOne = Concat({{1}, Repeat(3, 0), {2, 3, 4, 5, 6, 7}});
-    Bytes packed = mkdisc::PackStream(*split, zerosAfterOne);
+    packed = mkdisc::PackStream(*split, zerosAfterOne);
     EXPECT_EQ(UnpackAll(*split, packed, zerosAfterOne.size()), zerosAfterOne);
     EXPECT_GT(CountItems(*split, packed).before, 0) << "zeros taken from before the start";
   }
