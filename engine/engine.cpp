@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -16,10 +17,12 @@ constexpr char kGameVolumeId[] = "FINAL_FANTASY_X";
 constexpr size_t kGameVolumeIdLength = sizeof(kGameVolumeId) - 1;
 constexpr uint32_t kRecordHeaderSize = 16;
 
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
   char text[512];
-  std::snprintf(text, sizeof text, format, args...);
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
   return text;
 }
 

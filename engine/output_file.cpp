@@ -43,6 +43,8 @@ bool OutputFile::Create(const std::filesystem::path& path) {
   failed_ = false;
   file_ = OpenFile(path);
   if (!file_) {
+    // Whatever stands at that path is not ours: Remove must leave it alone.
+    path_.clear();
     failed_ = true;
     return false;
   }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/catalogue.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/tools/ffmpeg_tools.h"
 #include "tools/mkdisc/audio/audio_planner.h"
@@ -41,7 +42,7 @@ MasteredMovie MasterMovie(uint32_t seed, const std::vector<uint32_t>& wavTypes,
   MovieSettings settings;
   settings.kinds = "IPPIPPPI";
   std::vector<EncodedRecord> encoded = EncodeMovie(movie.pictures, settings);
-  movie.sound = GenerateTone(50 * 256, 440.0 + seed, 550.0, 9000);
+  movie.sound = GenerateTone(50 * 256, 440.0 + seed, 550.0, 6000);
   AudioPlan plan;
   plan.samples = movie.sound;
   plan.frameRecords = encoded.size();
@@ -145,7 +146,9 @@ TEST_F(ExtractionEndToEnd, EveryEdition) {
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "Done!\n");
     EXPECT_EQ(fs::exists(out / "Nayto Du Ku!.ac3"), edition->hasAc3);
-    if (edition->hasAc3) EXPECT_EQ(ReadFileBytes(out / "Nayto Du Ku!.ac3"), ac3);
+    if (edition->hasAc3) {
+      EXPECT_EQ(ReadFileBytes(out / "Nayto Du Ku!.ac3"), ac3);
+    }
     EXPECT_EQ(WavPayloadAsInterleaved(ReadFileBytes(out / "Nayto Du Ku!.wav")), AsBytes(movie.sound));
     ExpectPicturesMatch(out / "Nayto Du Ku!.m2v", movie.pictures, dir_);
     auto stream = ProbeStream(out / "Nayto Du Ku!.m2v");

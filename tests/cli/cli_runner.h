@@ -32,7 +32,7 @@ class CliTest : public ::testing::Test {
 
   static std::filesystem::path Program(const char* relative) {
     const char* build = std::getenv("REELOUT_BUILD_DIR");
-    return std::filesystem::path(build ? build : ".") / relative;
+    return std::filesystem::path(build ? build : REELOUT_DEFAULT_BUILD_DIR) / relative;
   }
 
   // Arguments are passed through the shell: quote them as needed.

@@ -20,10 +20,13 @@ constexpr uint32_t kPalEdition = 2245200;
 const std::vector<uint8_t> kSequenceEnd = {0x00, 0x00, 0x01, 0xB7};
 
 class ExtractionJob : public ::testing::Test {
- protected:
-  void SetUp() override {
+ public:
+  static fs::path TestDirectory() {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    dir_ = fs::temp_directory_path() / ("reelout-job-" + name + "-" + std::to_string(getpid()));
+    return fs::temp_directory_path() / ("reelout-job-" + name + "-" + std::to_string(getpid()));
+  }
+
+  void SetUp() override {
     fs::remove_all(dir_);
     fs::create_directories(output_);
     engine_.SetMovieNames(movieNamesEnglish);
@@ -65,7 +68,7 @@ class ExtractionJob : public ::testing::Test {
     return bytes.size() >= tail.size() && std::equal(tail.begin(), tail.end(), bytes.end() - 4);
   }
 
-  fs::path dir_ = fs::temp_directory_path() / "reelout-job";
+  fs::path dir_ = TestDirectory();
   fs::path image_ = dir_ / "disc.iso";
   fs::path output_ = dir_ / "out";
   CImageDrive drive_{image_};
@@ -149,8 +152,8 @@ TEST_F(ExtractionJob, JapaneseFileNames) {
 
 TEST_F(ExtractionJob, Ac3FileOnlyWhenTheMovieCarriesAc3) {
   std::vector<uint8_t> ac3Part = {1, 2, 3, 4, 5};
-  std::vector<uint8_t> data(512, 0x81);
-  data.insert(data.end(), ac3Part.begin(), ac3Part.end());
+  std::vector<uint8_t> data(512 + ac3Part.size(), 0x81);
+  std::copy(ac3Part.begin(), ac3Part.end(), data.begin() + 512);
   std::vector<uint8_t> chunk = Chunk(64, data, 512);
   // ac3End and ac3Length: the part ends where the data ends.
   for (int i = 0; i < 4; ++i) {

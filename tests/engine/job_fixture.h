@@ -2,6 +2,7 @@
 // Mastered disc images, tiny hand-coded movies and a JobUi that records what the job shows, for
 // the tests of the extraction job.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,16 +34,16 @@ inline std::vector<uint8_t> IntraPicture1x1() {
 }
 // A one-macroblock predicted picture: kind 3 (not coded), second increment 1, a zero vector
 // (four motion codes 0), then the closing increment 4.
-inline std::vector<uint8_t> PredictedPicture1x1() { return Bits("011 1 1111 0011"); }
+inline std::vector<uint8_t> PredictedPicture1x1() { return Bits("010 1 1111 0011"); }
 
 inline std::vector<uint8_t> Chunk(uint32_t wavType, const std::vector<uint8_t>& data = {},
                                   int32_t payloadLength = 0) {
-  std::vector<uint8_t> chunk(16, 0);
+  std::vector<uint8_t> chunk(16 + data.size(), 0);
   for (int i = 0; i < 4; ++i) {
     chunk[i] = static_cast<uint8_t>(wavType >> (8 * i));
     chunk[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(payloadLength) >> (8 * i));
   }
-  chunk.insert(chunk.end(), data.begin(), data.end());
+  std::copy(data.begin(), data.end(), chunk.begin() + 16);
   return chunk;
 }
 // A delta-coded chunk of one block (512 samples) rising by one per sample.
