@@ -165,6 +165,8 @@ std::vector<EncodedRecord> EncodePictures(const Options& options, int number, st
   settings.kinds = options.kinds;
   settings.picture.intraQuant = options.intraQuant;
   settings.picture.predQuant = options.predQuant;
+  // Stuffing is there to exercise the rewriter's skip path in tests; a sample disc has none.
+  settings.knobs.stuffingPeriod = 0;
   size_t stretch = options.kinds.size() * (240 / options.kinds.size() + 1);
   bool stretches = options.yuv.empty() && !options.kinds.empty() && options.kinds[0] == 'I';
   std::vector<EncodedRecord> encoded;
