@@ -1,0 +1,121 @@
+// The drive selection dialog over a backend of known drives, and over images the user names.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+
+#include "tests/ui/ui_test_support.h"
+#include "ui/qt/drive_select_dialog.h"
+
+namespace reelout::testing {
+namespace {
+
+QStringList Rows(QComboBox& box) {
+  QStringList rows;
+  for (int i = 0; i < box.count(); ++i) rows << box.itemText(i);
+  return rows;
+}
+
+struct RowsCase {
+  std::vector<std::string> drives;
+  QStringList rows;
+};
+
+TEST(DriveSelectDialog, ListsTheBackendsDrivesOrThePlaceholderWithRowZeroSelected) {
+  const RowsCase cases[] = {
+      {{}, {QStringLiteral("C/DVD-ROM is not available.")}},
+      {{"(D:) A B 1", "(E:) C D 2", "(F:)   3"},
+       {QStringLiteral("(D:) A B 1"), QStringLiteral("(E:) C D 2"), QStringLiteral("(F:)   3")}},
+  };
+  ModalScript script;
+  for (const RowsCase& c : cases) {
+    SelectedRows selected;
+    DriveChoice drives(ListingBackend(c.drives, selected));
+    CDriveSelectDlg dialog(drives, QString());
+    EXPECT_EQ(Rows(dialog.DriveList()), c.rows);
+    EXPECT_EQ(dialog.DriveList().currentIndex(), 0);
+  }
+}
+
+TEST(DriveSelectDialog, ConfirmingARowSelectsThatDriveAndASecondShowingListsAgain) {
+  ModalScript script;
+  SelectedRows selected;
+  DriveChoice drives(ListingBackend({"(D:) one", "(E:) two", "(F:) three"}, selected));
+  {
+    CDriveSelectDlg dialog(drives, QString());
+    dialog.DriveList().setCurrentIndex(2);
+    dialog.SelectButton().click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  }
+  CDiscDrive* backend = drives.Current();
+  CDriveSelectDlg again(drives, QString());
+  EXPECT_EQ(drives.Current(), backend);  // created once
+  EXPECT_EQ(static_cast<ListingDrive*>(backend)->listings, 2);
+  EXPECT_EQ(again.DriveList().count(), 3);
+  EXPECT_EQ(selected.rows, std::vector<int>{2});
+}
+
+TEST(DriveSelectDialog, ATypedImagePathBecomesTheDriveAndAnythingElseKeepsTheDialogOpen) {
+  ModalScript script;
+  TemporaryWorkingDirectory folder;
+  const std::filesystem::path image = MasterImage(folder.Path(), {});
+  ASSERT_FALSE(image.empty());
+  struct Case {
+    QString typed;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {QString::fromStdString(image.string()), true},
+      {QString::fromStdString((folder.Path() / "missing.iso").string()), false},
+      {QString(), false},
+  };
+  for (const Case& c : cases) {
+    SelectedRows selected;
+    DriveChoice drives(ListingBackend({"(D:) drive"}, selected));
+    CDriveSelectDlg dialog(drives, c.typed);
+    script.messages.clear();
+    dialog.DriveList().setEditText(c.typed);
+    dialog.SelectButton().click();
+    EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.typed.toStdString();
+    EXPECT_EQ(script.messages.size(), c.accepted ? 0u : 1u);
+    EXPECT_TRUE(selected.rows.empty());
+    auto* imageDrive = dynamic_cast<CImageDrive*>(drives.Current());
+    ASSERT_NE(imageDrive, nullptr);
+    EXPECT_EQ(imageDrive->ImagePath() == image, c.accepted);
+  }
+}
+
+TEST(DriveSelectDialog, APathGivenAtStartIsPreFilledAndEnterConfirmsIt) {
+  ModalScript script;
+  TemporaryWorkingDirectory folder;
+  const std::filesystem::path image = MasterImage(folder.Path(), {});
+  SelectedRows selected;
+  DriveChoice drives(ListingBackend({}, selected));
+  CDriveSelectDlg dialog(drives, QString::fromStdString(image.string()));
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  EXPECT_EQ(dialog.DriveList().currentText().toStdString(), image.string());
+  QTest::keyClick(dialog.DriveList().lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(static_cast<CImageDrive*>(drives.Current())->ImagePath(), image);
+  EXPECT_EQ(dialog.DriveList().count(), 1);  // the typed text was not added as a row
+}
+
+TEST(DriveSelectDialog, EscapeClosesWithoutASelection) {
+  ModalScript script;
+  SelectedRows selected;
+  DriveChoice drives(ListingBackend({"(D:) drive"}, selected));
+  CDriveSelectDlg dialog(drives, QString());
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_TRUE(selected.rows.empty());
+}
+
+}  // namespace
+}  // namespace reelout::testing

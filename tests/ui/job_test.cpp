@@ -1,0 +1,193 @@
+// Whole jobs through the main dialog: start, the status lines, the messages, abort, a start
+// held back while the aborted worker ends, and closing the window while a job runs.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "engine/catalogue.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/qt/drive_select_dialog.h"
+#include "ui/qt/main_dialog.h"
+#include "ui/qt/movie_list.h"
+
+namespace reelout::testing {
+namespace {
+
+constexpr int kWaitMs = 20000;
+const QString kDone = QStringLiteral("Done!");
+
+std::filesystem::path MovieFile(int index, const char* extension) {
+  return std::filesystem::u8path(std::string(movieNamesEnglish[index]) + extension);
+}
+
+class JobTest : public ::testing::Test {
+ protected:
+  // The drive dialog is answered with the image typed in, as a user without a drive would.
+  void OpenWithImage(const std::vector<uint32_t>& firstMovieSizes,
+                     const std::string& volumeId = "FINAL_FANTASY_X") {
+    image = MasterImage(folder.Path(), firstMovieSizes, volumeId);
+    ASSERT_FALSE(image.empty());
+    script.onDriveDialog = [](CDriveSelectDlg& select) { select.SelectButton().click(); };
+    Open(MakeSystemDrive, QString::fromStdString(image.string()));
+  }
+
+  // The drive dialog confirms row 0 of a backend whose readiness test the test holds.
+  void OpenWithGatedDrive(const std::vector<uint32_t>& firstMovieSizes) {
+    image = MasterImage(folder.Path(), firstMovieSizes);
+    ASSERT_FALSE(image.empty());
+    script.onDriveDialog = [](CDriveSelectDlg& select) { select.SelectButton().click(); };
+    Open(
+        [this] {
+          SystemDrive backend;
+          auto drive = std::make_unique<GatedImageDrive>(image);
+          gated = drive.get();
+          backend.drive = std::move(drive);
+          backend.selectRow = [](CDiscDrive&, int) { return true; };
+          return backend;
+        },
+        QString());
+  }
+
+  void Open(DriveChoice::SystemDriveFactory backend, const QString& typed) {
+    dialog = std::make_unique<CReeloutDlg>(movieNamesEnglish, std::move(backend), typed);
+    dialog->OnInitDialog();
+    dialog->show();
+  }
+
+  void Mark(int row) { dialog->List().ToggleMark(row); }
+
+  bool WaitForMessages(size_t count) {
+    return QTest::qWaitFor([&] { return script.messages.size() >= count; }, kWaitMs);
+  }
+  bool WaitForIdle() {
+    return QTest::qWaitFor([&] { return !dialog->JobActive(); }, kWaitMs);
+  }
+
+  TemporaryWorkingDirectory folder;
+  ModalScript script;
+  std::filesystem::path image;
+  GatedImageDrive* gated = nullptr;
+  std::unique_ptr<CReeloutDlg> dialog;
+};
+
+TEST_F(JobTest, AWholeJobWritesTheMarkedMoviesAndEndsWithDone) {
+  OpenWithImage({});
+  Mark(0);
+  Mark(2);
+  struct Seen {
+    QString line1;
+    bool startEnabled = false;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+  } seen;
+  script.onMessage = [&](QMessageBox& box) {
+    seen = {dialog->StatusLine(1).text(), dialog->StartButton().isEnabled(), box.icon()};
+    box.accept();
+  };
+  dialog->StartButton().click();
+  EXPECT_FALSE(dialog->StartButton().isEnabled());
+  ASSERT_TRUE(WaitForMessages(1));
+  ASSERT_TRUE(WaitForIdle());
+  EXPECT_EQ(script.messages, std::vector<QString>{kDone});
+  EXPECT_EQ(seen.line1, QStringLiteral("Extracting... 03: ") + movieNamesEnglish[2]);
+  EXPECT_TRUE(seen.startEnabled);
+  EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+  for (int movie : {0, 2}) {
+    EXPECT_TRUE(std::filesystem::exists(MovieFile(movie, ".m2v"))) << movie;
+    EXPECT_TRUE(std::filesystem::exists(MovieFile(movie, ".wav"))) << movie;
+  }
+  EXPECT_FALSE(std::filesystem::exists(MovieFile(1, ".m2v")));
+  EXPECT_TRUE(dialog->StartButton().isEnabled());
+}
+
+TEST_F(JobTest, AFailedDiscCheckShowsAStopBoxAndEnablesStartOnlyAfterIt) {
+  OpenWithImage({}, "FINAL_FANTASY");
+  Mark(0);
+  bool startEnabledDuringBox = true;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  script.onMessage = [&](QMessageBox& box) {
+    startEnabledDuringBox = dialog->StartButton().isEnabled();
+    icon = box.icon();
+    box.accept();
+  };
+  dialog->StartButton().click();
+  ASSERT_TRUE(WaitForMessages(1));
+  ASSERT_TRUE(WaitForIdle());
+  EXPECT_EQ(script.messages, std::vector<QString>{QStringLiteral("It's not FFX disc.")});
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_FALSE(startEnabledDuringBox);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->StartButton().isEnabled(); }, kWaitMs));
+  EXPECT_FALSE(std::filesystem::exists(MovieFile(0, ".m2v")));
+}
+
+TEST_F(JobTest, AbortDuringTheChecksStopsAtTheFirstRecordAndEnablesStartAtOnce) {
+  OpenWithGatedDrive({4096, 4096});
+  Mark(0);
+  dialog->StartButton().click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gated->Waiting(); }, kWaitMs));
+  EXPECT_FALSE(dialog->StartButton().isEnabled());
+  dialog->AbortButton().click();
+  EXPECT_TRUE(dialog->StartButton().isEnabled());
+  ASSERT_TRUE(WaitForMessages(1));
+  ASSERT_TRUE(WaitForIdle());
+  EXPECT_EQ(script.messages, std::vector<QString>{kDone});
+  EXPECT_EQ(dialog->StatusLine(2).text(), QStringLiteral("frames: 1/2"));
+  EXPECT_TRUE(std::filesystem::exists(MovieFile(0, ".m2v")));
+}
+
+TEST_F(JobTest, AStartWhileTheAbortedWorkerStillRunsWaitsForItToEnd) {
+  OpenWithGatedDrive({4096});
+  Mark(0);
+  dialog->StartButton().click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gated->Waiting(); }, kWaitMs));
+  // The gate holds the worker in its checks although the flag is set.
+  gated->holdThroughAbort = true;
+  dialog->AbortButton().click();
+  QTest::keyClick(&dialog->List(), Qt::Key_X, Qt::ControlModifier);
+  dialog->StartButton().click();
+  EXPECT_FALSE(dialog->StartButton().isEnabled());
+  EXPECT_TRUE(dialog->JobActive());
+  // Nothing may change the drive under the held worker.
+  MenuItem(dialog->MenuBar(), QString::fromUtf8("ドライブの選択"))->trigger();
+  EXPECT_EQ(script.driveDialogs, 1);
+  ASSERT_EQ(script.messages.size(), 1u);
+  EXPECT_EQ(script.messages[0], QString::fromUtf8("変換中はドライブを変更できません。"));
+  script.messages.clear();
+  gated->Open();
+  ASSERT_TRUE(WaitForMessages(2));
+  ASSERT_TRUE(WaitForIdle());
+  // The first job stopped at its record; the second, with no marks, went straight to Done!.
+  EXPECT_EQ(script.messages, (std::vector<QString>{kDone, kDone}));
+  EXPECT_TRUE(dialog->StartButton().isEnabled());
+}
+
+TEST_F(JobTest, ClosingDuringAJobStopsAndJoinsTheWorkerWithoutABox) {
+  OpenWithGatedDrive({4096});
+  Mark(0);
+  dialog->StartButton().click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gated->Waiting(); }, kWaitMs));
+  dialog->close();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_FALSE(dialog->JobActive());
+  EXPECT_TRUE(script.messages.empty());
+  dialog.reset();
+}
+
+TEST_F(JobTest, ClosingWhileTheJobsBoxIsUpAnswersTheBoxAndCloses) {
+  OpenWithImage({});
+  Mark(0);
+  script.onMessage = [&](QMessageBox&) { dialog->close(); };
+  dialog->StartButton().click();
+  ASSERT_TRUE(WaitForMessages(1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, kWaitMs));
+  EXPECT_FALSE(dialog->JobActive());
+  dialog.reset();
+}
+
+}  // namespace
+}  // namespace reelout::testing

@@ -1,0 +1,129 @@
+// The interface language: the decision from the locale, the language file, and the dialogs'
+// texts in both languages.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTranslator>
+#include <cstdlib>
+
+#include "engine/catalogue.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/qt/about_dialog.h"
+#include "ui/qt/drive_select_dialog.h"
+#include "ui/qt/language.h"
+#include "ui/qt/main_dialog.h"
+#include "ui/qt/movie_list.h"
+
+namespace reelout::testing {
+namespace {
+
+QString BuiltLanguageFolder() {
+  const char* build = std::getenv("REELOUT_BUILD_DIR");
+  return QString::fromLocal8Bit(build ? build : ".") + QStringLiteral("/ui/qt");
+}
+
+TEST(Language, TheLocaleOfTheEnvironmentDecides) {
+  struct Case {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    bool japanese;
+  };
+  const Case cases[] = {
+      {"ja_JP.UTF-8", "", "en_US.UTF-8", true}, {"", "", "ja_JP.eucJP", true},
+      {"", "ja", "de_DE.UTF-8", true},          {"en_US.UTF-8", "", "ja_JP.UTF-8", false},
+      {"", "", "de_DE.UTF-8", false},           {"", "", "C", false},
+  };
+  for (const Case& c : cases) {
+    setenv("LC_ALL", c.lcAll, 1);
+    setenv("LC_MESSAGES", c.lcMessages, 1);
+    setenv("LANG", c.lang, 1);
+    EXPECT_EQ(InterfaceIsJapanese(), c.japanese) << c.lcAll << "|" << c.lcMessages << "|" << c.lang;
+  }
+}
+
+TEST(Language, TheLanguageFileIsTakenFromTheFirstFolderThatHoldsIt) {
+  App();
+  TemporaryWorkingDirectory empty;
+  QTranslator translator;
+  const QString none = QString::fromStdString(empty.Path().string());
+  EXPECT_FALSE(LoadLanguageFile(translator, {none}));
+  EXPECT_TRUE(LoadLanguageFile(translator, {none, BuiltLanguageFolder()}));
+  EXPECT_EQ(translator.translate("reelout::CReeloutDlg", "変換開始"), QStringLiteral("Start"));
+}
+
+struct Texts {
+  bool english;
+  const MovieNames* names;
+  const char* start;
+  const char* abort;
+  const char* status;
+  const char* menus[3];
+  const char* prompt;
+  const char* select;
+  const char* aboutCaption;
+};
+
+TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
+  const Texts cases[] = {
+      {false,
+       &movieNamesJapanese,
+       "変換開始",
+       "中断",
+       "状態 :",
+       {"ファイル(&F)", "環境設定", "ヘルプ(&H)"},
+       "使用するドライブを選択してください",
+       "選択",
+       "Reeloutのﾊﾞｰｼﾞｮﾝ情報"},
+      {true,
+       &movieNamesEnglish,
+       "Start",
+       "Abort",
+       "Status:",
+       {"&File", "Settings", "&Help"},
+       "Select the drive to use",
+       "Select",
+       "About Reelout"},
+  };
+  ModalScript script;
+  for (const Texts& c : cases) {
+    QTranslator translator;
+    if (c.english) {
+      ASSERT_TRUE(LoadLanguageFile(translator, {BuiltLanguageFolder()}));
+      QCoreApplication::installTranslator(&translator);
+    }
+    QString prompt;
+    QString select;
+    script.onDriveDialog = [&](CDriveSelectDlg& dialog) {
+      prompt = dialog.findChild<QLabel*>()->text();
+      select = dialog.SelectButton().text();
+      dialog.reject();
+    };
+    SelectedRows rows;
+    CReeloutDlg dialog(*c.names, ListingBackend({}, rows));
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.StartButton().text(), QString::fromUtf8(c.start));
+    EXPECT_EQ(dialog.AbortButton().text(), QString::fromUtf8(c.abort));
+    QStringList labels;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
+    EXPECT_TRUE(labels.contains(QString::fromUtf8(c.status)));
+    const QList<QAction*> menus = dialog.MenuBar().actions();
+    ASSERT_EQ(menus.size(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(menus[i]->text(), QString::fromUtf8(c.menus[i]));
+    EXPECT_EQ(prompt, QString::fromUtf8(c.prompt));
+    EXPECT_EQ(select, QString::fromUtf8(c.select));
+    EXPECT_EQ(dialog.List().topLevelItem(0)->text(0),
+              QStringLiteral("01 : ") + QString::fromUtf8((*c.names)[0]));
+    dialog.List().ToggleMark(0);
+    EXPECT_EQ(dialog.List().MarkText(0), QString::fromUtf8("★"));
+    EXPECT_EQ(CAboutDlg().windowTitle(), QString::fromUtf8(c.aboutCaption));
+    QCoreApplication::removeTranslator(&translator);
+  }
+}
+
+}  // namespace
+}  // namespace reelout::testing

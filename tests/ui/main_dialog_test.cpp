@@ -1,0 +1,153 @@
+// The main dialog as the user works it: the list and its marks, the keys, the menu.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <set>
+
+#include "engine/catalogue.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/qt/drive_select_dialog.h"
+#include "ui/qt/main_dialog.h"
+#include "ui/qt/movie_list.h"
+
+namespace reelout::testing {
+namespace {
+
+class MainDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    script.onDriveDialog = [this](CDriveSelectDlg& select) {
+      mainVisibleAtDriveDialog = dialog->isVisible();
+      select.reject();
+    };
+    dialog = std::make_unique<CReeloutDlg>(movieNamesJapanese, ListingBackend({"(E:) DVD"}, rows));
+    dialog->OnInitDialog();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  }
+
+  std::set<int> Marked() {
+    std::set<int> marked;
+    MovieSelection selection = dialog->List().Selection();
+    for (int i = 0; i < kMovieCount; ++i) {
+      if (selection[i] == 1) marked.insert(i);
+    }
+    return marked;
+  }
+
+  void DoubleClick(int row) {
+    MovieList& list = dialog->List();
+    QTreeWidgetItem* item = list.topLevelItem(row);
+    list.scrollToItem(item);
+    // A real double-click begins with a click; the list only takes one on the row it pressed.
+    const QPoint centre = list.visualItemRect(item).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, centre);
+  }
+
+  ModalScript script;
+  SelectedRows rows;
+  bool mainVisibleAtDriveDialog = true;
+  std::unique_ptr<CReeloutDlg> dialog;
+};
+
+TEST_F(MainDialogTest, InitialisationShowsTheDriveDialogFirstThenFiftyThreeUnmarkedRows) {
+  EXPECT_EQ(script.driveDialogs, 1);
+  EXPECT_FALSE(mainVisibleAtDriveDialog);
+  EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Reelout v2.11"));
+  MovieList& list = dialog->List();
+  ASSERT_EQ(list.topLevelItemCount(), kMovieCount);
+  EXPECT_EQ(list.topLevelItem(0)->text(0),
+            QString::fromUtf8("01 : ") + QString::fromUtf8(movieNamesJapanese[0]));
+  EXPECT_EQ(list.topLevelItem(52)->text(0).left(5), QStringLiteral("53 : "));
+  for (int row = 0; row < kMovieCount; ++row) EXPECT_TRUE(list.MarkText(row).isEmpty()) << row;
+  EXPECT_TRUE(Marked().empty());
+  EXPECT_EQ(list.headerItem()->text(0), QStringLiteral("Movie name"));
+  EXPECT_EQ(list.headerItem()->text(1), QStringLiteral("Extract"));
+  const int w = list.contentsRect().width() - list.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  EXPECT_EQ(list.columnWidth(0), 3 * w / 4);
+  EXPECT_EQ(list.columnWidth(1), w / 4);
+  EXPECT_TRUE(dialog->StartButton().isDefault());
+}
+
+struct MarkCase {
+  const char* name;
+  std::vector<std::pair<int, Qt::KeyboardModifiers>> steps;  // key, or -1 - row to double-click
+  std::set<int> marked;
+};
+
+std::set<int> AllRows() {
+  std::set<int> all;
+  for (int i = 0; i < kMovieCount; ++i) all.insert(i);
+  return all;
+}
+
+TEST_F(MainDialogTest, MarksFollowDoubleClicksAndControlKeys) {
+  std::set<int> allButFive = AllRows();
+  allButFive.erase(5);
+  const auto dbl = [](int row) { return std::pair<int, Qt::KeyboardModifiers>(-1 - row, {}); };
+  const MarkCase cases[] = {
+      {"double-click marks", {dbl(2)}, {2}},
+      {"second double-click clears", {dbl(2), dbl(2)}, {}},
+      {"third marks again", {dbl(2), dbl(2), dbl(2)}, {2}},
+      {"last row", {dbl(52), dbl(0)}, {0, 52}},
+      {"Ctrl+A marks all", {{Qt::Key_A, Qt::ControlModifier}}, AllRows()},
+      {"Ctrl+A then Ctrl+X",
+       {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier}},
+       {}},
+      {"A alone", {{Qt::Key_A, Qt::NoModifier}}, {}},
+      {"X alone keeps marks",
+       {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_X, Qt::NoModifier}},
+       AllRows()},
+      {"Ctrl+A then a double-click", {{Qt::Key_A, Qt::ControlModifier}, dbl(5)}, allButFive},
+  };
+  for (const MarkCase& c : cases) {
+    QTest::keyClick(&dialog->List(), Qt::Key_X, Qt::ControlModifier);
+    for (const auto& [step, modifiers] : c.steps) {
+      if (step < 0) {
+        DoubleClick(-1 - step);
+      } else {
+        QTest::keyClick(&dialog->List(), static_cast<Qt::Key>(step), modifiers);
+      }
+    }
+    EXPECT_EQ(Marked(), c.marked) << c.name;
+  }
+}
+
+TEST_F(MainDialogTest, OnlyTheExactMarkStringCountsAndAnyTextIsClearedByADoubleClick) {
+  MovieList& list = dialog->List();
+  list.topLevelItem(4)->setText(1, QStringLiteral("x"));
+  list.topLevelItem(6)->setText(1, QString::fromUtf8("★"));
+  EXPECT_EQ(Marked(), std::set<int>{6});
+  DoubleClick(4);
+  EXPECT_TRUE(list.MarkText(4).isEmpty());
+}
+
+TEST_F(MainDialogTest, EscapeLeavesTheDialogOpen) {
+  QTest::keyClick(&dialog->List(), Qt::Key_Escape);
+  QTest::keyClick(dialog.get(), Qt::Key_Escape);
+  EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(MainDialogTest, MenuShowsTheAboutBoxAndTheDriveDialog) {
+  ASSERT_NE(MenuItem(dialog->MenuBar(), QString::fromUtf8("バージョン情報(&A)")), nullptr);
+  MenuItem(dialog->MenuBar(), QString::fromUtf8("バージョン情報(&A)"))->trigger();
+  EXPECT_EQ(script.aboutBoxes, 1);
+  script.onDriveDialog = [](CDriveSelectDlg& select) { select.SelectButton().click(); };
+  MenuItem(dialog->MenuBar(), QString::fromUtf8("ドライブの選択"))->trigger();
+  EXPECT_EQ(script.driveDialogs, 2);
+  EXPECT_EQ(rows.rows, std::vector<int>{0});
+  MenuItem(dialog->MenuBar(), QString::fromUtf8("終了(&X)"))->trigger();
+  EXPECT_FALSE(dialog->isVisible());
+}
+
+}  // namespace
+}  // namespace reelout::testing

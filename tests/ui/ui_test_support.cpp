@@ -1,0 +1,122 @@
+#include "tests/ui/ui_test_support.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/catalogue.h"
+#include "tools/mkdisc/disc_image.h"
+#include "ui/qt/about_dialog.h"
+#include "ui/qt/drive_select_dialog.h"
+#include "ui/qt/modal_hook.h"
+
+namespace reelout::testing {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "ui_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* application = new QApplication(argc, argv);
+  return *application;
+}
+
+ModalScript::ModalScript() {
+  App();
+  SetModalHook([this](QDialog& dialog) { Answer(dialog); });
+}
+
+ModalScript::~ModalScript() {
+  SetModalHook({});
+}
+
+void ModalScript::Answer(QDialog& dialog) {
+  if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+    messages.push_back(box->text());
+    if (onMessage) {
+      onMessage(*box);
+    } else {
+      box->accept();
+    }
+  } else if (auto* select = qobject_cast<CDriveSelectDlg*>(&dialog)) {
+    ++driveDialogs;
+    if (onDriveDialog) {
+      onDriveDialog(*select);
+    } else {
+      select->reject();
+    }
+  } else if (qobject_cast<CAboutDlg*>(&dialog)) {
+    ++aboutBoxes;
+    dialog.accept();
+  } else {
+    dialog.reject();
+  }
+}
+
+QAction* MenuItem(QMenuBar& bar, const QString& text) {
+  for (QAction* menu : bar.actions()) {
+    for (QAction* item : menu->menu()->actions()) {
+      if (item->text() == text) return item;
+    }
+  }
+  return nullptr;
+}
+
+TemporaryWorkingDirectory::TemporaryWorkingDirectory() {
+  previous_ = std::filesystem::current_path();
+  std::string pattern = (std::filesystem::temp_directory_path() / "reelout-ui-XXXXXX").string();
+  path_ = mkdtemp(pattern.data());
+  std::filesystem::current_path(path_);
+}
+
+TemporaryWorkingDirectory::~TemporaryWorkingDirectory() {
+  std::filesystem::current_path(previous_);
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path MasterImage(const std::filesystem::path& folder,
+                                  const std::vector<uint32_t>& firstMovieSizes,
+                                  const std::string& volumeId) {
+  const DiscEdition& edition = discEditions[0];
+  std::filesystem::path path = folder / "disc.iso";
+  mkdisc::DiscImage image;
+  bool written = image.Create(path, edition.sectorCount, volumeId) &&
+                 image.Write(edition.startSectors[0], mkdisc::BuildIndexSectors(firstMovieSizes));
+  return image.Close() && written ? path : std::filesystem::path();
+}
+
+bool GatedImageDrive::IsReady() {
+  waiting_.store(true);
+  while (!open_.load() && (holdThroughAbort.load() || !AbortRequested())) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  waiting_.store(false);
+  return CImageDrive::IsReady();
+}
+
+void ListingDrive::ListDrives() {
+  ++listings;
+  if (!driveList) return;
+  for (const std::string& row : rows_) driveList->AddRow(row);
+  if (rows_.empty()) driveList->AddRow("C/DVD-ROM is not available.");
+  driveList->SelectRow(0);
+}
+
+DriveChoice::SystemDriveFactory ListingBackend(std::vector<std::string> rows,
+                                               SelectedRows& selected) {
+  return [rows, &selected] {
+    SystemDrive backend;
+    backend.drive = std::make_unique<ListingDrive>(rows);
+    backend.selectRow = [&selected, count = static_cast<int>(rows.size())](CDiscDrive&, int row) {
+      selected.rows.push_back(row);
+      return row < count;
+    };
+    return backend;
+  };
+}
+
+}  // namespace reelout::testing

@@ -1,0 +1,107 @@
+#pragma once
+// What the desktop program's tests share: the application object, a script that answers the
+// program's modal windows, mastered disc images, and drives a test can hold up.
+
+#include <QApplication>
+#include <QString>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "drive/image/image_drive.h"
+#include "ui/qt/drive_choice.h"
+
+class QAction;
+class QDialog;
+class QMenuBar;
+class QMessageBox;
+
+namespace reelout {
+class CDriveSelectDlg;
+}
+
+namespace reelout::testing {
+
+// The one application object of the test program (offscreen, made at the first call).
+QApplication& App();
+
+// Sees every modal window the program opens, records it and answers it.
+class ModalScript {
+ public:
+  ModalScript();
+  ~ModalScript();
+  ModalScript(const ModalScript&) = delete;
+  ModalScript& operator=(const ModalScript&) = delete;
+
+  // What to do with the drive selection dialog; unset, it is cancelled.
+  std::function<void(CDriveSelectDlg&)> onDriveDialog;
+  // What to do with a message box; unset, it is accepted.
+  std::function<void(QMessageBox&)> onMessage;
+
+  std::vector<QString> messages;  // texts of the message boxes, in order
+  int driveDialogs = 0;
+  int aboutBoxes = 0;
+
+ private:
+  void Answer(QDialog& dialog);
+};
+
+// The item of a menu of bar with the given text, or null.
+QAction* MenuItem(QMenuBar& bar, const QString& text);
+
+// A fresh folder, the current directory while the object lives.
+class TemporaryWorkingDirectory {
+ public:
+  TemporaryWorkingDirectory();
+  ~TemporaryWorkingDirectory();
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
+};
+
+// A sparse image of the first edition with the game's volume identifier; the first movie's
+// frame index holds firstMovieSizes (records are not written: a job that reaches one has been
+// told to stop). Every other movie's index is empty.
+std::filesystem::path MasterImage(const std::filesystem::path& folder,
+                                  const std::vector<uint32_t>& firstMovieSizes,
+                                  const std::string& volumeId = "FINAL_FANTASY_X");
+
+// An image drive whose readiness test waits until the test opens the gate, or until the job
+// is asked to stop (unless holdThroughAbort), so a test can act while a worker is in its disc
+// checks.
+class GatedImageDrive : public CImageDrive {
+ public:
+  using CImageDrive::CImageDrive;
+  bool IsReady() override;
+  void Open() { open_.store(true); }
+  bool Waiting() const { return waiting_.load(); }
+  std::atomic<bool> holdThroughAbort{false};
+
+ private:
+  std::atomic<bool> open_{false};
+  std::atomic<bool> waiting_{false};
+};
+
+// A CD/DVD backend that lists the given drive names and records the row it is asked for.
+class ListingDrive : public CImageDrive {
+ public:
+  explicit ListingDrive(std::vector<std::string> rows) : rows_(std::move(rows)) {}
+  void ListDrives() override;
+  int listings = 0;
+
+ private:
+  std::vector<std::string> rows_;
+};
+
+struct SelectedRows {
+  std::vector<int> rows;
+};
+// A backend factory for ListingDrive; selections are recorded in selected.
+DriveChoice::SystemDriveFactory ListingBackend(std::vector<std::string> rows,
+                                               SelectedRows& selected);
+
+}  // namespace reelout::testing

@@ -1,0 +1,122 @@
+#include "ui/qt/drive_select_dialog.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ui/qt/dialog_units.h"
+#include "ui/qt/modal_hook.h"
+
+namespace reelout {
+
+// The drive writes its rows straight into the combo box. A row counts as selected only while
+// the field shows its text: typing leaves no row selected.
+class CDriveSelectDlg::ComboRows : public DriveListControl {
+ public:
+  explicit ComboRows(QComboBox& box) : box_(box) {}
+  void AddRow(const std::string& text) override { box_.addItem(QString::fromStdString(text)); }
+  void SelectRow(int row) override { box_.setCurrentIndex(row); }
+  int SelectedRow() const override {
+    int row = box_.currentIndex();
+    return row >= 0 && box_.currentText() == box_.itemText(row) ? row : -1;
+  }
+
+ private:
+  QComboBox& box_;
+};
+
+CDriveSelectDlg::CDriveSelectDlg(DriveChoice& drives, const QString& typedSource, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), drives_(drives) {
+  Build();
+  OnInitDialog(typedSource);
+}
+
+CDriveSelectDlg::~CDriveSelectDlg() {
+  // The drive outlives the dialog; it must not keep a list that is gone.
+  drives_.Backend().driveList = nullptr;
+}
+
+void CDriveSelectDlg::Build() {
+  setFont(DialogFont());
+  const DialogUnits du(font());
+  setFixedSize(du.Size(187, 85));
+  // No title bar, so the frame alone marks the window's edge.
+  auto* frame = new QFrame(this);
+  frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+  frame->setLineWidth(1);
+  frame->setGeometry(rect());
+
+  auto* prompt = new QLabel(tr("使用するドライブを選択してください"), this);
+  prompt->setGeometry(du.Rect(7, 7, 154, 8));
+
+  driveList_ = new QComboBox(this);
+  driveList_->setEditable(true);
+  driveList_->setInsertPolicy(QComboBox::NoInsert);
+  driveList_->setGeometry(du.Rect(7, 23, 155, 13));
+  driveList_->setMaxVisibleItems(8);
+  // The combo box would take Enter for itself and put back the row's text; here Enter
+  // confirms what the field shows, as the default button does.
+  driveList_->lineEdit()->installEventFilter(this);
+
+  browseButton_ = new QPushButton(QStringLiteral("..."), this);
+  browseButton_->setToolTip(tr("ディスクイメージを開く"));
+  browseButton_->setAutoDefault(false);
+  browseButton_->setGeometry(du.Rect(164, 23, 18, 13));
+  connect(browseButton_, &QPushButton::clicked, this, &CDriveSelectDlg::OnBrowse);
+
+  selectButton_ = new QPushButton(tr("選択"), this);
+  selectButton_->setDefault(true);
+  selectButton_->setGeometry(du.Rect(68, 64, 50, 14));
+  connect(selectButton_, &QPushButton::clicked, this, &CDriveSelectDlg::OnSelect);
+}
+
+void CDriveSelectDlg::OnInitDialog(const QString& typedSource) {
+  CDiscDrive& backend = drives_.Backend();
+  rows_ = std::make_unique<ComboRows>(*driveList_);
+  backend.driveList = rows_.get();
+  backend.ListDrives();
+  if (!typedSource.isEmpty()) driveList_->setEditText(typedSource);
+  driveList_->setFocus();
+}
+
+bool CDriveSelectDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == driveList_->lineEdit() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      OnSelect();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CDriveSelectDlg::OnSelect() {
+  const int row = rows_->SelectedRow();
+  if (row >= 0) {
+    drives_.SelectRow(row);
+    accept();
+    return;
+  }
+  // Nothing listed was chosen: the field names an image or a device, or the user tries again.
+  const QString text = driveList_->currentText().trimmed();
+  if (drives_.SelectSource(text)) {
+    accept();
+    return;
+  }
+  ShowMessageBox(this, tr("ディスクイメージまたはドライブを開けません:\n%1").arg(text),
+                 MessageKind::kError);
+}
+
+void CDriveSelectDlg::OnBrowse() {
+  QFileDialog chooser(this, tr("ディスクイメージを開く"));
+  chooser.setFileMode(QFileDialog::ExistingFile);
+  chooser.setNameFilters({tr("ディスクイメージ (*.iso *.img *.bin)"), tr("すべてのファイル (*)")});
+  if (RunModal(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
+  driveList_->setEditText(chooser.selectedFiles().first());
+}
+
+}  // namespace reelout

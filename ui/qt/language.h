@@ -1,0 +1,20 @@
+#pragma once
+// The interface language: Japanese is built in; on any other locale the English texts come
+// from the language file "Reelout.ENG" when it can be found.
+
+#include <QStringList>
+
+class QTranslator;
+
+namespace reelout {
+
+inline constexpr char kLanguageFileName[] = "Reelout.ENG";
+
+// Whether the locale of this process's environment asks for the Japanese interface.
+bool InterfaceIsJapanese();
+// Where the language file may lie: beside the program, then the program's data folders.
+QStringList LanguageFileFolders();
+// Loads the first language file found in folders; false when there is none usable.
+bool LoadLanguageFile(QTranslator& translator, const QStringList& folders);
+
+}  // namespace reelout

@@ -1,0 +1,86 @@
+#include "ui/qt/movie_list.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace reelout {
+
+namespace {
+constexpr int kNameColumn = 0;
+constexpr int kMarkColumn = 1;
+}  // namespace
+
+MovieList::MovieList(QWidget* parent) : QTreeWidget(parent) {
+  setColumnCount(2);
+  setRootIsDecorated(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  header()->setStretchLastSection(false);
+  header()->setSectionsMovable(false);
+  connect(this, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* item, int) { ToggleMark(indexOfTopLevelItem(item)); });
+}
+
+void MovieList::Fill(const MovieNames& names, const QString& markString) {
+  markString_ = markString;
+  clear();
+  // The headings are the same in both languages.
+  setHeaderLabels({QStringLiteral("Movie name"), QStringLiteral("Extract")});
+  headerItem()->setTextAlignment(kMarkColumn, Qt::AlignCenter);
+  int width = contentsRect().width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  setColumnWidth(kNameColumn, 3 * width / 4);
+  setColumnWidth(kMarkColumn, width / 4);
+  for (int i = 0; i < kMovieCount; ++i) {
+    auto* item = new QTreeWidgetItem(this);
+    item->setText(kNameColumn,
+                  QString::asprintf("%02d : ", i + 1) + QString::fromUtf8(MovieName(names, i)));
+    item->setTextAlignment(kMarkColumn, Qt::AlignCenter);
+  }
+}
+
+void MovieList::ToggleMark(int row) {
+  if (row < 0 || row >= topLevelItemCount()) return;
+  SetMark(row, MarkText(row).isEmpty() ? markString_ : QString());
+}
+
+void MovieList::SetAllMarks(bool marked) {
+  for (int row = 0; row < topLevelItemCount(); ++row) SetMark(row, marked ? markString_ : "");
+}
+
+QString MovieList::MarkText(int row) const {
+  return topLevelItem(row)->text(kMarkColumn);
+}
+
+MovieSelection MovieList::Selection() const {
+  MovieSelection selection{};
+  const QByteArray mark = markString_.toUtf8();
+  for (int row = 0; row < kMovieCount && row < topLevelItemCount(); ++row) {
+    selection[row] = MarkText(row).toUtf8() == mark ? 1 : 0;
+  }
+  return selection;
+}
+
+void MovieList::keyPressEvent(QKeyEvent* event) {
+  const bool control = event->modifiers() & Qt::ControlModifier;
+  if (control && event->key() == Qt::Key_A) {
+    SetAllMarks(true);
+    return;
+  }
+  if (control && event->key() == Qt::Key_X) {
+    SetAllMarks(false);
+    return;
+  }
+  QTreeWidget::keyPressEvent(event);
+}
+
+void MovieList::SetMark(int row, const QString& text) {
+  topLevelItem(row)->setText(kMarkColumn, text);
+}
+
+}  // namespace reelout

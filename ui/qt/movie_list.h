@@ -1,0 +1,36 @@
+#pragma once
+// The list of the 53 movies with the mark column. The marks live nowhere but in the list: a
+// row is marked when its second column holds exactly the mark string.
+
+#include <QString>
+#include <QTreeWidget>
+
+#include "engine/catalogue.h"
+#include "engine/engine.h"
+
+namespace reelout {
+
+class MovieList : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  explicit MovieList(QWidget* parent = nullptr);
+
+  // Columns split the width left of the scroll bar 3 : 1; rows "%02d : %s", all unmarked.
+  void Fill(const MovieNames& names, const QString& markString);
+  // The row's mark: set when its text was empty, cleared when it held any text.
+  void ToggleMark(int row);
+  void SetAllMarks(bool marked);
+  QString MarkText(int row) const;
+  MovieSelection Selection() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void SetMark(int row, const QString& text);
+
+  QString markString_;
+};
+
+}  // namespace reelout

@@ -1,0 +1,45 @@
+#pragma once
+// The job's user-interface operations for the Qt dialogs. The worker calls them; the work is
+// always done on the user-interface thread, and ShowMessage holds the worker until the box is
+// closed.
+
+#include <QObject>
+#include <QPointer>
+#include <atomic>
+#include <functional>
+
+#include "engine/job_ui.h"
+
+class QLabel;
+class QWidget;
+
+namespace reelout {
+
+class QtJobUi : public QObject, public JobUi {
+  Q_OBJECT
+
+ public:
+  // owner carries the message boxes; enableStart is run on the user-interface thread.
+  QtJobUi(QWidget& owner, QLabel& line1, QLabel& line2, std::function<void()> enableStart);
+
+  void ShowMessage(const std::string& text, MessageKind kind) override;
+  void SetStatusLine(int line, const std::string& text) override;
+  void EnableStartButton() override;
+
+  // From now on every call returns at once without touching a widget, also those already on
+  // their way, so a worker that is being waited for can never wait on a box.
+  void Shut();
+
+ private:
+  // Runs work on the user-interface thread; waits for it when wait is set.
+  void OnUiThread(std::function<void()> work, bool wait);
+  bool IsShut() const { return shut_.load(std::memory_order_acquire); }
+
+  QPointer<QWidget> owner_;
+  QPointer<QLabel> line1_;
+  QPointer<QLabel> line2_;
+  std::function<void()> enableStart_;
+  std::atomic<bool> shut_{false};
+};
+
+}  // namespace reelout

@@ -1,0 +1,30 @@
+#pragma once
+// The application: chooses the interface language, runs the main dialog for the program's
+// whole life and cleans up after it.
+
+#include <QStringList>
+#include <QTranslator>
+#include <memory>
+
+namespace reelout {
+
+class CReeloutApp {
+ public:
+  CReeloutApp() = default;
+  CReeloutApp(const CReeloutApp&) = delete;
+  CReeloutApp& operator=(const CReeloutApp&) = delete;
+
+  // arguments as the program got them: an optional disc image path, which the drive selection
+  // dialog shows pre-filled. Returns the exit code.
+  int Run(const QStringList& arguments);
+
+ private:
+  bool InitInstance(const QStringList& arguments);
+  int ExitInstance();
+
+  // The English texts, installed while the program runs; null on a Japanese locale or when
+  // the language file cannot be found.
+  std::unique_ptr<QTranslator> languageLibrary;
+};
+
+}  // namespace reelout
