@@ -134,7 +134,9 @@ TEST(ElementWriterTest, BlocksEndWhereTheRewriterEndsThem) {
   for (const BlockCase& c : cases) {
     BitBuffer out;
     CoefficientCoding coding{c.forceEscapes};
-    EXPECT_EQ(WriteCoefficients(out, c.levels, c.intra, coding), c.codes) << c.name;
+    CoefficientCount count = WriteCoefficients(out, c.levels, c.intra, coding);
+    EXPECT_EQ(count.codes, c.codes) << c.name;
+    EXPECT_EQ(count.escapes, c.escapes) << c.name;
     WriteIncrement(out, 7);  // a marker: the block must end exactly before it
     ReadBack in(out);
     int escapes = 0;

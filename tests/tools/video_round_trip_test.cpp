@@ -34,9 +34,11 @@ struct RoundTripCase {
   std::vector<Segment> segments;
   std::string kinds;
   PictureSettings picture;
-  EncoderKnobs knobs;
+  EncoderKnobs knobs = {};
+  // The coding path the case is about: this statistic of the encoding must not be 0.
+  int CodingStatistics::*exercised = nullptr;
   bool isPal = false;
-  double minPsnr = 32;  // luminance, against the source
+  double minPsnr = 36;  // luminance and Cb, against the source
   int heightMb = 6;
 };
 
@@ -73,7 +75,8 @@ std::vector<YuvPicture> MakeSource(const RoundTripCase& c) {
 
 // Everything one movie leaves behind, for the checks.
 struct RoundTrip {
-  std::vector<YuvPicture> source, encoded, decoded;
+  std::vector<YuvPicture> source, decoded;
+  MovieDetails encoding;
   std::vector<RecordFields> fields;
   std::vector<ShownPicture> shown;
   RewriteOutput rewrite;
@@ -90,7 +93,7 @@ RoundTrip MasterRewriteDecode(const RoundTripCase& c, const fs::path& dir) {
   settings.picture = c.picture;
   settings.knobs = c.knobs;
   settings.motionPerFrame = kMotion;
-  std::vector<EncodedRecord> records = EncodeMovie(trip.source, settings, &trip.encoded);
+  std::vector<EncodedRecord> records = EncodeMovie(trip.source, settings, &trip.encoding);
   for (const auto& record : records) trip.fields.push_back(record.first);
   trip.shown = ExpectedDisplay(trip.fields);
   VideoRewriter rewriter;
@@ -137,8 +140,8 @@ void ExpectPicturesMatch(const RoundTripCase& c, const RoundTrip& trip) {
     EXPECT_GT(Psnr(picture, trip.source[record], 0), c.minPsnr);
     EXPECT_GT(Psnr(picture, trip.source[record], 1), c.minPsnr);
     // The encoder's own reconstruction differs from the decoder's only by IDCT rounding.
-    EXPECT_GT(Psnr(picture, trip.encoded[record], 0), 45);
-    EXPECT_GT(Psnr(picture, trip.encoded[record], 2), 45);
+    EXPECT_GT(Psnr(picture, trip.encoding.decoded[record], 0), 50);
+    EXPECT_GT(Psnr(picture, trip.encoding.decoded[record], 2), 50);
   }
 }
 
@@ -158,53 +161,76 @@ TEST_P(VideoRoundTripTest, EveryShownPictureMatchesItsSource) {
   const RoundTripCase& c = this->GetParam();
   TempDir dir(c.name);
   RoundTrip trip = MasterRewriteDecode(c, dir.Path());
+  if (c.exercised) {
+    EXPECT_GT(trip.encoding.statistics.*c.exercised, 0) << "the case misses its coding path";
+  }
   ExpectStreamRewrittenCleanly(trip);
   ExpectPicturesMatch(c, trip);
 }
 
-EncoderKnobs Knobs(auto&& set) {
-  EncoderKnobs knobs;
-  set(knobs);
-  return knobs;
-}
+using Stats = CodingStatistics;
+using Pattern = PatternKind;
 
 const RoundTripCase kRoundTripCases[] = {
-    {"Width40EightBitDc", {{40, 7}}, "IPPPIPP", {3, 4, false}, {}, true, 32, 28},
-    {"Width32TenBitDc", {{32, 6}}, "IPPIPP", {3, 4, true}, {}, false},
-    {"ConsecutiveIntraPictures", {{32, 4}}, "IIIP", {4, 5, false}, {}},
-    {"PredictedBeforeFirstIntra", {{40, 5}}, "PPIPI", {3, 4, false}, {}},
-    {"EndsWithPredictedWaiting", {{32, 4}}, "IPPP", {3, 4, true}, {}},
-    {"WidthChangeWithPredictedWaiting", {{40, 3}, {32, 3}}, "IPPIPI", {3, 4, false}, {}},
-    {"WidthChangeBackTo40", {{32, 2}, {40, 2}}, "IPIP", {3, 4, true}, {}, true},
-    {"IntraAfterPredictedInRow", {{40, 3}}, "IPP", {3, 4, false}, Knobs([](EncoderKnobs& k) {
-       k.forcedIntraPeriod = 3;
-     })},
-    {"DctEscapes",
-     {{32, 3, PatternKind::kCheckerboard}},
-     "IPP",
-     {1, 2, false},
-     Knobs([](EncoderKnobs& k) { k.forceEscapes = true; })},
-    {"LargeLevelsNeedEscapes", {{32, 2, PatternKind::kCheckerboard}}, "IP", {1, 1, true}, {}},
-    {"VectorsThatNeedTheWrap",
-     {{40, 3}},
-     "IPP",
-     {3, 3, false},
-     Knobs([](EncoderKnobs& k) { k.forceWrapVectors = true; }),
-     false,
-     30,
-     8},
-    {"FullBlocks",
-     {{32, 2, PatternKind::kNoise}},
-     "IP",
-     {1, 1, false},
-     Knobs([](EncoderKnobs& k) { k.forceFullBlocks = true; }),
-     false,
-     30},
-    {"GradientWithStuffingEverywhere",
-     {{40, 3, PatternKind::kGradient}},
-     "IPP",
-     {5, 6, true},
-     Knobs([](EncoderKnobs& k) { k.stuffingPeriod = 1; })},
+    {.name = "Width40EightBitDc",
+     .segments = {{40, 7}},
+     .kinds = "IPPPIPP",
+     .picture = {3, 4, false},
+     .exercised = &Stats::notCoded,
+     .isPal = true,
+     .heightMb = 28},
+    {.name = "Width32TenBitDc", .segments = {{32, 6}}, .kinds = "IPPIPP", .picture = {3, 4, true}},
+    {.name = "ConsecutiveIntraPictures", .segments = {{32, 4}}, .kinds = "IIIP", .picture = {4, 5}},
+    {.name = "PredictedBeforeFirstIntra", .segments = {{40, 5}}, .kinds = "PPIPI", .picture = {}},
+    {.name = "EndsWithPredictedWaiting",
+     .segments = {{32, 4}},
+     .kinds = "IPPP",
+     .picture = {3, 4, true}},
+    {.name = "WidthChangeWithPredictedWaiting",
+     .segments = {{40, 3}, {32, 3}},
+     .kinds = "IPPIPI",
+     .picture = {3, 4}},
+    {.name = "WidthChangeBackTo40",
+     .segments = {{32, 2}, {40, 2}},
+     .kinds = "IPIP",
+     .picture = {3, 4, true},
+     .isPal = true},
+    {.name = "IntraAfterPredictedInRow",
+     .segments = {{40, 3}},
+     .kinds = "IPP",
+     .picture = {3, 4},
+     .knobs = {.forcedIntraPeriod = 3},
+     .exercised = &Stats::intraAfterPredicted},
+    {.name = "ForcedDctEscapes",
+     .segments = {{32, 3, Pattern::kCheckerboard}},
+     .kinds = "IPP",
+     .picture = {1, 2},
+     .knobs = {.forceEscapes = true},
+     .exercised = &Stats::escapes},
+    {.name = "LargeLevelsNeedEscapes",
+     .segments = {{32, 2, Pattern::kCheckerboard}},
+     .kinds = "IP",
+     .picture = {1, 1, true},
+     .exercised = &Stats::escapes},
+    {.name = "VectorsThatNeedTheWrap",
+     .segments = {{40, 3}},
+     .kinds = "IPP",
+     .picture = {3, 3},
+     .knobs = {.forceWrapVectors = true},
+     .exercised = &Stats::wrappingVectors,
+     .heightMb = 8},
+    {.name = "FullBlocks",
+     .segments = {{32, 2, Pattern::kNoise}},
+     .kinds = "IP",
+     .picture = {1, 1},
+     .knobs = {.forceFullBlocks = true},
+     .exercised = &Stats::fullBlocks},
+    {.name = "StuffingBeforeEverySecondIncrement",
+     .segments = {{40, 3, Pattern::kGradient}},
+     .kinds = "IPP",
+     .picture = {5, 6, true},
+     .knobs = {.stuffingPeriod = 1},
+     .exercised = &Stats::stuffing},
 };
 
 INSTANTIATE_TEST_SUITE_P(Movies, VideoRoundTripTest, ::testing::ValuesIn(kRoundTripCases),

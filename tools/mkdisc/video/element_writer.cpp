@@ -33,10 +33,10 @@ void WriteDcDifferential(BitBuffer& out, int differential, bool chrominance) {
   out.Put(static_cast<uint32_t>(bits), size);
 }
 
-int WriteCoefficients(BitBuffer& out, const LevelBlock& levels, bool intra,
-                      const CoefficientCoding& coding) {
+CoefficientCount WriteCoefficients(BitBuffer& out, const LevelBlock& levels, bool intra,
+                                   const CoefficientCoding& coding) {
   DctTable table = intra ? DctTable::kB15 : DctTable::kB14;
-  int codes = 0;
+  CoefficientCount count;
   int run = 0;
   for (int position = intra ? 1 : 0; position < 64; ++position) {
     int level = levels[kZigzagScan[position]];
@@ -45,18 +45,19 @@ int WriteCoefficients(BitBuffer& out, const LevelBlock& levels, bool intra,
       continue;
     }
     std::optional<VlcCode> code;
-    if (!coding.forceEscapes) code = DctCode(table, run, std::abs(level), codes == 0);
+    if (!coding.forceEscapes) code = DctCode(table, run, std::abs(level), count.codes == 0);
     if (code) {
       Put(out, *code);
       out.Put(level < 0 ? 1 : 0, 1);
     } else {
       WriteEscaped(out, run, level);
+      ++count.escapes;
     }
-    ++codes;
+    ++count.codes;
     run = 0;
   }
   Put(out, DctEndOfBlock(table));
-  return codes;
+  return count;
 }
 
 void WriteMotionCode(BitBuffer& out, int motionCode) {

@@ -19,11 +19,16 @@ struct CoefficientCoding {
   bool forceEscapes = false;
 };
 
+struct CoefficientCount {
+  int codes = 0;    // coefficient codes before end_of_block
+  int escapes = 0;  // of those, escapes
+};
+
 // The coefficients of a block in zigzag order followed by end_of_block: intra blocks from scan
 // position 1 with B.15, non-intra blocks from position 0 with B.14 (first-coefficient form for
-// the first). Returns how many coefficient codes were written.
-int WriteCoefficients(BitBuffer& out, const LevelBlock& levels, bool intra,
-                      const CoefficientCoding& coding);
+// the first).
+CoefficientCount WriteCoefficients(BitBuffer& out, const LevelBlock& levels, bool intra,
+                                   const CoefficientCoding& coding);
 
 // A motion code -16 ... 16 with its sign bit (1: negative) after a non-zero magnitude.
 void WriteMotionCode(BitBuffer& out, int motionCode);

@@ -26,8 +26,7 @@ class DcPrecisionTracker {
 }  // namespace
 
 std::vector<EncodedRecord> EncodeMovie(const std::vector<YuvPicture>& pictures,
-                                       const MovieSettings& settings,
-                                       std::vector<YuvPicture>* decoded) {
+                                       const MovieSettings& settings, MovieDetails* details) {
   std::vector<EncodedRecord> records;
   if (settings.kinds.empty()) return records;
   PictureEncoder encoder(settings.knobs);
@@ -49,7 +48,10 @@ std::vector<EncodedRecord> EncodeMovie(const std::vector<YuvPicture>& pictures,
       lastIntra = static_cast<int>(i);
     }
     records.emplace_back(encoded.fields, std::move(encoded.data));
-    if (decoded) decoded->push_back(std::move(encoded.decoded));
+    if (details) {
+      details->statistics += encoded.statistics;
+      details->decoded.push_back(std::move(encoded.decoded));
+    }
   }
   return records;
 }

@@ -26,13 +26,18 @@ struct MovieSettings {
 
 using EncodedRecord = std::pair<RecordFields, std::vector<uint8_t>>;
 
+// What a test may want to know beyond the records.
+struct MovieDetails {
+  std::vector<YuvPicture> decoded;  // what a decoder shows for every picture
+  CodingStatistics statistics;      // summed over the movie
+};
+
 // Records in display order. The DC precision of a picture is the one the rewriter will use
 // for it: that of the intra record that opened its sequence (a change of width opens one),
-// so a requested precision takes effect only where a sequence opens. decoded, when given,
-// receives what a decoder shows for every picture.
+// so a requested precision takes effect only where a sequence opens.
 std::vector<EncodedRecord> EncodeMovie(const std::vector<YuvPicture>& pictures,
                                        const MovieSettings& settings,
-                                       std::vector<YuvPicture>* decoded = nullptr);
+                                       MovieDetails* details = nullptr);
 
 // The audio chunk of a video-only record: a 16-byte chunk header of zeros (wavType 0).
 std::vector<uint8_t> EmptyAudioChunk();

@@ -35,6 +35,20 @@ struct PictureCoder {
   // macroblocks; only a new picture resets them.
   int dcPredictor[3];
   YuvPicture decoded;
+  CodingStatistics statistics;
+  // Mirrors of the rewriter's state within a row: its motion predictor (whole samples) and
+  // whether the last macroblock was predicted.
+  MotionVector motionPredictor;
+  bool afterPredicted = false;
+
+  void StartRow() {
+    motionPredictor = {};
+    afterPredicted = false;
+  }
+  void CountBlock(CoefficientCount count, bool intra) {
+    statistics.escapes += count.escapes;
+    if (count.codes == (intra ? 63 : 64)) ++statistics.fullBlocks;
+  }
 };
 
 MacroblockBlocks CodeIntraBlocks(PictureCoder& coder, const MacroblockBlocks& source) {
@@ -48,7 +62,7 @@ MacroblockBlocks CodeIntraBlocks(PictureCoder& coder, const MacroblockBlocks& so
     int component = b < 4 ? 0 : b - 3;
     WriteDcDifferential(coder.out, levels[0] - coder.dcPredictor[component], component != 0);
     coder.dcPredictor[component] = levels[0];
-    WriteCoefficients(coder.out, levels, true, coder.coding);
+    coder.CountBlock(WriteCoefficients(coder.out, levels, true, coder.coding), true);
     decoded[b] = InverseDct(DequantiseIntra(levels, tenBit, scale));
   }
   return decoded;
@@ -99,12 +113,20 @@ bool ForcedIntra(const EncoderKnobs& knobs, int column) {
   return n > 0 && (column % n == n - 1 || (column > 0 && column % n == 0));
 }
 
-// The game stores each component as 16 * coarse + fine; the halves need not agree in sign.
-void WriteGameVector(BitBuffer& out, MotionVector v) {
-  WriteMotionCode(out, v.x / 16);
-  WriteMotionCode(out, v.y / 16);
-  WriteMotionCode(out, v.x % 16);
-  WriteMotionCode(out, v.y % 16);
+bool NeedsWrap(int component, int predictor) {
+  int halfSamples = 2 * (component - predictor);
+  return halfSamples > 255 || halfSamples < -256;
+}
+
+// The game stores each component as 16 * coarse + fine.
+void WriteGameVector(PictureCoder& coder, MotionVector v) {
+  WriteMotionCode(coder.out, v.x / 16);
+  WriteMotionCode(coder.out, v.y / 16);
+  WriteMotionCode(coder.out, v.x % 16);
+  WriteMotionCode(coder.out, v.y % 16);
+  coder.statistics.wrappingVectors +=
+      NeedsWrap(v.x, coder.motionPredictor.x) + NeedsWrap(v.y, coder.motionPredictor.y);
+  coder.motionPredictor = v;
 }
 
 // Both address increments of a predicted macroblock: the kind, then a value the rewriter passes
@@ -113,7 +135,10 @@ void WriteKind(PictureCoder& coder, int kind, int index) {
   WriteIncrement(coder.out, kind);
   int period = coder.knobs.stuffingPeriod;
   if (period > 0 && index % period == period - 1) {
-    for (int i = 0; i <= (index / period) % 2; ++i) WriteIncrement(coder.out, kStuffing);
+    for (int i = 0; i <= (index / period) % 2; ++i) {
+      WriteIncrement(coder.out, kStuffing);
+      ++coder.statistics.stuffing;
+    }
   }
   WriteIncrement(coder.out, 1 + index % 33);
 }
@@ -138,16 +163,25 @@ MacroblockBlocks CodePredictedMacroblock(PictureCoder& coder, const YuvPicture& 
       (!coder.knobs.forceWrapVectors && LumaSad(source, prediction) > LumaActivity(source) + 1024);
   if (intra) {
     WriteKind(coder, kIntra, index);
+    ++coder.statistics.intraMacroblocks;
+    coder.statistics.intraAfterPredicted += coder.afterPredicted;
+    coder.motionPredictor = {};
+    coder.afterPredicted = false;
     return CodeIntraBlocks(coder, source);
   }
   Residual residual = CodeResidual(coder, source, prediction);
   WriteKind(coder, residual.pattern ? kPredictedCoded : kPredictedNotCoded, index);
-  WriteGameVector(coder.out, vector);
-  if (residual.pattern == 0) return residual.decoded;
+  WriteGameVector(coder, vector);
+  coder.afterPredicted = true;
+  if (residual.pattern == 0) {
+    ++coder.statistics.notCoded;
+    return residual.decoded;
+  }
   WriteCodedBlockPattern(coder.out, residual.pattern);
   for (int b = 0; b < 6; ++b) {
     if (residual.pattern & (1 << (5 - b))) {
-      WriteCoefficients(coder.out, residual.levels[b], false, coder.coding);
+      coder.CountBlock(WriteCoefficients(coder.out, residual.levels[b], false, coder.coding),
+                       false);
     }
   }
   return residual.decoded;
@@ -166,6 +200,17 @@ RecordFields FieldsOf(const YuvPicture& source, const PictureSettings& settings,
 
 }  // namespace
 
+CodingStatistics& CodingStatistics::operator+=(const CodingStatistics& other) {
+  intraMacroblocks += other.intraMacroblocks;
+  intraAfterPredicted += other.intraAfterPredicted;
+  notCoded += other.notCoded;
+  escapes += other.escapes;
+  fullBlocks += other.fullBlocks;
+  wrappingVectors += other.wrappingVectors;
+  stuffing += other.stuffing;
+  return *this;
+}
+
 EncodedPicture PictureEncoder::EncodeIntra(const YuvPicture& source,
                                            const PictureSettings& settings) {
   PictureCoder coder(settings, knobs_, source);
@@ -178,7 +223,8 @@ EncodedPicture PictureEncoder::EncodeIntra(const YuvPicture& source,
     }
   }
   reference_ = FramePicture(coder.decoded);
-  return {FieldsOf(source, settings, false), coder.out.Bytes(), std::move(coder.decoded)};
+  return {coder.statistics, FieldsOf(source, settings, false), coder.out.Bytes(),
+          std::move(coder.decoded)};
 }
 
 EncodedPicture PictureEncoder::EncodePredicted(const YuvPicture& source,
@@ -189,6 +235,7 @@ EncodedPicture PictureEncoder::EncodePredicted(const YuvPicture& source,
   }
   PictureCoder coder(settings, knobs_, source);
   for (int row = 0; row < source.heightMb; ++row) {
+    coder.StartRow();
     for (int column = 0; column < source.widthMb; ++column) {
       MacroblockBlocks blocks =
           CodePredictedMacroblock(coder, reference_, LoadMacroblock(source, column, row), column,
@@ -197,7 +244,8 @@ EncodedPicture PictureEncoder::EncodePredicted(const YuvPicture& source,
     }
   }
   WriteIncrement(coder.out, kEndOfPredictedPicture);
-  return {FieldsOf(source, settings, true), coder.out.Bytes(), std::move(coder.decoded)};
+  return {coder.statistics, FieldsOf(source, settings, true), coder.out.Bytes(),
+          std::move(coder.decoded)};
 }
 
 }  // namespace reelout::mkdisc

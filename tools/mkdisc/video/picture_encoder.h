@@ -36,7 +36,23 @@ struct EncoderKnobs {
   int searchRange = 2;  // samples searched around the better of zero and the hint
 };
 
+// What the coding of pictures went through, so that a test can tell the path it means to
+// exercise was taken.
+struct CodingStatistics {
+  int intraMacroblocks = 0;     // intra macroblocks of predicted pictures
+  int intraAfterPredicted = 0;  // of those, right after a predicted macroblock of the same row
+  int notCoded = 0;             // predicted macroblocks without coded blocks
+  int escapes = 0;              // DCT coefficients written as escapes
+  int fullBlocks = 0;           // blocks with a code at every position (63 AC, or 64)
+  // Vector components whose difference from the rewriter's predictor leaves f_code 5's range.
+  int wrappingVectors = 0;
+  int stuffing = 0;  // stuffing values before second address increments
+
+  CodingStatistics& operator+=(const CodingStatistics& other);
+};
+
 struct EncodedPicture {
+  CodingStatistics statistics;
   RecordFields fields;
   std::vector<uint8_t> data;  // the picture data, padded with zero bits to a whole byte
   YuvPicture decoded;         // what a standard decoder reconstructs, without the border
