@@ -33,8 +33,9 @@ std::vector<EncodedRecord> EncodeMovie(const std::vector<YuvPicture>& pictures,
   DcPrecisionTracker precision(settings.initialTenBitDc);
   int lastIntra = -1;
   for (size_t i = 0; i < pictures.size(); ++i) {
-    PictureSettings picture =
-        settings.perPicture.empty() ? settings.picture : settings.perPicture.at(i);
+    PictureSettings picture = settings.perPicture.empty()
+                                  ? settings.picture
+                                  : settings.perPicture[i % settings.perPicture.size()];
     EncodedPicture encoded;
     if (settings.kinds[i % settings.kinds.size()] == 'P') {
       picture.tenBitDc = precision.ForPredicted();

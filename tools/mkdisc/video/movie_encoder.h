@@ -14,7 +14,7 @@ struct MovieSettings {
   // One letter per picture, 'I' intra or 'P' predicted, repeated when shorter than the movie.
   std::string kinds = "IPPP";
   PictureSettings picture;
-  // Per-picture settings; when not empty it replaces `picture` (and must cover every picture).
+  // Per-picture settings; when not empty it replaces `picture`, repeated when shorter.
   std::vector<PictureSettings> perPicture;
   EncoderKnobs knobs;
   // How far the content moves per picture, in whole samples: the search starts from it.
