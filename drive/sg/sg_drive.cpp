@@ -51,21 +51,16 @@ bool CSgDrive::SelectDriveLetter(char) {
 
 void CSgDrive::SelectTarget(uint8_t, uint8_t, uint8_t) {}
 
-void CSgDrive::CloseDevice() {
-  std::lock_guard lock(deviceMutex_);
-  CloseDeviceLocked();
+int CSgDrive::OpenHandle(const std::string& path) {
+  return system_->OpenDevice(path);
 }
 
-void CSgDrive::CloseDeviceLocked() {
-  if (deviceFd_ >= 0) system_->CloseDevice(deviceFd_);
-  deviceFd_ = -1;
+void CSgDrive::CloseHandle(int fd) {
+  system_->CloseDevice(fd);
 }
 
 bool CSgDrive::SelectDevice(const std::string& device) {
-  std::lock_guard lock(deviceMutex_);
-  CloseDeviceLocked();
-  deviceFd_ = system_->OpenDevice(device);
-  return deviceFd_ >= 0;
+  return OpenDevice(device);
 }
 
 bool CSgDrive::SelectListedEntry(int row) {
@@ -74,14 +69,7 @@ bool CSgDrive::SelectListedEntry(int row) {
     CloseDevice();
     return false;
   }
-  return SelectDevice(CdDevicePath(entry->number));
-}
-
-ScsiResult CSgDrive::SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                                 uint32_t timeoutSeconds) {
-  std::lock_guard lock(deviceMutex_);
-  if (deviceFd_ < 0) return ScsiResult::kNotSent;
-  return SendOn(deviceFd_, cdb, data, length, timeoutSeconds);
+  return OpenDevice(CdDevicePath(entry->number));
 }
 
 ScsiResult CSgDrive::SendOn(int fd, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
@@ -107,18 +95,6 @@ ScsiResult CSgDrive::SendOn(int fd, const ScsiCdb& cdb, uint8_t* data, uint32_t 
     return ScsiResult::kNotSent;
   }
   return ScsiResult::kOk;
-}
-
-uint8_t CSgDrive::InquireDeviceType(const std::string& path) {
-  int fd = system_->OpenDevice(path);
-  if (fd < 0) return kNoDeviceType;
-  inquiryStorage_.Clear();
-  inquiryData = inquiryStorage_.data();
-  ScsiResult result =
-      SendOn(fd, InquiryCdb(), inquiryStorage_.data(), kInquiryLength, kCommandTimeoutSeconds);
-  system_->CloseDevice(fd);
-  // Whatever a failed INQUIRY left in the buffer says nothing about the device.
-  return result == ScsiResult::kOk ? PeripheralDeviceType(inquiryData) : kNoDeviceType;
 }
 
 void CSgDrive::ListDrives() {

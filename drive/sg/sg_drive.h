@@ -4,13 +4,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "drive/drive_entry.h"
 #include "drive/drive_table.h"
-#include "drive/scsi_drive.h"
+#include "drive/open_device_drive.h"
 #include "drive/sg/sg_system.h"
 
 namespace reelout {
@@ -24,7 +23,7 @@ struct SgDriveEntry {
 std::vector<uint32_t> CdDeviceNumbers(const std::vector<std::string>& names);
 std::string CdDevicePath(uint32_t number);
 
-class CSgDrive : public ScsiDrive {
+class CSgDrive : public OpenDeviceDrive<int, -1> {
  public:
   explicit CSgDrive(std::unique_ptr<SgSystem> system);
   ~CSgDrive() override;
@@ -33,28 +32,19 @@ class CSgDrive : public ScsiDrive {
   void SelectTarget(uint8_t adapter, uint8_t target, uint8_t lun) override;
   void ListDrives() override;
   bool SelectListedEntry(int row) override;
+  // Any device file that takes SG_IO requests: "/dev/sr0".
   bool SelectDevice(const std::string& device) override;
 
-  void CloseDevice();
   const DriveTable<SgDriveEntry>& Entries() const { return table_; }
 
  protected:
-  ScsiResult SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                         uint32_t timeoutSeconds) override;
+  int OpenHandle(const std::string& path) override;
+  void CloseHandle(int fd) override;
+  ScsiResult SendOn(int fd, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                    uint32_t timeoutSeconds) override;
 
  private:
-  ScsiResult SendOn(int fd, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                    uint32_t timeoutSeconds);
-  uint8_t InquireDeviceType(const std::string& path);
-  void CloseDeviceLocked();
-
   std::unique_ptr<SgSystem> system_;
-  // Held while a command runs and while the device changes, so a selection from the
-  // user-interface thread never closes the descriptor under a command of the worker.
-  std::mutex deviceMutex_;
-  int deviceFd_ = -1;
-  TransferBuffer<143> inquiryStorage_;
-  const uint8_t* inquiryData = nullptr;
   DriveTable<SgDriveEntry> table_;
 };
 

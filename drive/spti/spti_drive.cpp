@@ -42,21 +42,16 @@ CSptiDrive::~CSptiDrive() {
 
 void CSptiDrive::SelectTarget(uint8_t, uint8_t, uint8_t) {}
 
-void CSptiDrive::CloseDevice() {
-  std::lock_guard lock(deviceMutex_);
-  CloseDeviceLocked();
+DeviceHandle CSptiDrive::OpenHandle(const std::string& path) {
+  return system_->OpenDevice(path);
 }
 
-void CSptiDrive::CloseDeviceLocked() {
-  if (deviceHandle != kInvalidDeviceHandle) system_->CloseDevice(deviceHandle);
-  deviceHandle = kInvalidDeviceHandle;
+void CSptiDrive::CloseHandle(DeviceHandle handle) {
+  system_->CloseDevice(handle);
 }
 
 bool CSptiDrive::SelectDriveLetter(char letter) {
-  std::lock_guard lock(deviceMutex_);
-  CloseDeviceLocked();
-  deviceHandle = system_->OpenDevice(VolumeDevicePath(letter));
-  return deviceHandle != kInvalidDeviceHandle;
+  return OpenDevice(VolumeDevicePath(letter));
 }
 
 bool CSptiDrive::SelectDevice(const std::string& device) {
@@ -77,13 +72,10 @@ bool CSptiDrive::SelectListedEntry(int row) {
   return SelectDriveLetter(entry->letter);
 }
 
-ScsiResult CSptiDrive::SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                                   uint32_t timeoutSeconds) {
-  std::lock_guard lock(deviceMutex_);
-  if (deviceHandle == kInvalidDeviceHandle) return ScsiResult::kNotSent;
-  // Only TEST UNIT READY has no data; it takes the buffered request.
-  if (length == 0) return SendBuffered(deviceHandle, cdb, timeoutSeconds);
-  return SendDirect(deviceHandle, cdb, data, length, timeoutSeconds);
+ScsiResult CSptiDrive::SendOn(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data,
+                              uint32_t length, uint32_t timeoutSeconds) {
+  if (length == 0) return SendBuffered(handle, cdb, timeoutSeconds);
+  return SendDirect(handle, cdb, data, length, timeoutSeconds);
 }
 
 ScsiResult CSptiDrive::SendBuffered(DeviceHandle handle, const ScsiCdb& cdb,
@@ -108,18 +100,6 @@ ScsiResult CSptiDrive::SendDirect(DeviceHandle handle, const ScsiCdb& cdb, uint8
   bool sent = system_->SendIoControl(handle, kIoctlScsiPassThroughDirect, &request,
                                      kDirectRequestLength, kDirectRequestLength);
   return ResultOf(sent, request.header.scsiStatus);
-}
-
-uint8_t CSptiDrive::InquireDeviceType(const std::string& path) {
-  DeviceHandle handle = system_->OpenDevice(path);
-  if (handle == kInvalidDeviceHandle) return kNoDeviceType;
-  inquiryStorage_.Clear();
-  inquiryData = inquiryStorage_.data();
-  ScsiResult result = SendDirect(handle, InquiryCdb(), inquiryStorage_.data(), kInquiryLength,
-                                 kCommandTimeoutSeconds);
-  system_->CloseDevice(handle);
-  // Whatever a failed INQUIRY left in the buffer says nothing about the device.
-  return result == ScsiResult::kOk ? PeripheralDeviceType(inquiryData) : kNoDeviceType;
 }
 
 void CSptiDrive::ListDrives() {

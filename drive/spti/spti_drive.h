@@ -4,12 +4,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "drive/drive_entry.h"
 #include "drive/drive_table.h"
-#include "drive/scsi_drive.h"
+#include "drive/open_device_drive.h"
 #include "drive/spti/spti_system.h"
 
 namespace reelout {
@@ -22,7 +21,7 @@ struct SptiDriveEntry {
 // "\\.\%c:"
 std::string VolumeDevicePath(char letter);
 
-class CSptiDrive : public ScsiDrive {
+class CSptiDrive : public OpenDeviceDrive<DeviceHandle, kInvalidDeviceHandle> {
  public:
   explicit CSptiDrive(std::unique_ptr<SptiSystem> system);
   ~CSptiDrive() override;
@@ -34,27 +33,22 @@ class CSptiDrive : public ScsiDrive {
   // "E:" or "e:".
   bool SelectDevice(const std::string& device) override;
 
-  void CloseDevice();
   const DriveTable<SptiDriveEntry>& Entries() const { return table_; }
 
  protected:
-  ScsiResult SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                         uint32_t timeoutSeconds) override;
+  DeviceHandle OpenHandle(const std::string& path) override;
+  void CloseHandle(DeviceHandle handle) override;
+  // TEST UNIT READY, the one command without data, takes the buffered request; every other
+  // command the direct one.
+  ScsiResult SendOn(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                    uint32_t timeoutSeconds) override;
 
  private:
   ScsiResult SendBuffered(DeviceHandle handle, const ScsiCdb& cdb, uint32_t timeoutSeconds);
   ScsiResult SendDirect(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
                         uint32_t timeoutSeconds);
-  uint8_t InquireDeviceType(const std::string& path);
-  void CloseDeviceLocked();
 
   std::unique_ptr<SptiSystem> system_;
-  // Held while a command runs and while the device changes, so a selection from the
-  // user-interface thread never closes the handle under a command of the worker.
-  std::mutex deviceMutex_;
-  DeviceHandle deviceHandle = kInvalidDeviceHandle;
-  TransferBuffer<143> inquiryStorage_;
-  const uint8_t* inquiryData = nullptr;
   DriveTable<SptiDriveEntry> table_;
 };
 
