@@ -1,5 +1,6 @@
 #include "tools/mkdisc/video/picture_encoder.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tools/mkdisc/video/bit_buffer.h"
@@ -18,16 +19,23 @@ constexpr int kStuffing = 35;
 // Far enough apart that neighbouring differences leave the output's vector range.
 constexpr MotionVector kWrapVector = {112, 72};
 
+// quantiser_scale_code is a 5-bit field whose value 0 is forbidden.
+PictureSettings Legal(PictureSettings settings) {
+  settings.intraQuant = std::clamp(settings.intraQuant, 1, 31);
+  settings.predQuant = std::clamp(settings.predQuant, 1, 31);
+  return settings;
+}
+
 // What one picture's coding carries from macroblock to macroblock.
 struct PictureCoder {
   PictureCoder(const PictureSettings& s, const EncoderKnobs& k, const YuvPicture& source)
-      : settings(s), knobs(k), decoded(source.widthMb, source.heightMb) {
+      : settings(Legal(s)), knobs(k), decoded(source.widthMb, source.heightMb) {
     int reset = s.tenBitDc ? 512 : 128;
     for (int& p : dcPredictor) p = reset;
     coding.forceEscapes = k.forceEscapes;
   }
 
-  const PictureSettings& settings;
+  const PictureSettings settings;
   const EncoderKnobs& knobs;
   CoefficientCoding coding;
   BitBuffer out;
@@ -223,7 +231,7 @@ EncodedPicture PictureEncoder::EncodeIntra(const YuvPicture& source,
     }
   }
   reference_ = FramePicture(coder.decoded);
-  return {coder.statistics, FieldsOf(source, settings, false), coder.out.Bytes(),
+  return {coder.statistics, FieldsOf(source, coder.settings, false), coder.out.Bytes(),
           std::move(coder.decoded)};
 }
 
@@ -244,7 +252,7 @@ EncodedPicture PictureEncoder::EncodePredicted(const YuvPicture& source,
     }
   }
   WriteIncrement(coder.out, kEndOfPredictedPicture);
-  return {coder.statistics, FieldsOf(source, settings, true), coder.out.Bytes(),
+  return {coder.statistics, FieldsOf(source, coder.settings, true), coder.out.Bytes(),
           std::move(coder.decoded)};
 }
 
