@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
 
 #include "engine/catalogue.h"
 #include "tests/ui/ui_test_support.h"
@@ -103,6 +104,27 @@ TEST_F(JobTest, AWholeJobWritesTheMarkedMoviesAndEndsWithDone) {
   }
   EXPECT_FALSE(std::filesystem::exists(MovieFile(1, ".m2v")));
   EXPECT_TRUE(dialog->StartButton().isEnabled());
+}
+
+TEST_F(JobTest, AJobOnMasteredPicturesAndSoundWritesEveryFrame) {
+  const char* build = std::getenv("REELOUT_BUILD_DIR");
+  const std::filesystem::path mkdisc =
+      std::filesystem::path(build ? build : ".") / "tools/mkdisc/mkdisc";
+  if (!std::filesystem::exists(mkdisc)) GTEST_SKIP() << "the mastering command is not built";
+  image = folder.Path() / "mastered.iso";
+  const std::string command =
+      mkdisc.string() + " --output " + image.string() + " --movies 2 --frames 8 >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  script.onDriveDialog = [](CDriveSelectDlg& select) { select.SelectButton().click(); };
+  Open(MakeSystemDrive, QString::fromStdString(image.string()));
+  Mark(1);
+  dialog->StartButton().click();
+  ASSERT_TRUE(WaitForMessages(1));
+  ASSERT_TRUE(WaitForIdle());
+  EXPECT_EQ(script.messages, std::vector<QString>{kDone});
+  EXPECT_EQ(dialog->StatusLine(2).text(), QStringLiteral("frames: 8/8"));
+  EXPECT_GT(std::filesystem::file_size(MovieFile(1, ".m2v")), 8u * 100);
+  EXPECT_GT(std::filesystem::file_size(MovieFile(1, ".wav")), 44u);
 }
 
 TEST_F(JobTest, AFailedDiscCheckShowsAStopBoxAndEnablesStartOnlyAfterIt) {

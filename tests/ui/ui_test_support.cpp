@@ -20,6 +20,8 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "ui_tests";
   static char* argv[] = {name, nullptr};
+  // Also when run by hand, outside the test runner that sets it.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication* application = new QApplication(argc, argv);
   return *application;
 }
@@ -120,3 +122,9 @@ DriveChoice::SystemDriveFactory ListingBackend(std::vector<std::string> rows,
 }
 
 }  // namespace reelout::testing
+
+// Under LeakSanitizer: the font library keeps caches for the life of the process by design.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
