@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -162,14 +163,23 @@ TEST_F(ScsiDriveTest, CapacityAndVolumeIdentifier) {
 }
 
 TEST(ScsiDriveVolumeId, CutAtSpaceOrZeroAndAtMost32Characters) {
+  // The 32 bytes at offset 40 of sector 16, as stored.
   const std::pair<std::string, std::string> cases[] = {
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"},
-      {"FINAL FANTASY", "FINAL"},
-      {"", ""},
+      {"FINAL_FANTASY_X                 ", "FINAL_FANTASY_X"},
+      {"FINAL FANTASY X                 ", "FINAL"},
+      {std::string("FFX\0FANTASY", 11) + std::string(21, ' '), "FFX"},
+      {std::string(32, ' '), ""},
   };
   for (const auto& [stored, expected] : cases) {
-    SCOPED_TRACE(stored);
-    TestImage image("volume_id.iso", 20, stored);
+    SCOPED_TRACE(expected);
+    TestImage image("volume_id.iso", 20, "");
+    std::FILE* file = std::fopen(image.Path().c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    std::fseek(file, 16 * kSectorSize + 40, SEEK_SET);
+    std::fwrite(stored.data(), 1, stored.size(), file);
+    std::fputs("TRAILING", file);  // the next field must never be taken along
+    std::fclose(file);
     FakeScsiDevice device(image.Path());
     DirectDrive drive(device);
     char volumeId[34];

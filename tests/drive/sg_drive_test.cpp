@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "drive/platform_drive.h"
@@ -41,6 +43,7 @@ class FakeSgSystem : public SgSystem {
     requests.push_back(request);
     cdbs.emplace_back(request.cmdp, request.cmdp + request.cmd_len);
     auto it = open.find(fd);
+    EXPECT_NE(it, open.end()) << "request on a descriptor that is not open: " << fd;
     if (it == open.end()) return -1;
     EXPECT_EQ(request.interface_id, 'S');
     EXPECT_EQ(request.dxfer_direction, request.dxfer_len ? SG_DXFER_FROM_DEV : SG_DXFER_NONE);
@@ -193,6 +196,27 @@ TEST_F(SgDriveTest, DeviceThatCannotBeOpenedSelectsNothing) {
   EXPECT_FALSE(drive->SelectDevice("/dev/sr1"));
   EXPECT_TRUE(system->open.empty());
   EXPECT_FALSE(drive->SelectDriveLetter('E'));
+}
+
+TEST_F(SgDriveTest, ChangingTheDeviceWhileReadingNeverUsesAClosedDescriptor) {
+  FakeScsiDevice other{image.Path()};
+  system->devices = {{"/dev/sr0", &dvd}, {"/dev/sr1", &other}};
+  ASSERT_TRUE(drive->SelectDevice("/dev/sr0"));
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (uint32_t i = 0; i < 500; ++i) drive->ReadSector(17 + i % 80);
+    done = true;
+  });
+  // The fake fails the test when a request arrives on a descriptor that is not open.
+  for (int i = 0; !done; ++i) {
+    if (i % 3 == 0) {
+      drive->CloseDevice();
+    } else {
+      drive->SelectDevice(i % 2 ? "/dev/sr1" : "/dev/sr0");
+    }
+  }
+  worker.join();
+  EXPECT_LE(system->open.size(), 1u);
 }
 
 }  // namespace
