@@ -34,6 +34,7 @@ struct RoundTripCase {
   std::vector<Segment> segments;
   std::string kinds;
   PictureSettings picture;
+  std::vector<PictureSettings> perPicture = {};  // replaces picture when given
   EncoderKnobs knobs = {};
   // The coding path the case is about: this statistic of the encoding must not be 0.
   int CodingStatistics::*exercised = nullptr;
@@ -91,6 +92,7 @@ RoundTrip MasterRewriteDecode(const RoundTripCase& c, const fs::path& dir) {
   MovieSettings settings;
   settings.kinds = c.kinds;
   settings.picture = c.picture;
+  settings.perPicture = c.perPicture;
   settings.knobs = c.knobs;
   settings.motionPerFrame = kMotion;
   std::vector<EncodedRecord> records = EncodeMovie(trip.source, settings, &trip.encoding);
@@ -195,6 +197,18 @@ const RoundTripCase kRoundTripCases[] = {
      .kinds = "IPIP",
      .picture = {3, 4, true},
      .isPal = true},
+    // Only an intra record that opens a sequence sets the DC precision; the others are coded
+    // with the open sequence's.
+    {.name = "DcPrecisionKeptWithinASequence",
+     .segments = {{32, 4}},
+     .kinds = "IPIP",
+     .picture = {},
+     .perPicture = {{3, 4, false}, {3, 4, true}, {3, 4, true}, {3, 4, true}}},
+    {.name = "DcPrecisionChangesWithTheWidth",
+     .segments = {{40, 2}, {32, 2}},
+     .kinds = "IPIP",
+     .picture = {},
+     .perPicture = {{3, 4, true}, {3, 4, true}, {3, 4, false}, {3, 4, false}}},
     {.name = "IntraAfterPredictedInRow",
      .segments = {{40, 3}},
      .kinds = "IPP",
