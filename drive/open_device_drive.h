@@ -33,8 +33,8 @@ class OpenDeviceDrive : public ScsiDrive {
   bool OpenDevice(const std::string& path) {
     std::lock_guard lock(deviceMutex_);
     CloseLocked();
-    handle_ = OpenHandle(path);
-    return handle_ != kClosed;
+    deviceHandle = OpenHandle(path);
+    return deviceHandle != kClosed;
   }
 
   ScsiResult SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
@@ -42,8 +42,8 @@ class OpenDeviceDrive : public ScsiDrive {
     // Held for the whole command, so that a selection from the user-interface thread never
     // closes the handle under a command of the worker.
     std::lock_guard lock(deviceMutex_);
-    if (handle_ == kClosed) return ScsiResult::kNotSent;
-    return SendOn(handle_, cdb, data, length, timeoutSeconds);
+    if (deviceHandle == kClosed) return ScsiResult::kNotSent;
+    return SendOn(deviceHandle, cdb, data, length, timeoutSeconds);
   }
 
   // INQUIRY on a handle of its own, leaving the device in use alone; the data stays in
@@ -64,12 +64,12 @@ class OpenDeviceDrive : public ScsiDrive {
 
  private:
   void CloseLocked() {
-    if (handle_ != kClosed) CloseHandle(handle_);
-    handle_ = kClosed;
+    if (deviceHandle != kClosed) CloseHandle(deviceHandle);
+    deviceHandle = kClosed;
   }
 
   std::mutex deviceMutex_;
-  Handle handle_ = kClosed;
+  Handle deviceHandle = kClosed;
   TransferBuffer<143> inquiryStorage_;
 };
 

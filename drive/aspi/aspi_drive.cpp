@@ -88,12 +88,12 @@ bool CAspiDrive::SelectDriveLetter(char) {
 }
 
 void CAspiDrive::SelectTarget(uint8_t adapter, uint8_t target, uint8_t lun) {
-  selected_.store(uint32_t{adapter} | uint32_t{target} << 8 | uint32_t{lun} << 16,
-                  std::memory_order_relaxed);
+  selectedAddress.store(uint32_t{adapter} | uint32_t{target} << 8 | uint32_t{lun} << 16,
+                        std::memory_order_relaxed);
 }
 
 CAspiDrive::Address CAspiDrive::Selected() const {
-  uint32_t packed = selected_.load(std::memory_order_relaxed);
+  uint32_t packed = selectedAddress.load(std::memory_order_relaxed);
   return {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8),
           static_cast<uint8_t>(packed >> 16)};
 }

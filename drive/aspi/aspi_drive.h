@@ -75,8 +75,9 @@ class CAspiDrive : public ScsiDrive {
   AspiFrontEnd frontEnd_;
   bool libraryOpen_ = false;
   uint8_t adapterCount = 0;
-  // Adapter, target and LUN in one word, so the worker never sees half a selection.
-  std::atomic<uint32_t> selected_{0};
+  // selectedAdapter, selectedTarget and selectedLun in one word, so that the worker never sees
+  // half a selection.
+  std::atomic<uint32_t> selectedAddress{0};
   // The request block of the command in flight; replaced when a refused abort parks it.
   std::unique_ptr<SrbExecScsiCmd> request_;
   std::vector<ParkedRequest> parked_;

@@ -13,27 +13,27 @@ using SendCommandFunction = DWORD(__cdecl*)(void*);
 class Win32AspiSystem : public AspiSystem {
  public:
   bool OpenLibrary(const char* name) override {
-    library_ = LoadLibraryA(name);
-    return library_ != nullptr;
+    aspiLibrary = LoadLibraryA(name);
+    return aspiLibrary != nullptr;
   }
 
   bool FindEntryPoints(const char* supportInfoName, const char* sendCommandName) override {
-    supportInfo_ = reinterpret_cast<SupportInfoFunction>(
-        reinterpret_cast<void*>(GetProcAddress(library_, supportInfoName)));
-    sendCommand_ = reinterpret_cast<SendCommandFunction>(
-        reinterpret_cast<void*>(GetProcAddress(library_, sendCommandName)));
-    return supportInfo_ && sendCommand_;
+    getSupportInfo = reinterpret_cast<SupportInfoFunction>(
+        reinterpret_cast<void*>(GetProcAddress(aspiLibrary, supportInfoName)));
+    sendCommand = reinterpret_cast<SendCommandFunction>(
+        reinterpret_cast<void*>(GetProcAddress(aspiLibrary, sendCommandName)));
+    return getSupportInfo && sendCommand;
   }
 
-  uint32_t SupportInfo() override { return supportInfo_ ? supportInfo_() : 0; }
+  uint32_t SupportInfo() override { return getSupportInfo ? getSupportInfo() : 0; }
 
-  uint32_t SendCommand(void* srb) override { return sendCommand_ ? sendCommand_(srb) : 0xFF; }
+  uint32_t SendCommand(void* srb) override { return sendCommand ? sendCommand(srb) : 0xFF; }
 
   void CloseLibrary() override {
-    if (library_) FreeLibrary(library_);
-    library_ = nullptr;
-    supportInfo_ = nullptr;
-    sendCommand_ = nullptr;
+    if (aspiLibrary) FreeLibrary(aspiLibrary);
+    aspiLibrary = nullptr;
+    getSupportInfo = nullptr;
+    sendCommand = nullptr;
   }
 
   AspiEvent NewEvent() override { return CreateEventA(nullptr, FALSE, FALSE, nullptr); }
@@ -52,9 +52,9 @@ class Win32AspiSystem : public AspiSystem {
   void DeleteEvent(AspiEvent event) override { CloseHandle(event); }
 
  private:
-  HMODULE library_ = nullptr;
-  SupportInfoFunction supportInfo_ = nullptr;
-  SendCommandFunction sendCommand_ = nullptr;
+  HMODULE aspiLibrary = nullptr;
+  SupportInfoFunction getSupportInfo = nullptr;
+  SendCommandFunction sendCommand = nullptr;
 };
 
 }  // namespace
