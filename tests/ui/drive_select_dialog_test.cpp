@@ -86,6 +86,7 @@ TEST(DriveSelectDialog, ATypedImagePathBecomesTheDriveAndAnythingElseKeepsTheDia
     auto* imageDrive = dynamic_cast<CImageDrive*>(drives.Current());
     ASSERT_NE(imageDrive, nullptr);
     EXPECT_EQ(imageDrive->ImagePath() == image, c.accepted);
+    EXPECT_EQ(drives.CurrentImage().isEmpty(), !c.accepted);
   }
 }
 

@@ -23,6 +23,11 @@ CDiscDrive& DriveChoice::Backend() {
   return *backend_.drive;
 }
 
+QString DriveChoice::CurrentImage() const {
+  if (current_ != &image_) return QString();
+  return QString::fromStdU16String(image_.ImagePath().u16string());
+}
+
 void DriveChoice::SelectRow(int row) {
   CDiscDrive& backend = Backend();
   if (backend_.selectRow) backend_.selectRow(backend, row);

@@ -35,6 +35,8 @@ class DriveChoice {
   // The drive the job reads from: null until the backend exists, then the backend until the
   // user names an image.
   CDiscDrive* Current() const { return current_; }
+  // The image in use, empty while a drive is: what the dialog shows again when reopened.
+  QString CurrentImage() const;
 
   // Chooses the backend's device of a listed row; the backend stays current when the row
   // stands for no device, so the job's disc check is the one that stops.

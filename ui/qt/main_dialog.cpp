@@ -169,7 +169,7 @@ void CReeloutDlg::OnSelectDrive() {
     ShowMessageBox(this, tr("変換中はドライブを変更できません。"), MessageKind::kError);
     return;
   }
-  CDriveSelectDlg select(drives_, QString(), this);
+  CDriveSelectDlg select(drives_, drives_.CurrentImage(), this);
   RunModal(select);
   if (engine_) engine_->SetDrive(*drives_.Current());
 }
