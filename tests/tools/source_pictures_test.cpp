@@ -3,10 +3,11 @@
 #include "tools/mkdisc/video/source_pictures.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "tests/tools/ffmpeg_test_support.h"
 
 namespace reelout::mkdisc {
 namespace {
@@ -14,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SourcePicturesTest, I420FilesReadBackWholeFramesOnly) {
-  fs::path path = fs::temp_directory_path() / ("reelout-i420-" + std::to_string(getpid()));
+  TempDir dir("i420");
+  fs::path path = dir.Path() / "frames.yuv";
   PatternSettings pattern{PatternKind::kGradient, 2, 1, 1, 1, 5};
   std::vector<YuvPicture> written = MakePatternMovie(pattern, 2);
   struct Case {
