@@ -73,9 +73,20 @@ MotionVector SearchMotion(const YuvPicture& framed, const MacroblockBlocks& sour
                           int row, MotionVector hint, int range) {
   MotionVector best{};
   int bestSad = INT_MAX;
+  // Luminance vectors are whole samples: the prediction is the reference's samples as they are.
+  auto sadAt = [&](MotionVector v) {
+    int x0 = FramedOrigin(column) + v.x, y0 = FramedOrigin(row) + v.y, sad = 0;
+    for (int b = 0; b < 4; ++b) {
+      for (int i = 0; i < 64; ++i) {
+        int sample = At(framed, 0, x0 + 8 * (b & 1) + i % 8, y0 + 8 * (b >> 1) + i / 8);
+        sad += std::abs(source[b][i] - sample);
+      }
+    }
+    return sad;
+  };
   auto consider = [&](MotionVector v) {
     if (!VectorFits(framed, column, row, v)) return;
-    int sad = LumaSad(source, PredictMacroblock(framed, column, row, v));
+    int sad = sadAt(v);
     if (sad < bestSad) {
       bestSad = sad;
       best = v;
