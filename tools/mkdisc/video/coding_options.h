@@ -24,8 +24,9 @@ struct EncoderKnobs {
   // Vectors alternating between far left-up and far right-down, so consecutive vectors differ
   // by more than the output's vector range and the rewriter must wrap their differences.
   bool forceWrapVectors = false;
-  // Every Nth predicted macroblock puts the stuffing value 35 before its second code (0: never).
-  int stuffingPeriod = 5;
+  // Every Nth predicted macroblock puts the stuffing value 35 (once or twice) before its second
+  // code; 0: never. The rewriter announces each one, so the default keeps them rare.
+  int stuffingPeriod = 97;
   int searchRange = 2;  // samples searched around the better of zero and the hint
 };
 
