@@ -58,6 +58,11 @@ Engine::Engine(CDiscDrive& drive, JobUi& ui)
 
 Engine::~Engine() = default;
 
+void Engine::SetDiagnostics(std::FILE* out, std::FILE* err) {
+  video_->diagnosticsOut = out;
+  video_->diagnosticsErr = err;
+}
+
 int32_t Engine::ExtractThread(const MovieSelection* selection) {
   lastJobComplete_ = false;
   if (!drive_->IsReady()) {

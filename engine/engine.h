@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -44,6 +45,8 @@ class Engine {
     outputDirectory_ = std::move(directory);
   }
   void SetMovieNames(const MovieNames& names) { currentMovieNames = &names; }
+  // Where the video rewriter's diagnostics go (standard output and standard error by default).
+  void SetDiagnostics(std::FILE* out, std::FILE* err);
 
   // Whether the last job wrote every marked movie to its end, with every sector read.
   bool LastJobComplete() const { return lastJobComplete_; }

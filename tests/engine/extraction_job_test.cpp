@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <map>
-#include <unistd.h>
 
 #include "drive/image/image_drive.h"
 #include "engine/engine.h"
@@ -64,6 +64,8 @@ class ExtractionJob : public ::testing::Test {
 
   std::vector<uint8_t> Output(const std::string& name) const { return ReadFile(output_ / name); }
 
+  void ExtractRandomMovie(uint32_t seed);
+
   static bool EndsWith(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& tail) {
     return bytes.size() >= tail.size() && std::equal(tail.begin(), tail.end(), bytes.end() - 4);
   }
@@ -97,8 +99,8 @@ TEST_F(ExtractionJob, DiscChecks) {
     int32_t result = Run({});
     if (c.failure) {
       EXPECT_EQ(result, -1);
-      EXPECT_EQ(ui_.events, (std::vector<std::string>{std::string("message: ") + c.failure,
-                                                       "enable start"}));
+      EXPECT_EQ(ui_.events,
+                (std::vector<std::string>{std::string("message: ") + c.failure, "enable start"}));
       EXPECT_EQ(ui_.messages.back().kind, MessageKind::kError);
     } else {
       EXPECT_EQ(result, 0);
@@ -127,9 +129,9 @@ TEST_F(ExtractionJob, MarkedMoviesInListOrderOthersUntouched) {
   EXPECT_EQ(engine_.currentEdition.sectorCount, kPalEdition);
   EXPECT_EQ(lines, (std::vector<std::string>{"Extracting... 05: Kimahri's Challenge", "frames: 1/4",
                                              "Extracting... 22: Nayto Du Ku!", "frames: 5/5"}));
-  EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Kimahri's Challenge.m2v",
-                                                     "Kimahri's Challenge.wav", "Nayto Du Ku!.m2v",
-                                                     "Nayto Du Ku!.wav"}));
+  EXPECT_EQ(OutputFiles(),
+            (std::vector<std::string>{"Kimahri's Challenge.m2v", "Kimahri's Challenge.wav",
+                                      "Nayto Du Ku!.m2v", "Nayto Du Ku!.wav"}));
   std::vector<uint8_t> video = Output("Nayto Du Ku!.m2v");
   ASSERT_GE(video.size(), 8u);
   EXPECT_EQ(std::vector<uint8_t>(video.begin(), video.begin() + 4),
@@ -162,9 +164,9 @@ TEST_F(ExtractionJob, Ac3FileOnlyWhenTheMovieCarriesAc3) {
   }
   Master(kAc3Edition, {{1, {Record(false, chunk), Record(true, chunk)}}, {2, TinyMovie(2)}});
   EXPECT_EQ(Run({1, 2}), 0);
-  EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Blitzball!.m2v", "Blitzball!.wav",
-                                                     "Zanarkand.ac3", "Zanarkand.m2v",
-                                                     "Zanarkand.wav"}));
+  EXPECT_EQ(OutputFiles(),
+            (std::vector<std::string>{"Blitzball!.m2v", "Blitzball!.wav", "Zanarkand.ac3",
+                                      "Zanarkand.m2v", "Zanarkand.wav"}));
   EXPECT_EQ(Output("Zanarkand.ac3"), (std::vector<uint8_t>{2, 1, 4, 3, 2, 1, 4, 3}));
 }
 
@@ -312,7 +314,8 @@ class ScratchedDrive : public CImageDrive {
 
 TEST_F(ExtractionJob, UnreadableSectorsAreCountedAndReported) {
   mkdisc::Records movie;
-  for (int k = 0; k < 40; ++k) movie.push_back(Record(false, Chunk(25600, std::vector<uint8_t>(25600))));
+  for (int k = 0; k < 40; ++k)
+    movie.push_back(Record(false, Chunk(25600, std::vector<uint8_t>(25600))));
   Master(kNtscEdition, {{1, movie}});
   ScratchedDrive scratched(image_);
   engine_.SetDrive(scratched);
@@ -320,6 +323,59 @@ TEST_F(ExtractionJob, UnreadableSectorsAreCountedAndReported) {
   EXPECT_FALSE(engine_.LastJobComplete());
   ASSERT_EQ(ui_.messages.size(), 2u);
   EXPECT_NE(ui_.messages[0].text.find("sectors could not be read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace reelout
+
+namespace reelout {
+namespace {
+
+// Records of random bytes: whatever a damaged disc holds, the job must neither crash nor hang
+// nor touch memory outside the record (the sanitizer build watches that).
+TEST_F(ExtractionJob, RandomRecordsAreSurvived) {
+  for (uint32_t seed : {12345u, 777u, 4242u}) {
+    SCOPED_TRACE(seed);
+    ExtractRandomMovie(seed);
+  }
+}
+
+void ExtractionJob::ExtractRandomMovie(uint32_t seed) {
+  uint32_t state = seed;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  mkdisc::Records movie;
+  for (int k = 0; k < 120; ++k) {
+    std::vector<uint8_t> record(16 + next() % 3000);
+    for (auto& byte : record) byte = static_cast<uint8_t>(next());
+    // Keep most pictures small so the test stays quick; some keep their wild sizes.
+    if (k % 8 != 0) {
+      record[11] = static_cast<uint8_t>(next() % 6);
+      record[12] = static_cast<uint8_t>(next() % 6);
+    }
+    uint32_t audioOffset = next() % 3 == 0 ? next() : next() % static_cast<uint32_t>(record.size());
+    for (int i = 0; i < 4; ++i) record[i] = static_cast<uint8_t>(audioOffset >> (8 * i));
+    // Chunks of the known kinds, so that the movie is not refused at its first record.
+    uint32_t kinds[] = {0, 64, 80, 81, 25600, 30720, 32768, 34560};
+    uint32_t kind = kinds[next() % 8];
+    if (uint64_t{audioOffset} + 16 + 17 <= record.size()) {
+      uint8_t* chunk = record.data() + 16 + audioOffset;
+      for (int i = 0; i < 4; ++i) chunk[i] = static_cast<uint8_t>(kind >> (8 * i));
+      chunk[16] = kind == 80 ? 1 : 2;  // the compression type the packed kinds insist on
+    }
+    movie.push_back(record);
+  }
+  Master(kAc3Edition, {{1, movie}});
+  std::FILE* sink = std::tmpfile();
+  ASSERT_NE(sink, nullptr);
+  engine_.SetDiagnostics(sink, sink);
+  EXPECT_EQ(Run({1}), 0);
+  std::fclose(sink);
+  EXPECT_TRUE(engine_.LastJobComplete());
+  EXPECT_EQ(ui_.status[1], "frames: 120/120");
+  EXPECT_GT(fs::file_size(output_ / "Zanarkand.m2v"), 0u);
 }
 
 }  // namespace
