@@ -47,6 +47,8 @@ class BitReader {
 
   // How far the reader has come, in bits from data (for tests and diagnostics).
   bool AtLimit() const { return bytePos >= limit_; }
+  // The end given to StartReading; kReadPadding readable zero bytes follow it.
+  const uint8_t* Limit() const { return limit_; }
 
   const uint8_t* bytePos = nullptr;
   uint32_t bitPos = 0;

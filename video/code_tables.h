@@ -91,6 +91,8 @@ inline constexpr std::array<uint16_t, 17> kDctBase = {0,   0,   0,   0, 0, 0, 24
                                                       280, 296, 312, 0, 0, 0, 0,   0};
 
 inline DctEntry LookUpDct(const DctLookup& table, uint32_t peek16) {
+  // The common short codes (up to five leading zeros) are decided by their first 8 bits.
+  if (peek16 >= 0x0400) return table[peek16 >> 8];
   int zeros = std::countl_zero(static_cast<uint16_t>(peek16));
   return table[kDctBase[zeros] + (peek16 >> kDctShift[zeros])];
 }

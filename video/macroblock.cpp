@@ -1,6 +1,8 @@
 #include "video/macroblock.h"
 
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "video/code_tables.h"
 
@@ -10,6 +12,15 @@ namespace {
 // A run of escapes longer than any picture is damage; the count stops growing there so that
 // it cannot overflow however long the damaged data is.
 constexpr int kMaxIncrement = 1 << 20;
+
+// PeekBits as one load and a byte swap; the reader's padding makes the four bytes at bytePos
+// readable wherever it stands.
+uint32_t Peek(const BitReader& reader, int n) {
+  uint32_t window;
+  std::memcpy(&window, reader.bytePos, sizeof window);
+  if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap32(window);
+  return (window << reader.bitPos) >> (32 - n);
+}
 
 void Write(ElementContext& c, VlcCode code) {
   c.writer.WriteBits(code.code, code.length, code.length, *c.out);
@@ -26,10 +37,10 @@ struct DcSize {
 
 // B.12 or B.13: five bits decide all but the long codes, which start '11111'.
 DcSize ReadDcSize(const BitReader& reader, bool luma) {
-  VlcEntry e = (luma ? kDcSizeLumaLookup : kDcSizeChromaLookup)[reader.PeekBits(5)];
+  VlcEntry e = (luma ? kDcSizeLumaLookup : kDcSizeChromaLookup)[Peek(reader, 5)];
   if (e.length != 0) return {e.value, e.length};
-  e = luma ? kDcSizeLumaLongLookup[reader.PeekBits(9) & 15]
-           : kDcSizeChromaLongLookup[reader.PeekBits(10) & 31];
+  e = luma ? kDcSizeLumaLongLookup[Peek(reader, 9) & 15]
+           : kDcSizeChromaLongLookup[Peek(reader, 10) & 31];
   return {e.value, 5 + e.length};
 }
 
@@ -42,7 +53,7 @@ int DcDifferential(uint32_t bits, int size) {
 void CopyDc(ElementContext& c, int component) {
   DcSize s = ReadDcSize(c.reader, component == 0);
   int n = s.codeLength + s.size;
-  uint32_t bits = c.reader.PeekBits(n);
+  uint32_t bits = Peek(c.reader, n);
   c.writer.WriteBits(bits, n, n, *c.out);
   c.reader.SkipBits(n);
   c.dcPredictor[component] += DcDifferential(bits & ((1u << s.size) - 1), s.size);
@@ -55,7 +66,7 @@ VlcCode DcSizeCode(int component, int size) {
 void RecodeDc(ElementContext& c, int component) {
   DcSize s = ReadDcSize(c.reader, component == 0);
   int n = s.codeLength + s.size;
-  uint32_t bits = c.reader.PeekBits(n);
+  uint32_t bits = Peek(c.reader, n);
   c.reader.SkipBits(n);
   int32_t old = c.dcPredictor[component];
   c.dcPredictor[component] = old + DcDifferential(bits & ((1u << s.size) - 1), s.size);
@@ -107,34 +118,96 @@ void WriteMotionVector(ElementContext& c, int x, int y) {
   WriteMotionDelta(c, dy);
 }
 
-struct BlockCopy {
-  const DctLookup& first;  // the table of the block's first code
-  const DctLookup& next;   // the table of every later code
-  int maxCodes;            // codes that may precede end_of_block
-  const char* invalidText;
-  const char* boundsText;
+// The coefficient loop's view of the reader: the next bits in a 64-bit register, refilled 32
+// at a time, so that finding a code's end does not wait for a load. Past the reader's padding
+// it reads zeros, as the reader would. Consumed bits go back to the reader with SkipBits,
+// which keeps it within its data.
+class BitCache {
+ public:
+  // The eight bytes at bytePos are readable: bytePos never passes the reader's end.
+  explicit BitCache(const BitReader& reader)
+      : count_(64 - static_cast<int>(reader.bitPos)),
+        next_(reader.bytePos + 8),
+        end_(reader.Limit() + kReadPadding) {
+    std::memcpy(&bits_, reader.bytePos, sizeof bits_);
+    if constexpr (std::endian::native == std::endian::little) bits_ = __builtin_bswap64(bits_);
+    bits_ <<= reader.bitPos;
+  }
+
+  uint32_t Peek24() const { return static_cast<uint32_t>(bits_ >> 40); }
+  void Skip(int n) {
+    bits_ <<= n;
+    count_ -= n;
+    if (count_ <= 32) Refill();
+  }
+  // Bits consumed since the start, counted from the reader's position then.
+  int Consumed(const BitReader& reader) const {
+    return static_cast<int>((next_ - reader.bytePos) * 8) - count_ -
+           static_cast<int>(reader.bitPos);
+  }
+
+ private:
+  void Refill() {
+    uint32_t word = 0;
+    if (end_ - next_ >= 4) {
+      std::memcpy(&word, next_, sizeof word);
+      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
+    }
+    bits_ |= uint64_t{word} << (32 - count_);
+    count_ += 32;
+    next_ += 4;
+  }
+
+  uint64_t bits_ = 0;  // left-aligned
+  int count_;          // valid bits in bits_
+  const uint8_t* next_;
+  const uint8_t* end_;
+};
+
+// The two kinds of block, as compile-time constants of the coefficient loop.
+struct IntraBlock {
+  static constexpr const DctLookup& kFirst = kDctB15Lookup;  // the table of the first code
+  static constexpr const DctLookup& kNext = kDctB15Lookup;   // the table of every later code
+  static constexpr int kMaxCodes = 63;                       // codes before end_of_block
+  static constexpr const char* kInvalidText = "invalid Huffman code in Decode_Intra_Block()\n";
+  static constexpr const char* kBoundsText = "DCT coeff index (i) out of bounds (inter1)\n";
+};
+struct NonIntraBlock {
+  static constexpr const DctLookup& kFirst = kDctB14FirstLookup;
+  static constexpr const DctLookup& kNext = kDctB14NextLookup;
+  static constexpr int kMaxCodes = 64;
+  static constexpr const char* kInvalidText = "invalid Huffman code in Decode_Non_Intra_Block()\n";
+  static constexpr const char* kBoundsText = "DCT coeff index (i) out of bounds (inter2)\n";
 };
 
 // The hot path: per code one peek, one look-up, one write and one skip. 24 bits cover the
-// longest element (escape and its 18-bit field); the look-up takes the first 16 of them.
-void CopyBlockCodes(ElementContext& c, const BlockCopy& block) {
-  const DctLookup* table = &block.first;
+// longest element (escape and its 18-bit field); the look-up takes the first 16 of them. The
+// writer works on a local copy: the bytes it stores could otherwise alias its state, which
+// would then be reloaded for every code.
+template <typename Block>
+void CopyBlockCodes(ElementContext& c) {
+  BitCache in(c.reader);
+  BitWriter writer = c.writer;
+  OutputFile& out = *c.out;
+  const DctLookup* table = &Block::kFirst;
   for (int count = 1;; ++count) {
-    uint32_t peek = c.reader.PeekBits(24);
+    uint32_t peek = in.Peek24();
     DctEntry e = LookUpDct(*table, peek >> 8);
     if (e.kind == DctKind::kInvalid) {
-      std::fputs(block.invalidText, c.diagnostics);
-      return;
+      std::fputs(Block::kInvalidText, c.diagnostics);
+      break;
     }
-    c.writer.WriteBits(peek, 24, e.copyLength, *c.out);
-    c.reader.SkipBits(e.copyLength);
-    if (e.kind == DctKind::kEndOfBlock) return;
-    if (count == block.maxCodes + 1) {
-      std::fputs(block.boundsText, c.diagnostics);
-      return;
+    writer.WriteBits(peek, 24, e.copyLength, out);
+    in.Skip(e.copyLength);
+    if (e.kind == DctKind::kEndOfBlock) break;
+    if (count == Block::kMaxCodes + 1) {
+      std::fputs(Block::kBoundsText, c.diagnostics);
+      break;
     }
-    table = &block.next;
+    table = &Block::kNext;
   }
+  c.reader.SkipBits(in.Consumed(c.reader));
+  c.writer = writer;
 }
 
 }  // namespace
@@ -150,7 +223,7 @@ void ResetMotionPredictors(ElementContext& c) {
 int ReadMacroblockAddressIncrement(ElementContext& c) {
   int total = 0;
   for (;;) {
-    VlcEntry e = kMacroblockAddressIncrementLookup[c.reader.PeekBits(11)];
+    VlcEntry e = kMacroblockAddressIncrementLookup[Peek(c.reader, 11)];
     if (e.length == 0) {
       std::fputs("Invalid macroblock_address_increment code\n", c.diagnostics);
       return -1;
@@ -168,7 +241,7 @@ void WriteMacroblockAddressIncrement(ElementContext& c, int increment) {
 }
 
 int CopyCodedBlockPattern(ElementContext& c) {
-  uint32_t peek = c.reader.PeekBits(9);
+  uint32_t peek = Peek(c.reader, 9);
   VlcEntry e = kCodedBlockPatternLookup[peek];
   if (e.length == 0) {
     std::fputs("Invalid coded_block_pattern code\n", c.diagnostics);
@@ -180,14 +253,21 @@ int CopyCodedBlockPattern(ElementContext& c) {
 }
 
 int ReadMotionCode(ElementContext& c) {
-  if (c.reader.ReadBits(1)) return 0;
-  VlcEntry e = kMotionCodeTailLookup[c.reader.PeekBits(9)];
+  // One look at the first bit, the nine after it and the sign bit.
+  uint32_t peek = Peek(c.reader, 11);
+  if (peek >> 10) {
+    c.reader.SkipBits(1);
+    return 0;
+  }
+  VlcEntry e = kMotionCodeTailLookup[(peek >> 1) & 511];
   if (e.length == 0) {
+    c.reader.SkipBits(1);
     std::fputs("Invalid motion_vector code\n", c.diagnostics);
     return 0;
   }
-  c.reader.SkipBits(e.length);
-  return c.reader.ReadBits(1) ? -e.value : e.value;
+  bool negative = (peek >> (9 - e.length)) & 1;
+  c.reader.SkipBits(1 + e.length + 1);
+  return negative ? -e.value : e.value;
 }
 
 void WriteMotionCode(ElementContext& c, int code) {
@@ -222,17 +302,11 @@ void RecodeChromaDc(ElementContext& c, int component) {
 }
 
 void Decode_Intra_Block(ElementContext& c) {
-  static constexpr BlockCopy kIntra = {kDctB15Lookup, kDctB15Lookup, 63,
-                                       "invalid Huffman code in Decode_Intra_Block()\n",
-                                       "DCT coeff index (i) out of bounds (inter1)\n"};
-  CopyBlockCodes(c, kIntra);
+  CopyBlockCodes<IntraBlock>(c);
 }
 
 void Decode_Non_Intra_Block(ElementContext& c) {
-  static constexpr BlockCopy kNonIntra = {kDctB14FirstLookup, kDctB14NextLookup, 64,
-                                          "invalid Huffman code in Decode_Non_Intra_Block()\n",
-                                          "DCT coeff index (i) out of bounds (inter2)\n"};
-  CopyBlockCodes(c, kNonIntra);
+  CopyBlockCodes<NonIntraBlock>(c);
 }
 
 }  // namespace reelout

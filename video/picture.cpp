@@ -1,5 +1,6 @@
 #include "video/picture.h"
 
+#include <array>
 #include <cstdint>
 
 #include "video/code_tables.h"
@@ -34,35 +35,67 @@ void PutSliceQuantiser(PictureContext& context, OutputFile& file, int quantiser)
 }
 
 // macroblock_type intra: '1' in an I picture (B.2), '00011' in a B picture (B.4).
-void PutIntraType(PictureContext& context, OutputFile& file, PictureKind kind) {
-  if (kind == PictureKind::kIntra) {
-    Put(context, file, 0b1, 1);
-  } else {
-    Put(context, file, 0b00011, 5);
-  }
+VlcCode IntraType(PictureKind kind) {
+  return kind == PictureKind::kIntra ? VlcCode{0b1, 1} : VlcCode{0b00011, 5};
 }
 
-// Six blocks with DC only. The first macroblock of a slice brings the luminance DC from the
-// decoder's reset value to 0; from there every differential is 0: luminance 0, chrominance
-// 128, black.
-void PutBorderBlocks(PictureContext& context, OutputFile& file, bool firstOfSlice) {
-  VlcCode endOfBlock = DctEndOfBlock(DctTable::kB15);
-  if (firstOfSlice) {
-    int size = context.activeDcPrecisionFlag ? 10 : 8;
-    Put(context, file, DcSizeLumaCode(size));
-    Put(context, file, (1u << (size - 1)) - 1, size);  // -2^(size-1): from R to 0
-  } else {
-    Put(context, file, DcSizeLumaCode(0));
+// The bits of a border macroblock from its macroblock_type on (a later one: from its
+// increment 1 on), up to 61 of them.
+struct BorderBits {
+  uint64_t bits = 0;
+  int length = 0;
+
+  void Append(VlcCode code) {
+    bits = bits << code.length | code.code;
+    length += code.length;
   }
-  Put(context, file, endOfBlock);
+};
+
+// macroblock_type and six blocks with DC only. The first macroblock of a slice brings the
+// luminance DC from the decoder's reset value to 0; from there every differential is 0:
+// luminance 0, chrominance 128, black.
+BorderBits MakeBorderBits(PictureKind kind, bool firstOfSlice, bool tenBitDc) {
+  BorderBits b;
+  VlcCode endOfBlock = DctEndOfBlock(DctTable::kB15);
+  if (!firstOfSlice) b.Append(MacroblockAddressIncrementCode(1));  // the start has its own
+  b.Append(IntraType(kind));
+  if (firstOfSlice) {
+    int size = tenBitDc ? 10 : 8;
+    b.Append(DcSizeLumaCode(size));
+    b.Append({(1u << (size - 1)) - 1, size});  // -2^(size-1): from R to 0
+  } else {
+    b.Append(DcSizeLumaCode(0));
+  }
+  b.Append(endOfBlock);
   for (int block = 1; block < 4; ++block) {
-    Put(context, file, DcSizeLumaCode(0));
-    Put(context, file, endOfBlock);
+    b.Append(DcSizeLumaCode(0));
+    b.Append(endOfBlock);
   }
   for (int block = 4; block < 6; ++block) {
-    Put(context, file, DcSizeChromaCode(0));
-    Put(context, file, endOfBlock);
+    b.Append(DcSizeChromaCode(0));
+    b.Append(endOfBlock);
   }
+  return b;
+}
+
+// Border macroblocks are a large share of every picture; their bits are made once.
+const BorderBits& BorderMacroblock(PictureKind kind, bool firstOfSlice, int activeDcPrecisionFlag) {
+  static const auto table = [] {
+    std::array<BorderBits, 8> t;
+    for (int i = 0; i < 8; ++i) {
+      t[i] = MakeBorderBits(i & 4 ? PictureKind::kPredicted : PictureKind::kIntra, i & 2, i & 1);
+    }
+    return t;
+  }();
+  return table[(kind == PictureKind::kPredicted ? 4 : 0) + (firstOfSlice ? 2 : 0) +
+               (activeDcPrecisionFlag ? 1 : 0)];
+}
+
+void PutBorderBits(PictureContext& context, OutputFile& file, const BorderBits& b) {
+  BitWriter& writer = context.elements.writer;
+  int high = b.length - 32;
+  writer.WriteBits(static_cast<uint32_t>(b.bits >> 32), high, high, file);
+  writer.WriteBits(static_cast<uint32_t>(b.bits), 32, 32, file);
 }
 
 void WriteBorderRun(PictureContext& context, PictureKind kind, int increment, int count) {
@@ -107,7 +140,7 @@ void RewriteIntraRow(PictureContext& context, const PictureFields& fields, int r
   for (int column = 0; column < fields.widthMb; ++column) {
     ReadMacroblockAddressIncrement(c);  // its value means nothing in an intra picture
     WriteMacroblockAddressIncrement(c, column == 0 ? kBorder + 1 : 1);
-    PutIntraType(context, context.videoFile, PictureKind::kIntra);
+    Put(context, context.videoFile, IntraType(PictureKind::kIntra));
     // The game's DC prediction runs on from the row above; the slice has reset the decoder's.
     CopyIntraBlocks(c, row > kBorder && column == 0);
   }
@@ -201,15 +234,12 @@ void WriteBorderStart(PictureContext& context, PictureKind kind, int increment) 
   PutSliceQuantiser(context, file, 1);
   context.elements.out = &file;
   WriteMacroblockAddressIncrement(context.elements, increment);
-  PutIntraType(context, file, kind);
-  PutBorderBlocks(context, file, true);
+  PutBorderBits(context, file, BorderMacroblock(kind, true, context.activeDcPrecisionFlag));
 }
 
 void WriteBorderNext(PictureContext& context, PictureKind kind) {
   OutputFile& file = FileOf(context, kind);
-  Put(context, file, MacroblockAddressIncrementCode(1));
-  PutIntraType(context, file, kind);
-  PutBorderBlocks(context, file, false);
+  PutBorderBits(context, file, BorderMacroblock(kind, false, context.activeDcPrecisionFlag));
 }
 
 void RewriteIntraPicture(PictureContext& context, const PictureFields& fields) {
