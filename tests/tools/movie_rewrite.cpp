@@ -47,6 +47,8 @@ RewriteOutput RewriteMovie(VideoRewriter& rewriter, const Records& records, bool
   }
   rewriter.FinishVideo(static_cast<uint32_t>(records.size()));
   output.written = video.Close();
+  rewriter.diagnosticsOut = stdout;
+  rewriter.diagnosticsErr = stderr;
   output.diagnostics = ReadBack(out);
   output.errors = ReadBack(err);
   return output;
