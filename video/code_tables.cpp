@@ -290,7 +290,9 @@ constexpr bool Filled(const std::array<VlcEntry, N>& table) {
 // A DCT look-up table under construction: which code word owns each entry, so that two code
 // words that reach the same entry are caught however they reach it.
 struct DctBuild {
-  DctLookup table{};
+  constexpr DctBuild() { table.fill({0, DctKind::kInvalid}); }
+
+  DctLookup table;
   std::array<int, kDctLookupSize> owner{};
   bool ok = true;
 
@@ -328,7 +330,7 @@ constexpr DctLookup BuildDctLookup(const std::array<DctDefinition, M>& defs, Bit
     build.Enter(endOfBlock.code, endOfBlock.length,
                 {static_cast<uint8_t>(endOfBlock.length), DctKind::kEndOfBlock}, ++id);
   }
-  return build.ok ? build.table : DctLookup{};
+  return build.ok ? build.table : DctBuild().table;
 }
 
 constexpr bool Filled(const DctLookup& table) {

@@ -72,10 +72,11 @@ extern const std::array<VlcEntry, 32> kDcSizeChromaLongLookup;
 
 // DCT coefficient codes are looked up by 16 bits, split by their leading zeros into sub-tables
 // indexed by the bits that follow. An entry says how many bits to copy for the whole element.
-enum class DctKind : uint8_t { kInvalid, kCoefficient, kEndOfBlock, kEscape };
+// The kinds that end a block come last, so that the copying loop tests for both at once.
+enum class DctKind : uint8_t { kCoefficient, kEscape, kEndOfBlock, kInvalid };
 struct DctEntry {
-  uint8_t copyLength;  // coefficient: code + sign; end_of_block: code; escape: 6 + 18
-  DctKind kind;
+  uint8_t copyLength = 0;  // coefficient: code + sign; end_of_block: code; escape: 6 + 18
+  DctKind kind = DctKind::kInvalid;
 };
 inline constexpr int kDctLookupSize = 344;
 using DctLookup = std::array<DctEntry, kDctLookupSize>;

@@ -1,5 +1,6 @@
 #include "video/macroblock.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -118,50 +119,45 @@ void WriteMotionVector(ElementContext& c, int x, int y) {
   WriteMotionDelta(c, dy);
 }
 
-// The coefficient loop's view of the reader: the next bits in a 64-bit register, refilled 32
-// at a time, so that finding a code's end does not wait for a load. Past the reader's padding
-// it reads zeros, as the reader would. Consumed bits go back to the reader with SkipBits,
-// which keeps it within its data.
+// The coefficient loop's view of the reader: the next 56 to 63 bits in a register, topped up
+// after every code without a branch, so that finding a code's end never waits on a refill
+// decision. Loads never start past the reader's end, whose padding supplies the eight bytes;
+// beyond the end everything reads as zeros, as it does for the reader. Consumed bits go back
+// to the reader with SkipBits, which keeps it within its data.
 class BitCache {
  public:
-  // The eight bytes at bytePos are readable: bytePos never passes the reader's end.
   explicit BitCache(const BitReader& reader)
-      : count_(64 - static_cast<int>(reader.bitPos)),
-        next_(reader.bytePos + 8),
-        end_(reader.Limit() + kReadPadding) {
-    std::memcpy(&bits_, reader.bytePos, sizeof bits_);
-    if constexpr (std::endian::native == std::endian::little) bits_ = __builtin_bswap64(bits_);
-    bits_ <<= reader.bitPos;
+      : next_(reader.bytePos), start_(reader.bytePos), limit_(reader.Limit()) {
+    Refill();
+    Skip(static_cast<int>(reader.bitPos));
+    Refill();
   }
 
   uint32_t Peek24() const { return static_cast<uint32_t>(bits_ >> 40); }
+  // n at most 24; then Refill before the next peek.
   void Skip(int n) {
     bits_ <<= n;
     count_ -= n;
-    if (count_ <= 32) Refill();
   }
-  // Bits consumed since the start, counted from the reader's position then.
+  void Refill() {
+    uint64_t word;
+    std::memcpy(&word, std::min(next_, limit_), sizeof word);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    bits_ |= word >> count_;
+    next_ += (63 - count_) >> 3;
+    count_ |= 56;
+  }
+  // Bits consumed since the reader's position at the start.
   int Consumed(const BitReader& reader) const {
-    return static_cast<int>((next_ - reader.bytePos) * 8) - count_ -
-           static_cast<int>(reader.bitPos);
+    return static_cast<int>((next_ - start_) * 8) - count_ - static_cast<int>(reader.bitPos);
   }
 
  private:
-  void Refill() {
-    uint32_t word = 0;
-    if (end_ - next_ >= 4) {
-      std::memcpy(&word, next_, sizeof word);
-      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
-    }
-    bits_ |= uint64_t{word} << (32 - count_);
-    count_ += 32;
-    next_ += 4;
-  }
-
-  uint64_t bits_ = 0;  // left-aligned
-  int count_;          // valid bits in bits_
+  uint64_t bits_ = 0;  // left-aligned; the top bit is the next unread one
+  int count_ = 0;      // valid bits in bits_
   const uint8_t* next_;
-  const uint8_t* end_;
+  const uint8_t* start_;
+  const uint8_t* limit_;
 };
 
 // The two kinds of block, as compile-time constants of the coefficient loop.
@@ -193,13 +189,18 @@ void CopyBlockCodes(ElementContext& c) {
   for (int count = 1;; ++count) {
     uint32_t peek = in.Peek24();
     DctEntry e = LookUpDct(*table, peek >> 8);
-    if (e.kind == DctKind::kInvalid) {
-      std::fputs(Block::kInvalidText, c.diagnostics);
+    if (e.kind >= DctKind::kEndOfBlock) {
+      if (e.kind == DctKind::kInvalid) {
+        std::fputs(Block::kInvalidText, c.diagnostics);
+      } else {
+        writer.WriteBits(peek, 24, e.copyLength, out);
+        in.Skip(e.copyLength);
+      }
       break;
     }
     writer.WriteBits(peek, 24, e.copyLength, out);
     in.Skip(e.copyLength);
-    if (e.kind == DctKind::kEndOfBlock) break;
+    in.Refill();
     if (count == Block::kMaxCodes + 1) {
       std::fputs(Block::kBoundsText, c.diagnostics);
       break;
