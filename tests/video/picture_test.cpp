@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <vector>
 
 #include "tests/video/rewriter_harness.h"
@@ -220,6 +221,36 @@ TEST(AppendTest, CopiesTheTemporaryFileAndReplacesIt) {
     EXPECT_EQ(FileBytes(h.videoFile), expected) << size;
     EXPECT_TRUE(h.pendingFile.IsOpen());
     EXPECT_EQ(h.pendingFile.Position(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace reelout
+
+namespace reelout {
+namespace {
+
+// Random bytes as picture data: every kind of damage at once. The rewriter reads only inside
+// the buffer (whose padding the sanitizers would catch it leaving), stops, and writes every
+// slice.
+TEST(PictureTest, RandomDataNeverLeavesItsBufferAndKeepsTheSliceStructure) {
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    std::mt19937 random(seed);
+    for (PictureKind kind : {PictureKind::kIntra, PictureKind::kPredicted}) {
+      RewriterHarness h;
+      std::vector<uint8_t> data(random() % 3000 + kReadPadding);
+      for (size_t i = 0; i + kReadPadding < data.size(); ++i) data[i] = random() & 0xFF;
+      h.reader.StartReading(data.data(), 0, data.data() + data.size() - kReadPadding);
+      PictureContext context = h.Context(seed & 1);
+      if (kind == PictureKind::kIntra) {
+        RewriteIntraPicture(context, Fields(40, 28));
+      } else {
+        RewritePredictedPicture(context, Fields(40, 28));
+      }
+      EXPECT_LE(h.reader.bytePos, data.data() + data.size() - kReadPadding);
+      OutputFile& file = kind == PictureKind::kIntra ? h.videoFile : h.pendingFile;
+      EXPECT_GE(testing::CountSlices(FileBytes(file)), 96) << seed;
+    }
   }
 }
 
