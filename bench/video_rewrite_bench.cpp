@@ -24,12 +24,15 @@ struct Picture {
   size_t size;                // picture data alone
 };
 
+// 48 pictures, an intra picture every 12, played six times over: 288 records, long enough
+// that a decoder's start-up hardly counts. Each predicted picture still follows the intra
+// picture it was coded against.
 std::vector<Picture> MakeMovie() {
   mkdisc::PatternSettings pattern;  // moving objects, 40 by 28 macroblocks
   mkdisc::MovieSettings settings;
   settings.kinds = "IPPPPPPPPPPP";
   settings.motionPerFrame = {pattern.motionX, pattern.motionY};
-  std::vector<Picture> movie;
+  std::vector<Picture> pictures;
   for (const auto& [fields, data] :
        mkdisc::EncodeMovie(mkdisc::MakePatternMovie(pattern, 48), settings)) {
     Picture p;
@@ -42,8 +45,10 @@ std::vector<Picture> MakeMovie() {
     p.size = data.size();
     p.data = data;
     p.data.resize(data.size() + kReadPadding);
-    movie.push_back(std::move(p));
+    pictures.push_back(std::move(p));
   }
+  std::vector<Picture> movie;
+  for (int pass = 0; pass < 6; ++pass) movie.insert(movie.end(), pictures.begin(), pictures.end());
   return movie;
 }
 

@@ -31,6 +31,25 @@ void WriteField(ElementContext& c, uint32_t value, int width) {
   c.writer.WriteBits(value, width, width, *c.out);
 }
 
+// One B.10 motion code with its sign, from one look at the first bit, the nine after it and
+// the sign bit.
+int ReadMotionCodeFrom(BitReader& reader, std::FILE* diagnostics) {
+  uint32_t peek = Peek(reader, 11);
+  if (peek >> 10) {
+    reader.SkipBits(1);
+    return 0;
+  }
+  VlcEntry e = kMotionCodeTailLookup[(peek >> 1) & 511];
+  if (e.length == 0) {
+    reader.SkipBits(1);
+    std::fputs("Invalid motion_vector code\n", diagnostics);
+    return 0;
+  }
+  bool negative = (peek >> (9 - e.length)) & 1;
+  reader.SkipBits(1 + e.length + 1);
+  return negative ? -e.value : e.value;
+}
+
 struct DcSize {
   int size;
   int codeLength;
@@ -254,21 +273,7 @@ int CopyCodedBlockPattern(ElementContext& c) {
 }
 
 int ReadMotionCode(ElementContext& c) {
-  // One look at the first bit, the nine after it and the sign bit.
-  uint32_t peek = Peek(c.reader, 11);
-  if (peek >> 10) {
-    c.reader.SkipBits(1);
-    return 0;
-  }
-  VlcEntry e = kMotionCodeTailLookup[(peek >> 1) & 511];
-  if (e.length == 0) {
-    c.reader.SkipBits(1);
-    std::fputs("Invalid motion_vector code\n", c.diagnostics);
-    return 0;
-  }
-  bool negative = (peek >> (9 - e.length)) & 1;
-  c.reader.SkipBits(1 + e.length + 1);
-  return negative ? -e.value : e.value;
+  return ReadMotionCodeFrom(c.reader, c.diagnostics);
 }
 
 void WriteMotionCode(ElementContext& c, int code) {
@@ -277,10 +282,12 @@ void WriteMotionCode(ElementContext& c, int code) {
 }
 
 void CopyMotionVector(ElementContext& c) {
-  int m1 = ReadMotionCode(c);
-  int m2 = ReadMotionCode(c);
-  int m3 = ReadMotionCode(c);
-  int m4 = ReadMotionCode(c);
+  BitReader reader = c.reader;  // in registers for the four codes
+  int m1 = ReadMotionCodeFrom(reader, c.diagnostics);
+  int m2 = ReadMotionCodeFrom(reader, c.diagnostics);
+  int m3 = ReadMotionCodeFrom(reader, c.diagnostics);
+  int m4 = ReadMotionCodeFrom(reader, c.diagnostics);
+  c.reader = reader;
   // The game stores whole-sample vectors as 16-sample steps and single samples.
   WriteMotionVector(c, 2 * (16 * m1 + m3), 2 * (16 * m2 + m4));
 }

@@ -162,8 +162,8 @@ void RewritePredictedMacroblock(PictureContext& context, const PictureFields& fi
   if (kind != 2) dcInStep = false;  // every other kind is written as a non-intra macroblock
   switch (kind) {
     case 1: {
-      Put(context, file, 0b000011, 6);  // forward, coded, with quantiser
-      Put(context, file, static_cast<uint32_t>(fields.predQuant), 5);
+      // macroblock_type forward, coded, with quantiser; quantiser_scale_code
+      Put(context, file, 0b000011u << 5 | static_cast<uint32_t>(fields.predQuant), 11);
       CopyMotionVector(c);
       int pattern = CopyCodedBlockPattern(c);
       for (int block = 0; block < 6; ++block) {
@@ -172,8 +172,8 @@ void RewritePredictedMacroblock(PictureContext& context, const PictureFields& fi
       return;
     }
     case 2:
-      Put(context, file, 0b000001, 6);  // intra, with quantiser
-      Put(context, file, static_cast<uint32_t>(fields.intraQuant), 5);
+      // macroblock_type intra, with quantiser; quantiser_scale_code
+      Put(context, file, 0b000001u << 5 | static_cast<uint32_t>(fields.intraQuant), 11);
       ResetMotionPredictors(c);
       CopyIntraBlocks(c, !dcInStep);
       dcInStep = true;
