@@ -228,7 +228,9 @@ constexpr DctDef kB14Own[] = {
     {0, 15, "0000 0000 1011 1"},
 };
 
-// Table B.15, DCT coefficients table one (intra blocks with intra_vlc_format 1).
+// Table B.15, DCT coefficients table one (intra blocks with intra_vlc_format 1). It moves
+// (0, 8) ... (0, 15), (1, 5) and (2, 4) to shorter code words and leaves the six 12-bit and four
+// 13-bit code words they have in B.14 unassigned: in an intra block those read as no code word.
 constexpr DctDef kB15Own[] = {
     {0, 1, "10"},           {1, 1, "010"},          {0, 2, "110"},           {2, 1, "0010 1"},
     {0, 3, "0111"},         {3, 1, "0011 1"},       {4, 1, "0001 10"},       {1, 2, "0011 0"},
