@@ -1,6 +1,10 @@
 #include "video/headers.h"
 
+#include <array>
+
 #include <algorithm>
+
+#include "video/quantiser_matrices.h"
 
 namespace reelout {
 namespace {
@@ -10,11 +14,9 @@ constexpr uint8_t kGroupStartCode[] = {0x00, 0x00, 0x01, 0xB8};
 constexpr uint8_t kPictureStartCode[] = {0x00, 0x00, 0x01, 0x00};
 constexpr uint8_t kSequenceEndCode[] = {0x00, 0x00, 0x01, 0xB7};
 
-// The non-intra quantiser matrix in the zigzag order in which the standard transmits it.
-constexpr uint8_t kNonIntraQuantiserMatrix[64] = {
-    16, 17, 17, 18, 18, 18, 19, 19, 19, 19, 20, 20, 20, 20, 20, 21, 21, 21, 21, 21, 21, 22,
-    22, 22, 22, 22, 22, 22, 23, 23, 23, 23, 23, 23, 23, 23, 24, 24, 24, 25, 24, 24, 24, 25,
-    26, 26, 26, 26, 25, 27, 27, 27, 27, 27, 28, 28, 28, 28, 30, 30, 30, 31, 31, 33};
+// The non-intra quantiser matrix as the sequence header carries it.
+constexpr std::array<uint8_t, 64> kNonIntraQuantiserMatrix = InTransmissionOrder(kNonIntraMatrix);
+static_assert(kNonIntraQuantiserMatrix[39] == 25 && kNonIntraQuantiserMatrix[48] == 25);
 
 // Main profile at Main level, progressive 4:2:0, no size or bit rate extensions, low_delay 0.
 constexpr uint8_t kSequenceExtension[] = {0x00, 0x00, 0x01, 0xB5, 0x14,
@@ -72,7 +74,7 @@ void WriteSequenceHeader(BitWriter& writer, OutputFile& file, int widthMb, int h
   Put(writer, file, wide ? 1 : 2, 4);   // square samples, or 4:3 display
   Put(writer, file, isPal ? 3 : 4, 4);  // 25 Hz, or 30000/1001 Hz
   PutBitRateWord(writer, file, wide ? kPlaceholderBitRateWide : kPlaceholderBitRate);
-  writer.WriteBytes(kNonIntraQuantiserMatrix, file);
+  writer.WriteBytes(kNonIntraQuantiserMatrix.data(), kNonIntraQuantiserMatrix.size(), file);
   writer.WriteBytes(kSequenceExtension, file);
   writer.ResetWriter();
   writer.WriteBytes(isPal ? kDisplayExtensionPal : kDisplayExtensionNtsc, file);

@@ -33,8 +33,12 @@ TEST(SequenceHeaderTest, FieldsForBothWidthsAndEditions) {
   ASSERT_EQ(ntsc.size(), 12u + 64 + 10 + 12);
   EXPECT_EQ(Slice(ntsc, 0, 12),
             (Bytes{0x00, 0x00, 0x01, 0xB3, 0x2C, 0x02, 0x00, 0x14, 0x14, 0xA0, 0x20, 0xC1}));
-  EXPECT_EQ(Slice(ntsc, 12, 8), (Bytes{16, 17, 17, 18, 18, 18, 19, 19}));
-  EXPECT_EQ(ntsc[12 + 63], 33);
+  // The non-intra matrix as the sequence header transmits it, in zigzag order.
+  EXPECT_EQ(
+      Slice(ntsc, 12, 64),
+      (Bytes{16, 17, 17, 18, 18, 18, 19, 19, 19, 19, 20, 20, 20, 20, 20, 21, 21, 21, 21, 21, 21, 22,
+             22, 22, 22, 22, 22, 22, 23, 23, 23, 23, 23, 23, 23, 23, 24, 24, 24, 25, 24, 24, 24, 25,
+             26, 26, 26, 26, 25, 27, 27, 27, 27, 27, 28, 28, 28, 28, 30, 30, 30, 31, 31, 33}));
   EXPECT_EQ(Slice(ntsc, 76, 10),
             (Bytes{0x00, 0x00, 0x01, 0xB5, 0x14, 0x8A, 0x00, 0x01, 0x00, 0x00}));
   EXPECT_EQ(Slice(ntsc, 86, 12),

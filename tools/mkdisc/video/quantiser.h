@@ -7,18 +7,17 @@
 #include <cstdint>
 
 #include "tools/mkdisc/video/block_transform.h"
+#include "video/quantiser_matrices.h"
 
 namespace reelout::mkdisc {
 
 // Quantised levels in natural order (index 8 * row + column).
 using LevelBlock = std::array<int, 64>;
 
-// Scan position -> natural index of the zigzag scan.
-extern const std::array<uint8_t, 64> kZigzagScan;
-// The standard's default intra matrix and the non-intra matrix that the rewriter's sequence
-// header loads, both in natural order.
-extern const std::array<uint8_t, 64> kIntraMatrix;
-extern const std::array<uint8_t, 64> kNonIntraMatrix;
+// The scan and the matrices are the stream's own.
+using reelout::kNonIntraMatrix;
+using reelout::kZigzagScan;
+inline constexpr const std::array<uint8_t, 64>& kIntraMatrix = kDefaultIntraMatrix;
 
 // The largest magnitude a dequantised coefficient may reach. The standard saturates at 2047,
 // but decoders that skip saturation must see the same picture, so levels never need it.
