@@ -64,7 +64,7 @@ extern const std::array<VlcEntry, 512> kCodedBlockPatternLookup;
 extern const std::array<VlcEntry, 512> kMotionCodeTailLookup;
 // dct_dc_size: index the first table with PeekBits(5). Length 0 there means '11111': index the
 // second table with PeekBits(9) & 15 (luminance) or PeekBits(10) & 31 (chrominance), whose
-// lengths count the whole code word.
+// lengths count the bits after the leading '11111'.
 extern const std::array<VlcEntry, 32> kDcSizeLumaLookup;
 extern const std::array<VlcEntry, 16> kDcSizeLumaLongLookup;
 extern const std::array<VlcEntry, 32> kDcSizeChromaLookup;
