@@ -18,7 +18,7 @@ template <typename Handle, Handle kClosed>
 class OpenDeviceDrive : public ScsiDrive {
  public:
   // Closes the device in use, if any: from then on every command is rejected.
-  void CloseDevice() {
+  void CloseDevice() override {
     std::lock_guard lock(deviceMutex_);
     CloseLocked();
   }

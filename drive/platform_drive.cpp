@@ -67,4 +67,8 @@ bool SelectFirstDrive(CDiscDrive& drive) {
   return SelectListedDrive(drive, 0);
 }
 
+void CloseSelectedDevice(CDiscDrive& drive) {
+  if (auto* scsiDrive = dynamic_cast<ScsiDrive*>(&drive)) scsiDrive->CloseDevice();
+}
+
 }  // namespace reelout

@@ -44,5 +44,8 @@ bool SelectListedDrive(CDiscDrive& drive, int row);
 bool SelectDevicePath(CDiscDrive& drive, const std::string& device);
 // The first CD/DVD drive found; false when there is none.
 bool SelectFirstDrive(CDiscDrive& drive);
+// Closes the device the drive holds open, if it holds one: the drive selection dialog does so
+// each time it opens, so that only a confirmed choice leaves a device in use.
+void CloseSelectedDevice(CDiscDrive& drive);
 
 }  // namespace reelout

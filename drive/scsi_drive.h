@@ -37,6 +37,9 @@ class ScsiDrive : public CDiscDrive {
   virtual bool SelectListedEntry(int row) = 0;
   // Selects a device by its name on this system: "/dev/sr0", "E:".
   virtual bool SelectDevice(const std::string& device) = 0;
+  // Lets go of the device in use where the backend holds one open, so that every command is
+  // rejected until a device is chosen again. A backend that only remembers an address keeps it.
+  virtual void CloseDevice() {}
 
  protected:
   // Sends cdb to the selected device; when length is not 0, `data` (16-byte aligned) receives

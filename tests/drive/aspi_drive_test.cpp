@@ -215,6 +215,11 @@ TEST_F(AspiDriveTest, CreationChecksLibraryAndSupport) {
     EXPECT_EQ(closeRequests, c.message ? 1 : 0);
     std::vector<std::string> rows = ListDriveRows(aspi);
     EXPECT_EQ(rows[0], c.adapters ? "(A:) VENDOR PRODUCT 1.00" : "C/DVD-ROM is not available.");
+    // Every adapter is scanned: 56 addresses each, its own id 7 left out.
+    EXPECT_EQ(system->inquiries.size(), c.adapters * 56u);
+    if (c.adapters) {
+      EXPECT_EQ(std::get<0>(system->inquiries.front()), 0);
+    }
   }
 }
 
@@ -297,6 +302,18 @@ TEST_F(AspiDriveTest, RequestsForEachCommand) {
     Renew();
     system->devices[{0, 2, 1}] = &dvd;
   }
+}
+
+TEST_F(AspiDriveTest, NeitherALetterNorClosingChangesTheSelectedAddress) {
+  system->devices[{0, 2, 1}] = &dvd;
+  CAspiDrive& aspi = Create();
+  aspi.SelectTarget(0, 2, 1);
+  EXPECT_FALSE(aspi.SelectDriveLetter('A'));
+  // The drive selection dialog closes the device each time it opens; here there is none to
+  // close, and the address stays as it was until another is confirmed.
+  CloseSelectedDevice(aspi);
+  EXPECT_EQ(aspi.ReadSector(74)[0], 74);
+  EXPECT_EQ(aspi.unreadSectors, 0u);
 }
 
 TEST_F(AspiDriveTest, OnlyAnErrorStatusCountsAsFailed) {

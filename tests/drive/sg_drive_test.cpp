@@ -190,6 +190,22 @@ TEST_F(SgDriveTest, WhatCountsAsFailed) {
   }
 }
 
+TEST_F(SgDriveTest, ClosingTheSelectedDeviceLeavesEveryCommandRejected) {
+  system->devices = {{"/dev/sr0", &dvd}};
+  ASSERT_TRUE(SelectDevicePath(*drive, "/dev/sr0"));
+  const uint8_t* sector = drive->ReadSector(20);
+  CloseSelectedDevice(*drive);
+  EXPECT_TRUE(system->open.empty());
+  size_t sent = system->requests.size();
+  // No device: not ready is not reported, and the reads keep what they held.
+  EXPECT_TRUE(drive->IsReady());
+  EXPECT_EQ(drive->ReadSector(21), sector);
+  EXPECT_EQ(sector[0], 20);
+  EXPECT_EQ(drive->GetCapacity(), 0u);
+  EXPECT_EQ(system->requests.size(), sent);
+  CloseSelectedDevice(*drive);  // nothing left to close
+}
+
 TEST_F(SgDriveTest, DeviceThatCannotBeOpenedSelectsNothing) {
   system->devices = {{"/dev/sr0", &dvd}, {"/dev/sr1", nullptr}};
   ASSERT_TRUE(drive->SelectDevice("/dev/sr0"));

@@ -194,6 +194,18 @@ TEST_F(SptiDriveTest, LetterWithoutDeviceLeavesTheWrongDiscCheckToTheJob) {
   }
 }
 
+TEST_F(SptiDriveTest, ClosingTheSelectedDeviceLeavesTheJobToTheWrongDiscCheck) {
+  system->devices = {{"\\\\.\\E:", &dvd}};
+  ASSERT_TRUE(drive->SelectDriveLetter('E'));
+  CloseSelectedDevice(*drive);
+  EXPECT_TRUE(system->open.empty());
+  EXPECT_TRUE(drive->IsReady());
+  char volumeId[33] = "stale";
+  drive->GetVolumeId(volumeId);
+  EXPECT_STREQ(volumeId, "");
+  EXPECT_TRUE(system->requests.empty());
+}
+
 TEST_F(SptiDriveTest, StatusRules) {
   system->devices = {{"\\\\.\\E:", &dvd}};
   ASSERT_TRUE(drive->SelectDriveLetter('E'));

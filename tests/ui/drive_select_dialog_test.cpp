@@ -59,6 +59,30 @@ TEST(DriveSelectDialog, ConfirmingARowSelectsThatDriveAndASecondShowingListsAgai
   EXPECT_EQ(selected.rows, std::vector<int>{2});
 }
 
+TEST(DriveSelectDialog, EveryShowingClosesTheDeviceBeforeListingAndEscapeLeavesNoneOpen) {
+  ModalScript script;
+  SelectedRows selected;
+  DriveChoice drives(ListingBackend({"(D:) one", "(E:) two"}, selected));
+  {
+    CDriveSelectDlg first(drives, QString());
+    first.DriveList().setCurrentIndex(1);
+    first.SelectButton().click();
+  }
+  CDiscDrive* backend = drives.Current();
+  {
+    CDriveSelectDlg again(drives, QString());
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    QTest::keyClick(&again, Qt::Key_Escape);
+    EXPECT_EQ(again.result(), QDialog::Rejected);
+  }
+  // Each showing gave up the device before it listed; the drive confirmed first is not chosen
+  // again by leaving with Esc, so the backend stays in use with no device open.
+  EXPECT_EQ(selected.closedAfterListings, (std::vector<int>{0, 1}));
+  EXPECT_EQ(selected.rows, std::vector<int>{1});
+  EXPECT_EQ(drives.Current(), backend);
+}
+
 TEST(DriveSelectDialog, ATypedImagePathBecomesTheDriveAndAnythingElseKeepsTheDialogOpen) {
   ModalScript script;
   TemporaryWorkingDirectory folder;

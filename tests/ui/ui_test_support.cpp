@@ -117,6 +117,9 @@ DriveChoice::SystemDriveFactory ListingBackend(std::vector<std::string> rows,
       selected.rows.push_back(row);
       return row < count;
     };
+    backend.closeDevice = [&selected](CDiscDrive& drive) {
+      selected.closedAfterListings.push_back(static_cast<ListingDrive&>(drive).listings);
+    };
     return backend;
   };
 }

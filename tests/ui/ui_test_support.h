@@ -99,6 +99,8 @@ class ListingDrive : public CImageDrive {
 
 struct SelectedRows {
   std::vector<int> rows;
+  // Per closing of the backend's device, how many listings had been made before it.
+  std::vector<int> closedAfterListings;
 };
 // A backend factory for ListingDrive; selections are recorded in selected.
 DriveChoice::SystemDriveFactory ListingBackend(std::vector<std::string> rows,

@@ -28,6 +28,11 @@ QString DriveChoice::CurrentImage() const {
   return QString::fromStdU16String(image_.ImagePath().u16string());
 }
 
+void DriveChoice::CloseBackendDevice() {
+  CDiscDrive& backend = Backend();
+  if (backend_.closeDevice) backend_.closeDevice(backend);
+}
+
 void DriveChoice::SelectRow(int row) {
   CDiscDrive& backend = Backend();
   if (backend_.selectRow) backend_.selectRow(backend, row);

@@ -20,6 +20,8 @@ struct SystemDrive {
   std::function<bool(CDiscDrive&, int row)> selectRow;
   // Opens a device named by its path; false when it cannot be opened.
   std::function<bool(CDiscDrive&, const std::filesystem::path&)> selectDevice;
+  // Lets go of the device in use; unset where the backend holds none open.
+  std::function<void(CDiscDrive&)> closeDevice;
 };
 
 // The backend of the system the program was built for.
@@ -38,6 +40,9 @@ class DriveChoice {
   // The image in use, empty while a drive is: what the dialog shows again when reopened.
   QString CurrentImage() const;
 
+  // Closes the backend's open device, made first if need be: from the opening of the drive
+  // selection dialog until a drive is confirmed, no device is in use.
+  void CloseBackendDevice();
   // Chooses the backend's device of a listed row; the backend stays current when the row
   // stands for no device, so the job's disc check is the one that stops.
   void SelectRow(int row);

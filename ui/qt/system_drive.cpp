@@ -14,6 +14,7 @@ SystemDrive MakeSystemDrive() {
   backend.selectDevice = [](CDiscDrive& drive, const std::filesystem::path& path) {
     return SelectDevicePath(drive, path.string());
   };
+  backend.closeDevice = [](CDiscDrive& drive) { CloseSelectedDevice(drive); };
 #else
   // Without a drive backend for this system, a device is read like an image of its sectors.
   backend.drive = std::make_unique<CImageDrive>();
