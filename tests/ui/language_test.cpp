@@ -43,6 +43,9 @@ TEST(Language, TheLocaleOfTheEnvironmentDecides) {
     setenv("LC_MESSAGES", c.lcMessages, 1);
     setenv("LANG", c.lang, 1);
     EXPECT_EQ(InterfaceIsJapanese(), c.japanese) << c.lcAll << "|" << c.lcMessages << "|" << c.lang;
+    // The movie names follow the same locale.
+    EXPECT_EQ(UserLocaleIsJapanese(), c.japanese)
+        << c.lcAll << "|" << c.lcMessages << "|" << c.lang;
   }
 }
 

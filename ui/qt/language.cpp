@@ -11,7 +11,9 @@
 namespace reelout {
 
 bool InterfaceIsJapanese() {
-  return IsJapaneseLocaleName(EnvironmentLocaleName());
+  // The same decision as for the movie names, so that on Windows both follow the user's
+  // locale identifier and elsewhere the locale of the environment.
+  return UserLocaleIsJapanese();
 }
 
 QStringList LanguageFileFolders() {

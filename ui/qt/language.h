@@ -10,7 +10,7 @@ namespace reelout {
 
 inline constexpr char kLanguageFileName[] = "Reelout.ENG";
 
-// Whether the locale of this process's environment asks for the Japanese interface.
+// Whether the user's locale asks for the Japanese interface: its language is Japanese.
 bool InterfaceIsJapanese();
 // Where the language file may lie: beside the program, then the program's data folders.
 QStringList LanguageFileFolders();
