@@ -162,6 +162,22 @@ TEST_F(JobTest, AbortDuringTheChecksStopsAtTheFirstRecordAndEnablesStartAtOnce) 
   EXPECT_TRUE(std::filesystem::exists(MovieFile(0, ".m2v")));
 }
 
+TEST_F(JobTest, EnterStartsAJobAsTheStartButtonDoesAndNothingWhileItIsDisabled) {
+  OpenWithGatedDrive({});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  QTest::keyClick(&dialog->List(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gated->Waiting(); }, kWaitMs));
+  EXPECT_FALSE(dialog->StartButton().isEnabled());
+  // A second Enter meets the disabled button: no second job is held back.
+  QTest::keyClick(&dialog->List(), Qt::Key_Enter);
+  EXPECT_TRUE(dialog->JobActive());
+  gated->Open();
+  ASSERT_TRUE(WaitForMessages(1));
+  ASSERT_TRUE(WaitForIdle());
+  EXPECT_EQ(script.messages, std::vector<QString>{kDone});
+  EXPECT_TRUE(dialog->StartButton().isEnabled());
+}
+
 TEST_F(JobTest, AStartWhileTheAbortedWorkerStillRunsWaitsForItToEnd) {
   OpenWithGatedDrive({4096});
   Mark(0);

@@ -78,6 +78,23 @@ TEST_F(MainDialogTest, InitialisationShowsTheDriveDialogFirstThenFiftyThreeUnmar
   EXPECT_TRUE(dialog->StartButton().isDefault());
 }
 
+TEST(MovieListColumns, TheWidthLeftOfTheScrollBarIsSplitThreeToOne) {
+  struct Case {
+    int listWidth, scrollBarWidth;
+    int name, mark;
+  };
+  const Case cases[] = {
+      {400, 16, 288, 96},
+      {219, 16, 152, 50},  // 203: both shares rounded down
+      {17, 16, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const ColumnWidths widths = SplitColumns(c.listWidth, c.scrollBarWidth);
+    EXPECT_EQ(widths.name, c.name) << c.listWidth;
+    EXPECT_EQ(widths.mark, c.mark) << c.listWidth;
+  }
+}
+
 struct MarkCase {
   const char* name;
   std::vector<std::pair<int, Qt::KeyboardModifiers>> steps;  // key, or -1 - row to double-click

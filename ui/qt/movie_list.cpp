@@ -12,6 +12,11 @@ constexpr int kNameColumn = 0;
 constexpr int kMarkColumn = 1;
 }  // namespace
 
+ColumnWidths SplitColumns(int listWidth, int scrollBarWidth) {
+  const int width = listWidth - scrollBarWidth;
+  return {3 * width / 4, width / 4};
+}
+
 MovieList::MovieList(QWidget* parent) : QTreeWidget(parent) {
   setColumnCount(2);
   setRootIsDecorated(false);
@@ -33,9 +38,10 @@ void MovieList::Fill(const MovieNames& names, const QString& markString) {
   // The headings are the same in both languages.
   setHeaderLabels({QStringLiteral("Movie name"), QStringLiteral("Extract")});
   headerItem()->setTextAlignment(kMarkColumn, Qt::AlignCenter);
-  int width = contentsRect().width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  setColumnWidth(kNameColumn, 3 * width / 4);
-  setColumnWidth(kMarkColumn, width / 4);
+  const ColumnWidths widths =
+      SplitColumns(contentsRect().width(), style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  setColumnWidth(kNameColumn, widths.name);
+  setColumnWidth(kMarkColumn, widths.mark);
   for (int i = 0; i < kMovieCount; ++i) {
     auto* item = new QTreeWidgetItem(this);
     item->setText(kNameColumn,

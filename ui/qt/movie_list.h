@@ -10,6 +10,14 @@
 
 namespace reelout {
 
+// The widths of the name and mark columns: the list's width less a vertical scroll bar, split
+// 3 : 1, each share rounded down.
+struct ColumnWidths {
+  int name;
+  int mark;
+};
+ColumnWidths SplitColumns(int listWidth, int scrollBarWidth);
+
 class MovieList : public QTreeWidget {
   Q_OBJECT
 
