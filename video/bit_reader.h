@@ -1,8 +1,11 @@
 #pragma once
 // Most-significant-bit-first reader over one frame record's picture data.
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace reelout {
 
@@ -28,13 +31,15 @@ class BitReader {
   }
 
   void SkipBits(int n) {
-    bitPos += static_cast<uint32_t>(n);
-    bytePos += bitPos >> 3;
-    bitPos &= 7;
-    if (bytePos > limit_) {
+    size_t bits = bitPos + static_cast<size_t>(n);
+    // Compared before the pointer moves, so that a long skip never points beyond the buffer.
+    if ((bits >> 3) > static_cast<size_t>(limit_ - bytePos)) {
       bytePos = limit_;
       bitPos = 0;
+      return;
     }
+    bytePos += bits >> 3;
+    bitPos = static_cast<uint32_t>(bits & 7);
   }
 
   // n may be 0 (result 0, nothing consumed) to 25.
@@ -43,6 +48,19 @@ class BitReader {
     uint32_t value = PeekBits(n);
     SkipBits(n);
     return value;
+  }
+
+  // The 64 bits from `ahead` bits past the reader's position, first bit most significant; the
+  // first 57 are exact (the data, then zeros from the end on). Copying a run of bits that was
+  // scanned reads it through here.
+  uint64_t PeekAhead(size_t ahead) const {
+    size_t bit = bitPos + ahead;
+    // From the end on everything is zero, and so is the padding there.
+    size_t byte = std::min(bit >> 3, static_cast<size_t>(limit_ - bytePos));
+    uint64_t window;
+    std::memcpy(&window, bytePos + byte, sizeof window);
+    if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap64(window);
+    return window << (bit & 7);
   }
 
   // How far the reader has come, in bits from data (for tests and diagnostics).

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/output_file.h"
+#include "video/bit_reader.h"
 
 namespace reelout {
 
@@ -27,6 +28,23 @@ class BitWriter {
       pendingBits -= 32;
       file.Put32BigEndian(static_cast<uint32_t>(accumulator >> pendingBits));
     }
+  }
+
+  // Copies the next n bits at the reader unchanged, 32 at a time, and leaves the reader where
+  // it is: the caller has scanned them and skips them after. n >= 0.
+  void CopyBits(const BitReader& from, int n, OutputFile& file) {
+    if (n <= 0) return;
+    // In locals: the stores into the file's buffer could otherwise alias the writer's state.
+    uint64_t bits = accumulator;
+    const int pending = pendingBits;  // each whole word leaves it as it was
+    size_t at = 0;
+    for (; n >= 32; n -= 32, at += 32) {
+      bits = bits << 32 | from.PeekAhead(at) >> 32;
+      file.Put32BigEndian(static_cast<uint32_t>(bits >> pending));
+    }
+    accumulator = bits;
+    file_ = &file;
+    if (n > 0) WriteBits(static_cast<uint32_t>(from.PeekAhead(at) >> 32), 32, n, file);
   }
 
   // Completes the last byte with zero bits and writes it (0x00 when nothing is pending), then

@@ -55,12 +55,12 @@ struct DcSize {
   int codeLength;
 };
 
-// B.12 or B.13: five bits decide all but the long codes, which start '11111'.
-DcSize ReadDcSize(const BitReader& reader, bool luma) {
-  VlcEntry e = (luma ? kDcSizeLumaLookup : kDcSizeChromaLookup)[Peek(reader, 5)];
+// B.12 or B.13 from the next ten bits: the first five decide all but the long codes, which
+// start '11111'.
+DcSize DcSizeOf(uint32_t peek10, bool luma) {
+  VlcEntry e = (luma ? kDcSizeLumaLookup : kDcSizeChromaLookup)[peek10 >> 5];
   if (e.length != 0) return {e.value, e.length};
-  e = luma ? kDcSizeLumaLongLookup[Peek(reader, 9) & 15]
-           : kDcSizeChromaLongLookup[Peek(reader, 10) & 31];
+  e = luma ? kDcSizeLumaLongLookup[(peek10 >> 1) & 15] : kDcSizeChromaLongLookup[peek10 & 31];
   return {e.value, 5 + e.length};
 }
 
@@ -70,21 +70,12 @@ int DcDifferential(uint32_t bits, int size) {
   return (v >> (size - 1)) ? v : v - (1 << size) + 1;
 }
 
-void CopyDc(ElementContext& c, int component) {
-  DcSize s = ReadDcSize(c.reader, component == 0);
-  int n = s.codeLength + s.size;
-  uint32_t bits = Peek(c.reader, n);
-  c.writer.WriteBits(bits, n, n, *c.out);
-  c.reader.SkipBits(n);
-  c.dcPredictor[component] += DcDifferential(bits & ((1u << s.size) - 1), s.size);
-}
-
 VlcCode DcSizeCode(int component, int size) {
   return component == 0 ? DcSizeLumaCode(size) : DcSizeChromaCode(size);
 }
 
 void RecodeDc(ElementContext& c, int component) {
-  DcSize s = ReadDcSize(c.reader, component == 0);
+  DcSize s = DcSizeOf(Peek(c.reader, 10), component == 0);
   int n = s.codeLength + s.size;
   uint32_t bits = Peek(c.reader, n);
   c.reader.SkipBits(n);
@@ -138,15 +129,14 @@ void WriteMotionVector(ElementContext& c, int x, int y) {
   WriteMotionDelta(c, dy);
 }
 
-// The coefficient loop's view of the reader: the next 56 to 63 bits in a register, topped up
-// after every code without a branch, so that finding a code's end never waits on a refill
+// The scanning view of the reader: the next 56 to 63 bits in a register, topped up after every
+// element without a branch, so that finding an element's end never waits on a refill
 // decision. Loads never start past the reader's end, whose padding supplies the eight bytes;
-// beyond the end everything reads as zeros, as it does for the reader. Consumed bits go back
-// to the reader with SkipBits, which keeps it within its data.
+// beyond the end everything reads as zeros, as it does for the reader.
 class BitCache {
  public:
   explicit BitCache(const BitReader& reader)
-      : next_(reader.bytePos), start_(reader.bytePos), limit_(reader.Limit()) {
+      : base_(reader.bytePos), end_(static_cast<size_t>(reader.Limit() - reader.bytePos)) {
     Refill();
     Skip(static_cast<int>(reader.bitPos));
     Refill();
@@ -160,23 +150,23 @@ class BitCache {
   }
   void Refill() {
     uint64_t word;
-    std::memcpy(&word, std::min(next_, limit_), sizeof word);
+    std::memcpy(&word, base_ + std::min(next_, end_), sizeof word);
     if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
     bits_ |= word >> count_;
-    next_ += (63 - count_) >> 3;
+    next_ += static_cast<size_t>((63 - count_) >> 3);
     count_ |= 56;
   }
   // Bits consumed since the reader's position at the start.
   int Consumed(const BitReader& reader) const {
-    return static_cast<int>((next_ - start_) * 8) - count_ - static_cast<int>(reader.bitPos);
+    return static_cast<int>(next_ * 8) - count_ - static_cast<int>(reader.bitPos);
   }
 
  private:
   uint64_t bits_ = 0;  // left-aligned; the top bit is the next unread one
   int count_ = 0;      // valid bits in bits_
-  const uint8_t* next_;
-  const uint8_t* start_;
-  const uint8_t* limit_;
+  size_t next_ = 0;    // the next byte to load, counted from base_
+  const uint8_t* base_;
+  size_t end_;  // the reader's end, counted from base_
 };
 
 // The two kinds of block, as compile-time constants of the coefficient loop.
@@ -195,40 +185,73 @@ struct NonIntraBlock {
   static constexpr const char* kBoundsText = "DCT coeff index (i) out of bounds (inter2)\n";
 };
 
-// The hot path: per code one peek, one look-up, one write and one skip. 24 bits cover the
-// longest element (escape and its 18-bit field); the look-up takes the first 16 of them. The
-// writer works on a local copy: the bytes it stores could otherwise alias its state, which
-// would then be reloaded for every code.
-template <typename Block>
-void CopyBlockCodes(ElementContext& c) {
-  BitCache in(c.reader);
-  BitWriter writer = c.writer;
-  OutputFile& out = *c.out;
-  const DctLookup* table = &Block::kFirst;
-  for (int count = 1;; ++count) {
-    uint32_t peek = in.Peek24();
-    DctEntry e = LookUpDct(*table, peek >> 8);
-    if (e.kind >= DctKind::kEndOfBlock) {
-      if (e.kind == DctKind::kInvalid) {
-        std::fputs(Block::kInvalidText, c.diagnostics);
-      } else {
-        writer.WriteBits(peek, 24, e.copyLength, out);
-        in.Skip(e.copyLength);
-      }
-      break;
-    }
-    writer.WriteBits(peek, 24, e.copyLength, out);
-    in.Skip(e.copyLength);
-    in.Refill();
-    if (count == Block::kMaxCodes + 1) {
-      std::fputs(Block::kBoundsText, c.diagnostics);
-      break;
-    }
-    table = &Block::kNext;
+// A run of elements that are copied unchanged. Each is scanned only for where it ends (and a
+// DC differential for its predictor); Finish then writes the whole run as one span of bits and
+// moves the reader past it, so a copied element costs a look-up and a skip but no write.
+class CopiedRun {
+ public:
+  explicit CopiedRun(ElementContext& c) : c_(c), in_(c.reader) {}
+
+  // dct_dc_size and dct_dc_differential; the predictor follows the game's differential.
+  void Dc(int component) {
+    uint32_t peek = in_.Peek24();
+    DcSize s = DcSizeOf(peek >> 14, component == 0);
+    int n = s.codeLength + s.size;
+    c_.dcPredictor[component] += DcDifferential((peek >> (24 - n)) & ((1u << s.size) - 1), s.size);
+    in_.Skip(n);
+    in_.Refill();
   }
-  c.reader.SkipBits(in.Consumed(c.reader));
-  c.writer = writer;
-}
+
+  // The coefficient codes through end_of_block. 24 bits cover the longest element (escape and
+  // its 18-bit field); the look-up takes the first 16 of them.
+  template <typename Block>
+  void BlockCodes() {
+    const DctLookup* table = &Block::kFirst;
+    for (int count = 1;; ++count) {
+      DctEntry e = LookUpDct(*table, in_.Peek24() >> 8);
+      if (e.kind >= DctKind::kEndOfBlock) {
+        if (e.kind == DctKind::kInvalid) {
+          std::fputs(Block::kInvalidText, c_.diagnostics);
+        } else {
+          in_.Skip(e.copyLength);
+          in_.Refill();
+        }
+        return;
+      }
+      in_.Skip(e.copyLength);
+      in_.Refill();
+      if (count == Block::kMaxCodes + 1) {
+        std::fputs(Block::kBoundsText, c_.diagnostics);
+        return;
+      }
+      table = &Block::kNext;
+    }
+  }
+
+  // The pattern; 0 with a message for nine zero bits, of which nothing is consumed.
+  int CodedBlockPattern() {
+    VlcEntry e = kCodedBlockPatternLookup[in_.Peek24() >> 15];
+    if (e.length == 0) {
+      std::fputs("Invalid coded_block_pattern code\n", c_.diagnostics);
+      return 0;
+    }
+    in_.Skip(e.length);
+    in_.Refill();
+    return e.value;
+  }
+
+  void Finish() {
+    int n = in_.Consumed(c_.reader);
+    c_.writer.CopyBits(c_.reader, n, *c_.out);
+    c_.reader.SkipBits(n);
+  }
+  // A new run from where the reader stands now.
+  void Restart() { in_ = BitCache(c_.reader); }
+
+ private:
+  ElementContext& c_;
+  BitCache in_;
+};
 
 }  // namespace
 
@@ -261,15 +284,19 @@ void WriteMacroblockAddressIncrement(ElementContext& c, int increment) {
 }
 
 int CopyCodedBlockPattern(ElementContext& c) {
-  uint32_t peek = Peek(c.reader, 9);
-  VlcEntry e = kCodedBlockPatternLookup[peek];
-  if (e.length == 0) {
-    std::fputs("Invalid coded_block_pattern code\n", c.diagnostics);
-    return 0;
+  CopiedRun run(c);
+  int pattern = run.CodedBlockPattern();
+  run.Finish();
+  return pattern;
+}
+
+void CopyCodedBlocks(ElementContext& c) {
+  CopiedRun run(c);
+  int pattern = run.CodedBlockPattern();
+  for (int block = 0; block < 6; ++block) {
+    if (pattern & (1 << (5 - block))) run.BlockCodes<NonIntraBlock>();
   }
-  c.writer.WriteBits(peek, 9, e.length, *c.out);
-  c.reader.SkipBits(e.length);
-  return e.value;
+  run.Finish();
 }
 
 int ReadMotionCode(ElementContext& c) {
@@ -297,24 +324,49 @@ void WriteZeroMotionVector(ElementContext& c) {
 }
 
 void CopyLumaDc(ElementContext& c) {
-  CopyDc(c, 0);
+  CopiedRun run(c);
+  run.Dc(0);
+  run.Finish();
 }
 void RecodeLumaDc(ElementContext& c) {
   RecodeDc(c, 0);
 }
 void CopyChromaDc(ElementContext& c, int component) {
-  CopyDc(c, component);
+  CopiedRun run(c);
+  run.Dc(component);
+  run.Finish();
 }
 void RecodeChromaDc(ElementContext& c, int component) {
   RecodeDc(c, component);
 }
 
 void Decode_Intra_Block(ElementContext& c) {
-  CopyBlockCodes<IntraBlock>(c);
+  CopiedRun run(c);
+  run.BlockCodes<IntraBlock>();
+  run.Finish();
 }
 
 void Decode_Non_Intra_Block(ElementContext& c) {
-  CopyBlockCodes<NonIntraBlock>(c);
+  CopiedRun run(c);
+  run.BlockCodes<NonIntraBlock>();
+  run.Finish();
+}
+
+void CopyIntraBlocks(ElementContext& c, bool recode) {
+  CopiedRun run(c);
+  for (int block = 0; block < 6; ++block) {
+    int component = block < 4 ? 0 : block - 3;
+    if (recode && (block == 0 || block >= 4)) {
+      // A re-coded DC is written as it is read, between two runs.
+      run.Finish();
+      RecodeDc(c, component);
+      run.Restart();
+    } else {
+      run.Dc(component);
+    }
+    run.BlockCodes<IntraBlock>();
+  }
+  run.Finish();
 }
 
 }  // namespace reelout

@@ -41,6 +41,8 @@ void WriteMacroblockAddressIncrement(ElementContext& c, int increment);
 
 // Copies one coded_block_pattern and returns it (0 with a message for nine zero bits).
 int CopyCodedBlockPattern(ElementContext& c);
+// coded_block_pattern and the non-intra blocks it names, copied.
+void CopyCodedBlocks(ElementContext& c);
 
 // One B.10 motion code with its sign, -16 ... 16 (0 with a message for an unknown code).
 int ReadMotionCode(ElementContext& c);
@@ -62,5 +64,9 @@ void RecodeChromaDc(ElementContext& c, int component);
 // (table B.15), non-intra blocks from their first coefficient (table B.14).
 void Decode_Intra_Block(ElementContext& c);
 void Decode_Non_Intra_Block(ElementContext& c);
+// The six blocks of an intra macroblock, DC and coefficients. recode: the decoder has just
+// reset its DC predictors and the game has not, so the first DC of each component is coded
+// anew; everything else is copied.
+void CopyIntraBlocks(ElementContext& c, bool recode);
 
 }  // namespace reelout

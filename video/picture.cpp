@@ -111,29 +111,6 @@ void WriteSideSlice(PictureContext& context, PictureKind kind, int row, int incr
   context.elements.writer.FlushBits(file);
 }
 
-// The six blocks of an intra macroblock. recode: the decoder has just reset its DC predictors
-// and the game has not, so the first DC of each component is coded anew.
-void CopyIntraBlocks(ElementContext& c, bool recode) {
-  if (recode) {
-    RecodeLumaDc(c);
-  } else {
-    CopyLumaDc(c);
-  }
-  Decode_Intra_Block(c);
-  for (int block = 1; block < 4; ++block) {
-    CopyLumaDc(c);
-    Decode_Intra_Block(c);
-  }
-  for (int component = 1; component <= 2; ++component) {
-    if (recode) {
-      RecodeChromaDc(c, component);
-    } else {
-      CopyChromaDc(c, component);
-    }
-    Decode_Intra_Block(c);
-  }
-}
-
 void RewriteIntraRow(PictureContext& context, const PictureFields& fields, int row) {
   ElementContext& c = context.elements;
   PutSliceQuantiser(context, context.videoFile, fields.intraQuant);
@@ -165,10 +142,7 @@ void RewritePredictedMacroblock(PictureContext& context, const PictureFields& fi
       // macroblock_type forward, coded, with quantiser; quantiser_scale_code
       Put(context, file, 0b000011u << 5 | static_cast<uint32_t>(fields.predQuant), 11);
       CopyMotionVector(c);
-      int pattern = CopyCodedBlockPattern(c);
-      for (int block = 0; block < 6; ++block) {
-        if (pattern & (1 << (5 - block))) Decode_Non_Intra_Block(c);
-      }
+      CopyCodedBlocks(c);
       return;
     }
     case 2:

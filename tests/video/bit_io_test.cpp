@@ -77,6 +77,42 @@ TEST(BitWriterTest, PartialWritesTakeTheMostSignificantBits) {
   EXPECT_EQ(FileBytes(file), (std::vector<uint8_t>{0xBF, 0x00, 0x00, 0x01}));
 }
 
+// A copied span must give the bytes of the same bits written one at a time: at every reading
+// offset, behind every number of pending bits, across the accumulator's word boundary and on
+// past the end of the data, where the bits are zeros.
+TEST(BitWriterTest, CopiedSpansEqualTheirBitsWrittenOneByOne) {
+  constexpr size_t kData = 24;
+  std::vector<uint8_t> data(kData + kReadPadding);
+  for (size_t i = 0; i < kData; ++i) data[i] = static_cast<uint8_t>(i * 73 + 41);
+  auto bitAt = [&](size_t bit) {
+    return bit < kData * 8 ? (data[bit / 8] >> (7 - bit % 8)) & 1 : 0;
+  };
+  const int spans[] = {0, 1, 2, 7, 8, 31, 32, 33, 57, 63, 64, 65, 96, 129, 200};
+  for (size_t start = 0; start < 24; ++start) {
+    for (int pending = 0; pending < 32; pending += 3) {
+      for (int span : spans) {
+        OutputFile copied, oneByOne;
+        copied.CreateTemporary();
+        oneByOne.CreateTemporary();
+        BitWriter a, b;
+        const uint32_t before = 0x5A5A5A5Au;  // its first `pending` bits go first
+        a.WriteBits(before, 32, pending, copied);
+        b.WriteBits(before, 32, pending, oneByOne);
+        BitReader reader;
+        reader.StartReading(data.data() + start / 8, static_cast<int>(start % 8),
+                            data.data() + kData);
+        a.CopyBits(reader, span, copied);
+        for (int i = 0; i < span; ++i) b.WriteBits(bitAt(start + i), 1, 1, oneByOne);
+        a.FlushBits(copied);
+        b.FlushBits(oneByOne);
+        EXPECT_EQ(FileBytes(copied), FileBytes(oneByOne))
+            << "start " << start << " pending " << pending << " span " << span;
+        EXPECT_EQ(reader.bytePos, data.data() + start / 8);  // the reader stays
+      }
+    }
+  }
+}
+
 TEST(BitLengthTest, CountsSignificantBits) {
   const std::pair<uint32_t, int> cases[] = {{0, 0}, {1, 1}, {255, 8}, {256, 9}, {1u << 31, 32}};
   for (auto [v, length] : cases) EXPECT_EQ(BitLength(v), length) << v;
