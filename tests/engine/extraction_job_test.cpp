@@ -87,6 +87,7 @@ TEST_F(ExtractionJob, DiscChecks) {
   const Case cases[] = {
       {"FINAL_FANTASY_X", 2245201, nullptr},
       {"FINAL_FANTASY_X_DISC", 2210704, nullptr},
+      {"FINAL_FANTASY_X     ", 2210704, nullptr},
       {"FINAL_FANTASY", 2210704, "It's not FFX disc."},
       {"", 2210704, "It's not FFX disc."},
       {"FINAL_FANTASY_X", 2245202, "Invalid disc size."},
@@ -168,6 +169,46 @@ TEST_F(ExtractionJob, Ac3FileOnlyWhenTheMovieCarriesAc3) {
             (std::vector<std::string>{"Blitzball!.m2v", "Blitzball!.wav", "Zanarkand.ac3",
                                       "Zanarkand.m2v", "Zanarkand.wav"}));
   EXPECT_EQ(Output("Zanarkand.ac3"), (std::vector<uint8_t>{2, 1, 4, 3, 2, 1, 4, 3}));
+}
+
+// Files of the movie's names are replaced without a question; an .ac3 file is touched only in
+// the edition that has AC-3, where a movie without any removes it at its end.
+TEST_F(ExtractionJob, ExistingFilesOfTheSameNamesAreReplaced) {
+  struct Case {
+    uint32_t edition;
+    std::vector<std::string> filesLeft;
+    bool oldAc3Kept;
+  };
+  const Case cases[] = {
+      {kNtscEdition, {"Zanarkand.ac3", "Zanarkand.m2v", "Zanarkand.wav"}, true},
+      {kAc3Edition, {"Zanarkand.m2v", "Zanarkand.wav"}, false},
+  };
+  const std::vector<uint8_t> old(200000, 0xEE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edition);
+    Master(c.edition, {{1, TinyMovie(2)}});
+    fs::remove_all(output_);
+    fs::create_directories(output_);
+    EXPECT_EQ(Run({1}), 0);
+    std::vector<uint8_t> fresh = Output("Zanarkand.m2v");
+
+    for (const char* name : {"Zanarkand.m2v", "Zanarkand.wav", "Zanarkand.ac3"}) {
+      std::ofstream(output_ / name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(old.data()),
+                 static_cast<std::streamsize>(old.size()));
+    }
+    EXPECT_EQ(Run({1}), 0);
+    EXPECT_TRUE(engine_.LastJobComplete());
+    EXPECT_EQ(OutputFiles(), c.filesLeft);
+    EXPECT_EQ(Output("Zanarkand.m2v"), fresh);
+    std::vector<uint8_t> wav = Output("Zanarkand.wav");
+    ASSERT_EQ(wav.size(), 44u + 2 * 1024);
+    EXPECT_EQ(Load32(wav, 4), 36u + 2 * 1024);
+    EXPECT_EQ(Load32(wav, 40), 2u * 1024);
+    if (c.oldAc3Kept) {
+      EXPECT_EQ(Output("Zanarkand.ac3"), old);
+    }
+  }
 }
 
 TEST_F(ExtractionJob, AbortBeforeTheFirstRecordLeavesTheFilesAsCreated) {

@@ -145,6 +145,52 @@ TEST(PictureTest, PredictedIntraMacroblocksRecodeAfterANonIntraOne) {
   ExpectSliceBegins(bytes, 7, expected);
 }
 
+struct DcChoiceCase {
+  const char* name;
+  int widthMb, heightMb;
+  BitString data;  // the predicted picture's macroblocks, then the end code
+  size_t slice;    // the middle slice to look at (7: row 2, 10: row 3)
+  BitString expected;
+};
+
+// Whether an intra macroblock of a predicted picture copies its DC values or codes them anew
+// depends on what went before it in its slice: the decoder resets its DC predictors at a slice
+// start and after every non-intra macroblock, the game only at the picture start.
+TEST(PictureTest, PredictedIntraMacroblocksRecodeExactlyWhereTheDecoderHasReset) {
+  const char* rest = "100 0110  100 0110  100 0110  00 0110  00 0110";
+  const BitString atReset = BitString("010 000001 00100  101 101 0110") + rest;
+  const BitString copied = BitString("1 000001 00100  101 101 0110") + rest;
+  // The game's luminance DC goes from 133 to 138: 10 against the decoder's 128.
+  const BitString recodedBody = BitString("000001 00100  110 1010 0110") + rest;
+  const BitString recoded = BitString("1") + recodedBody;
+  // Kind 1: a zero vector, coded_block_pattern 32 (block 0 alone), run 0 level 1 and
+  // end_of_block; written with its quantiser.
+  const BitString kind1 = "1 1  1111  1010  10 10";
+  const BitString kind1Out = "1 000011 00110  11  1010  10 10";
+  const DcChoiceCase cases[] = {
+      {"after a kind 1 macroblock", 3, 1,
+       GameIntraInPredicted() + kind1 + GameIntraInPredicted() + "0011", 7,
+       BitString("001100") + atReset + kind1Out + recoded},
+      {"after a kind 3 macroblock", 3, 1,
+       GameIntraInPredicted() + "010 1 1111" + GameIntraInPredicted() + "0011", 7,
+       BitString("001100") + atReset + "1 0010 1 1" + recoded},
+      {"after an intra macroblock", 2, 1, GameIntraInPredicted() + GameIntraInPredicted() + "0011",
+       7, BitString("001100") + atReset + copied},
+      {"opening a later row", 1, 2, GameIntraInPredicted() + GameIntraInPredicted() + "0011", 10,
+       BitString("001100 010") + recodedBody},
+  };
+  for (const DcChoiceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RewriterHarness h;
+    h.Read(c.data);
+    PictureContext context = h.Context();
+    RewritePredictedPicture(context, Fields(c.widthMb, c.heightMb));
+    EXPECT_EQ(h.BitsConsumed(), c.data.size());
+    EXPECT_EQ(h.err.Text(), "");
+    ExpectSliceBegins(FileBytes(h.pendingFile), c.slice, c.expected);
+  }
+}
+
 struct DamageCase {
   const char* name;
   BitString data;  // one predicted macroblock and the end code

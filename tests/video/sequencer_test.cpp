@@ -135,6 +135,58 @@ TEST(SequencerTest, FillerClosingASequenceIsTheOtherWidthAndTheNewHeight) {
   EXPECT_EQ(codes[filler + 3].code, 0x02);
 }
 
+struct FillerCase {
+  const char* name;
+  std::vector<Record> records;
+  int fillerWidthMb, fillerHeightMb;
+  int fillerDcPrecisionFlag;
+};
+
+// The filler is the second intra picture of each movie below; its bytes must be exactly those
+// of a black picture of the size and DC precision that the sequencing rules give.
+TEST(SequencerTest, FillerSizeAndPrecisionFollowTheSequencingRules) {
+  const FillerCase cases[] = {
+      {"movie end: the last record's size", {I(2, 1), P(2, 1), P(2, 3)}, 2, 3, 0},
+      {"width 40 to 32: 40 wide, the new height", {I(40, 2), P(40, 2), I(32, 3)}, 40, 3, 0},
+      {"width 32 to 40: 32 wide", {I(32, 2), I(40, 1)}, 32, 1, 0},
+      {"any other new width: 40 wide", {I(40, 1), I(20, 2)}, 40, 2, 0},
+      {"in the closed sequence's precision", {I(40, 1, true), I(32, 1, false)}, 40, 1, 1},
+  };
+  for (const FillerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Movie movie;
+    for (const Record& r : c.records) movie.Add(r);
+    Bytes bytes = movie.Finish();
+
+    testing::RewriterHarness expected;
+    PictureContext context = expected.Context(c.fillerDcPrecisionFlag);
+    WriteFillerPicture(context, c.fillerWidthMb, c.fillerHeightMb);
+    Bytes filler = FileBytes(expected.videoFile);
+
+    std::vector<size_t> pictures;
+    for (const auto& s : testing::StartCodes(bytes)) {
+      if (s.code == 0x00) pictures.push_back(s.position);
+    }
+    ASSERT_GE(pictures.size(), 2u);
+    // Picture header (8 bytes) and picture coding extension (9 bytes), then the slices.
+    size_t at = pictures[1] + 8 + 9;
+    ASSERT_LE(at + filler.size(), bytes.size());
+    EXPECT_EQ(bytes[pictures[1] + 5] >> 3 & 7, 1) << "an intra picture";
+    EXPECT_EQ(Bytes(bytes.begin() + static_cast<ptrdiff_t>(at),
+                    bytes.begin() + static_cast<ptrdiff_t>(at + filler.size())),
+              filler);
+    // A start code that is not a slice follows (a B picture or a sequence header): the
+    // filler is whole.
+    size_t next = at + filler.size();
+    ASSERT_LE(next + 4, bytes.size());
+    EXPECT_EQ(Bytes(bytes.begin() + static_cast<ptrdiff_t>(next),
+                    bytes.begin() + static_cast<ptrdiff_t>(next + 3)),
+              (Bytes{0x00, 0x00, 0x01}));
+    uint8_t code = bytes[next + 3];
+    EXPECT_TRUE(code == 0x00 || code > 0xAF) << int{code};
+  }
+}
+
 TEST(SequencerTest, DcPrecisionChangesOnlyWhenASequenceOpensAndOutlivesTheMovie) {
   Movie movie;
   movie.Add(I(1, 1, true));
