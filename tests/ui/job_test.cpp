@@ -178,6 +178,20 @@ TEST_F(JobTest, EnterStartsAJobAsTheStartButtonDoesAndNothingWhileItIsDisabled) 
   EXPECT_TRUE(dialog->StartButton().isEnabled());
 }
 
+TEST_F(JobTest, EnterOnTheFocusedAbortButtonAbortsInsteadOfStarting) {
+  OpenWithGatedDrive({4096, 4096});
+  Mark(0);
+  dialog->StartButton().click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gated->Waiting(); }, kWaitMs));
+  dialog->AbortButton().setFocus();
+  QTest::keyClick(&dialog->AbortButton(), Qt::Key_Return);
+  EXPECT_TRUE(dialog->StartButton().isEnabled());
+  ASSERT_TRUE(WaitForMessages(1));
+  ASSERT_TRUE(WaitForIdle());
+  EXPECT_EQ(script.messages, std::vector<QString>{kDone});
+  EXPECT_EQ(dialog->StatusLine(2).text(), QStringLiteral("frames: 1/2"));
+}
+
 TEST_F(JobTest, AStartWhileTheAbortedWorkerStillRunsWaitsForItToEnd) {
   OpenWithGatedDrive({4096});
   Mark(0);

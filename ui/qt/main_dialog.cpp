@@ -86,7 +86,9 @@ void CReeloutDlg::Build() {
   place(startButton_, 20, 216, 50, 14);
   connect(startButton_, &QPushButton::clicked, this, &CReeloutDlg::OnStart);
   abortButton_ = new QPushButton(tr("中断"), this);
-  abortButton_->setAutoDefault(false);
+  // With the focus on it, Enter presses this button, as in any dialog; elsewhere Enter is the
+  // start button's.
+  abortButton_->setAutoDefault(true);
   place(abortButton_, 73, 216, 50, 14);
   connect(abortButton_, &QPushButton::clicked, this, &CReeloutDlg::OnAbort);
 
