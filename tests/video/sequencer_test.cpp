@@ -172,6 +172,8 @@ TEST(SequencerTest, FillerSizeAndPrecisionFollowTheSequencingRules) {
     size_t at = pictures[1] + 8 + 9;
     ASSERT_LE(at + filler.size(), bytes.size());
     EXPECT_EQ(bytes[pictures[1] + 5] >> 3 & 7, 1) << "an intra picture";
+    // Its picture coding extension states the same intra_dc_precision as its border.
+    EXPECT_EQ(bytes[pictures[1] + 8 + 6], c.fillerDcPrecisionFlag ? 0xFB : 0xF3);
     EXPECT_EQ(Bytes(bytes.begin() + static_cast<ptrdiff_t>(at),
                     bytes.begin() + static_cast<ptrdiff_t>(at + filler.size())),
               filler);
