@@ -222,6 +222,8 @@ int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
     const uint8_t* chunk = audioStart < size ? record + audioStart : end;
     std::string refusal = audio_->DecodeAudioChunk(chunk, static_cast<size_t>(end - chunk));
     if (!refusal.empty()) {
+      // Even in a movie's last record the sound of that chunk is missing from its files.
+      lastJobComplete_ = false;
       ui_.ShowMessage(refusal, MessageKind::kError);
       drive_->RequestAbort();
     }

@@ -269,6 +269,15 @@ TEST_F(ExtractionJob, RefusedAudioChunk) {
   }
 }
 
+TEST_F(ExtractionJob, RefusedChunkInTheLastMoviesLastRecordStillMakesTheJobIncomplete) {
+  mkdisc::Records movie = TinyMovie(3);
+  movie[2] = Record(false, Chunk(65));
+  Master(kNtscEdition, {{5, movie}});
+  EXPECT_EQ(Run({5}), 0);
+  EXPECT_TRUE(EndsWith(Output("Kimahri's Challenge.m2v"), kSequenceEnd));
+  EXPECT_FALSE(engine_.LastJobComplete());
+}
+
 TEST_F(ExtractionJob, EmptyFrameIndex) {
   Master(kNtscEdition, {{3, {}}});
   EXPECT_EQ(Run({3}), 0);
