@@ -142,5 +142,27 @@ TEST(DriveSelectDialog, EscapeClosesWithoutASelection) {
   EXPECT_TRUE(selected.rows.empty());
 }
 
+TEST(DriveSelectDialog, EscapeInTheDriveFieldClosesTooAndEnterThereConfirmsTheRow) {
+  ModalScript script;
+  struct Case {
+    Qt::Key key;
+    QDialog::DialogCode result;
+    std::vector<int> rows;
+  };
+  const Case cases[] = {{Qt::Key_Escape, QDialog::Rejected, {}},
+                        {Qt::Key_Return, QDialog::Accepted, {0}}};
+  for (const Case& c : cases) {
+    SelectedRows selected;
+    DriveChoice drives(ListingBackend({"(D:) drive"}, selected));
+    CDriveSelectDlg dialog(drives, QString());
+    dialog.setResult(-1);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(dialog.DriveList().lineEdit(), c.key);
+    EXPECT_EQ(dialog.result(), c.result) << c.key;
+    EXPECT_EQ(selected.rows, c.rows) << c.key;
+  }
+}
+
 }  // namespace
 }  // namespace reelout::testing
