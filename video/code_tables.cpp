@@ -342,6 +342,39 @@ constexpr bool Filled(const DctLookup& table) {
   return false;
 }
 
+// The codes that the first kDctRunBits bits of every index hold, found with the one-code
+// look-ups: `first` for the first of them, `next` for the rest. Padding the index with zeros
+// is safe for a code whose element ends inside it: the code word prefixes those bits whatever
+// follows.
+constexpr DctRunLookup BuildDctRunLookup(const DctLookup& first, const DctLookup& next) {
+  DctRunLookup runs{};
+  for (uint32_t index = 0; index < runs.size(); ++index) {
+    DctRunEntry run;
+    const DctLookup* table = &first;
+    for (;;) {
+      auto window = static_cast<uint32_t>((index << run.length) & ((1u << kDctRunBits) - 1));
+      DctEntry e = LookUpDct(*table, window << (16 - kDctRunBits));
+      if (e.kind == DctKind::kEscape || e.kind == DctKind::kInvalid ||
+          run.length + e.copyLength > kDctRunBits) {
+        break;
+      }
+      run.length = static_cast<uint8_t>(run.length + e.copyLength) & 15;
+      if (e.kind == DctKind::kEndOfBlock) {
+        run.endsBlock = 1;
+        break;
+      }
+      run.codes = (run.codes + 1) & 7;
+      table = &next;
+    }
+    runs[index] = run;
+  }
+  return runs;
+}
+
+constexpr DctLookup kB14FirstLookup = BuildDctLookup(kB14Definitions, kB14EndOfBlock, true);
+constexpr DctLookup kB14NextLookup = BuildDctLookup(kB14Definitions, kB14EndOfBlock, false);
+constexpr DctLookup kB15Lookup = BuildDctLookup(kB15Definitions, kB15EndOfBlock, false);
+
 // ---------------------------------------------------------------------------------------------
 // Inverse tables for writing DCT codes.
 
@@ -400,11 +433,14 @@ constinit const std::array<VlcEntry, 32> kDcSizeChromaLookup =
     BuildLookup<32>(kB13Definitions, 0, 0, 5);
 constinit const std::array<VlcEntry, 32> kDcSizeChromaLongLookup =
     BuildLookup<32>(kB13Definitions, 0x1F, 5, 5);
-constinit const DctLookup kDctB14FirstLookup =
-    BuildDctLookup(kB14Definitions, kB14EndOfBlock, true);
-constinit const DctLookup kDctB14NextLookup =
-    BuildDctLookup(kB14Definitions, kB14EndOfBlock, false);
-constinit const DctLookup kDctB15Lookup = BuildDctLookup(kB15Definitions, kB15EndOfBlock, false);
+constinit const DctLookup kDctB14FirstLookup = kB14FirstLookup;
+constinit const DctLookup kDctB14NextLookup = kB14NextLookup;
+constinit const DctLookup kDctB15Lookup = kB15Lookup;
+constinit const DctRunLookup kDctB14FirstRunLookup =
+    BuildDctRunLookup(kB14FirstLookup, kB14NextLookup);
+constinit const DctRunLookup kDctB14NextRunLookup =
+    BuildDctRunLookup(kB14NextLookup, kB14NextLookup);
+constinit const DctRunLookup kDctB15RunLookup = BuildDctRunLookup(kB15Lookup, kB15Lookup);
 
 static_assert(Filled(BuildLookup<2048>(kB1Definitions, 0, 0, 11)), "B.1 is not prefix-free");
 static_assert(Filled(BuildLookup<512>(kB9Definitions, 0, 0, 9)), "B.9 is not prefix-free");
@@ -413,9 +449,9 @@ static_assert(Filled(BuildLookup<32>(kB12Definitions, 0, 0, 5)), "B.12 is not pr
 static_assert(Filled(BuildLookup<16>(kB12Definitions, 0x1F, 5, 4)), "B.12 is not prefix-free");
 static_assert(Filled(BuildLookup<32>(kB13Definitions, 0, 0, 5)), "B.13 is not prefix-free");
 static_assert(Filled(BuildLookup<32>(kB13Definitions, 0x1F, 5, 5)), "B.13 is not prefix-free");
-static_assert(Filled(BuildDctLookup(kB14Definitions, kB14EndOfBlock, true)), "B.14 clash");
-static_assert(Filled(BuildDctLookup(kB14Definitions, kB14EndOfBlock, false)), "B.14 clash");
-static_assert(Filled(BuildDctLookup(kB15Definitions, kB15EndOfBlock, false)), "B.15 clash");
+static_assert(Filled(kB14FirstLookup), "B.14 clash");
+static_assert(Filled(kB14NextLookup), "B.14 clash");
+static_assert(Filled(kB15Lookup), "B.15 clash");
 
 std::span<const VlcDefinition> MacroblockAddressIncrementDefinitions() {
   return kB1Definitions;

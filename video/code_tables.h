@@ -91,12 +91,29 @@ inline constexpr std::array<uint8_t, 17> kDctShift = {8, 8, 8, 8,  8,  8,  6,  4
 inline constexpr std::array<uint16_t, 17> kDctBase = {0,   0,   0,   0, 0, 0, 248, 248, 264,
                                                       280, 296, 312, 0, 0, 0, 0,   0};
 
-inline DctEntry LookUpDct(const DctLookup& table, uint32_t peek16) {
+constexpr DctEntry LookUpDct(const DctLookup& table, uint32_t peek16) {
   // The common short codes (up to five leading zeros) are decided by their first 8 bits.
   if (peek16 >= 0x0400) return table[peek16 >> 8];
   int zeros = std::countl_zero(static_cast<uint16_t>(peek16));
   return table[kDctBase[zeros] + (peek16 >> kDctShift[zeros])];
 }
+
+// Several coefficient codes at one look: indexed by the next kDctRunBits bits, an entry covers
+// the complete coefficient elements (code and sign) that those bits begin with, and the
+// end_of_block after them when it fits too. It stops before anything else (an escape, a longer
+// code, a code word that the bits do not finish); length 0 means the first code must be looked
+// up alone. The copy needs no more than the length and the count of codes, for the bound.
+inline constexpr int kDctRunBits = 12;
+struct DctRunEntry {
+  uint8_t length : 4 = 0;     // bits covered, end_of_block included
+  uint8_t codes : 3 = 0;      // coefficient codes covered, end_of_block not counted
+  uint8_t endsBlock : 1 = 0;  // the entry ends with end_of_block
+};
+static_assert(sizeof(DctRunEntry) == 1 && kDctRunBits < 16, "one byte per entry");
+using DctRunLookup = std::array<DctRunEntry, 1 << kDctRunBits>;
+extern const DctRunLookup kDctB14FirstRunLookup;  // from the first code of a non-intra block on
+extern const DctRunLookup kDctB14NextRunLookup;   // from a later B.14 code on
+extern const DctRunLookup kDctB15RunLookup;
 
 // ---------------------------------------------------------------------------------------------
 // Codes for writing. An argument out of the stated range gives {0, 0} (nothing to write).

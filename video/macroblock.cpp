@@ -173,13 +173,17 @@ class BitCache {
 struct IntraBlock {
   static constexpr const DctLookup& kFirst = kDctB15Lookup;  // the table of the first code
   static constexpr const DctLookup& kNext = kDctB15Lookup;   // the table of every later code
-  static constexpr int kMaxCodes = 63;                       // codes before end_of_block
+  static constexpr const DctRunLookup& kFirstRuns = kDctB15RunLookup;  // the same, by runs
+  static constexpr const DctRunLookup& kNextRuns = kDctB15RunLookup;
+  static constexpr int kMaxCodes = 63;  // codes before end_of_block
   static constexpr const char* kInvalidText = "invalid Huffman code in Decode_Intra_Block()\n";
   static constexpr const char* kBoundsText = "DCT coeff index (i) out of bounds (inter1)\n";
 };
 struct NonIntraBlock {
   static constexpr const DctLookup& kFirst = kDctB14FirstLookup;
   static constexpr const DctLookup& kNext = kDctB14NextLookup;
+  static constexpr const DctRunLookup& kFirstRuns = kDctB14FirstRunLookup;
+  static constexpr const DctRunLookup& kNextRuns = kDctB14NextRunLookup;
   static constexpr int kMaxCodes = 64;
   static constexpr const char* kInvalidText = "invalid Huffman code in Decode_Non_Intra_Block()\n";
   static constexpr const char* kBoundsText = "DCT coeff index (i) out of bounds (inter2)\n";
@@ -202,28 +206,36 @@ class CopiedRun {
     in_.Refill();
   }
 
-  // The coefficient codes through end_of_block. 24 bits cover the longest element (escape and
-  // its 18-bit field); the look-up takes the first 16 of them.
+  // The coefficient codes through end_of_block. Short codes go several at a look; any other
+  // code, and every code near the bound, goes alone: 24 bits cover the longest element (escape
+  // and its 18-bit field), of which the look-up takes the first 16.
   template <typename Block>
   void BlockCodes() {
+    const DctRunLookup* runs = &Block::kFirstRuns;
     const DctLookup* table = &Block::kFirst;
-    for (int count = 1;; ++count) {
-      DctEntry e = LookUpDct(*table, in_.Peek24() >> 8);
-      if (e.kind >= DctKind::kEndOfBlock) {
+    for (int count = 0;;) {
+      uint32_t peek = in_.Peek24();
+      DctRunEntry r = (*runs)[peek >> (24 - kDctRunBits)];
+      if (r.length != 0 && count + r.codes <= Block::kMaxCodes) {
+        in_.Skip(r.length);
+        in_.Refill();
+        if (r.endsBlock) return;
+        count += r.codes;
+      } else {
+        DctEntry e = LookUpDct(*table, peek >> 8);
         if (e.kind == DctKind::kInvalid) {
           std::fputs(Block::kInvalidText, c_.diagnostics);
-        } else {
-          in_.Skip(e.copyLength);
-          in_.Refill();
+          return;
         }
-        return;
+        in_.Skip(e.copyLength);
+        in_.Refill();
+        if (e.kind == DctKind::kEndOfBlock) return;
+        if (++count == Block::kMaxCodes + 1) {
+          std::fputs(Block::kBoundsText, c_.diagnostics);
+          return;
+        }
       }
-      in_.Skip(e.copyLength);
-      in_.Refill();
-      if (count == Block::kMaxCodes + 1) {
-        std::fputs(Block::kBoundsText, c_.diagnostics);
-        return;
-      }
+      runs = &Block::kNextRuns;
       table = &Block::kNext;
     }
   }

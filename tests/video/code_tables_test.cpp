@@ -177,6 +177,53 @@ TEST(CodeTablesTest, DctLookupsMatchTheDefinitionsForEverySixteenBits) {
   ExpectDctLookupExact(kDctB15Lookup, DctTable::kB15, false);
 }
 
+struct RunCase {
+  const char* name;
+  const DctRunLookup& runs;
+  const DctLookup& first;
+  const DctLookup& next;
+};
+
+// Every entry of a run table must be what reading its codes one at a time gives, whatever bits
+// follow the index: the same codes, and the first code that it leaves out must not be a whole
+// coefficient or end_of_block inside the index.
+TEST(CodeTablesTest, DctRunLookupsAgreeWithReadingOneCodeAtATime) {
+  const RunCase cases[] = {
+      {"B.14 from the first code", kDctB14FirstRunLookup, kDctB14FirstLookup, kDctB14NextLookup},
+      {"B.14 from a later code", kDctB14NextRunLookup, kDctB14NextLookup, kDctB14NextLookup},
+      {"B.15", kDctB15RunLookup, kDctB15Lookup, kDctB15Lookup},
+  };
+  for (const RunCase& c : cases) {
+    int mismatches = 0;
+    for (uint32_t index = 0; index < (1u << kDctRunBits); ++index) {
+      for (uint32_t tail : {0u, ~0u}) {
+        // The index, then 32 bits of tail: enough for any element read from inside the index.
+        uint64_t bits = uint64_t{index} << (64 - kDctRunBits) | uint64_t{tail}
+                                                                    << (32 - kDctRunBits);
+        int at = 0, codes = 0;
+        bool ended = false;
+        const DctLookup* table = &c.first;
+        for (;;) {
+          DctEntry e = LookUpDct(*table, static_cast<uint32_t>(bits << at >> 48));
+          bool whole = (e.kind == DctKind::kCoefficient || e.kind == DctKind::kEndOfBlock) &&
+                       at + e.copyLength <= kDctRunBits;
+          if (!whole) break;
+          at += e.copyLength;
+          if (e.kind == DctKind::kEndOfBlock) {
+            ended = true;
+            break;
+          }
+          ++codes;
+          table = &c.next;
+        }
+        DctRunEntry r = c.runs[index];
+        if (r.length != at || r.codes != codes || (r.endsBlock != 0) != ended) ++mismatches;
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << c.name;
+  }
+}
+
 struct SpotCheck {
   const char* what;
   VlcCode code;
