@@ -63,6 +63,8 @@ bool OutputFile::CreateTemporary() {
     failed_ = true;
     return false;
   }
+  // As for Create: our buffer batches the writes, and reads come back in large blocks.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
   return true;
 }
 

@@ -14,6 +14,17 @@
 
 namespace reelout {
 
+// Fields gathered in a register, first field most significant, to go to a writer at once.
+struct BitField {
+  uint64_t bits = 0;
+  int length = 0;  // at most 64
+
+  void Append(uint32_t value, int n) {
+    bits = bits << n | value;
+    length += n;
+  }
+};
+
 class BitWriter {
  public:
   // Appends the n most significant bits of value taken as a width-bit number.
@@ -28,6 +39,12 @@ class BitWriter {
       pendingBits -= 32;
       file.Put32BigEndian(static_cast<uint32_t>(accumulator >> pendingBits));
     }
+  }
+
+  void WriteField(const BitField& field, OutputFile& file) {
+    int high = field.length > 32 ? field.length - 32 : 0;
+    WriteBits(static_cast<uint32_t>(field.bits >> 32), high, high, file);
+    WriteBits(static_cast<uint32_t>(field.bits), field.length - high, field.length - high, file);
   }
 
   // Copies the next n bits at the reader unchanged, 32 at a time, and leaves the reader where

@@ -31,25 +31,6 @@ void WriteField(ElementContext& c, uint32_t value, int width) {
   c.writer.WriteBits(value, width, width, *c.out);
 }
 
-// One B.10 motion code with its sign, from one look at the first bit, the nine after it and
-// the sign bit.
-int ReadMotionCodeFrom(BitReader& reader, std::FILE* diagnostics) {
-  uint32_t peek = Peek(reader, 11);
-  if (peek >> 10) {
-    reader.SkipBits(1);
-    return 0;
-  }
-  VlcEntry e = kMotionCodeTailLookup[(peek >> 1) & 511];
-  if (e.length == 0) {
-    reader.SkipBits(1);
-    std::fputs("Invalid motion_vector code\n", diagnostics);
-    return 0;
-  }
-  bool negative = (peek >> (9 - e.length)) & 1;
-  reader.SkipBits(1 + e.length + 1);
-  return negative ? -e.value : e.value;
-}
-
 struct DcSize {
   int size;
   int codeLength;
@@ -100,35 +81,6 @@ void RecodeDc(ElementContext& c, int component) {
   WriteField(c, static_cast<uint32_t>(d < 0 ? d + (1 << size) - 1 : d), size);
 }
 
-// Motion deltas are written modulo the range of f_code 5, [-256, 255] half samples: the
-// decoder reconstructs vectors modulo that range, so the vector it sees is the game's vector
-// modulo 512 even for deltas that one wrap cannot bring into range (a vector component outside
-// [-256, 255] has no other representation).
-int WrapMotionDelta(int delta) {
-  return ((delta + 256) % 512 + 512) % 512 - 256;
-}
-
-// motion_code and motion_residual of one delta for r_size 4.
-void WriteMotionDelta(ElementContext& c, int delta) {
-  delta = WrapMotionDelta(delta);
-  if (delta == 0) {
-    WriteMotionCode(c, 0);
-    return;
-  }
-  int a = std::abs(delta);
-  int code = (a + 15) / 16;
-  WriteMotionCode(c, delta < 0 ? -code : code);
-  WriteField(c, static_cast<uint32_t>((a - 1) % 16), 4);
-}
-
-void WriteMotionVector(ElementContext& c, int x, int y) {
-  int dx = x - c.motionPredictor[0];
-  int dy = y - c.motionPredictor[1];
-  c.motionPredictor = {x, y};
-  WriteMotionDelta(c, dx);
-  WriteMotionDelta(c, dy);
-}
-
 // The scanning view of the reader: the next 56 to 63 bits in a register, topped up after every
 // element without a branch, so that finding an element's end never waits on a refill
 // decision. Loads never start past the reader's end, whose padding supplies the eight bytes;
@@ -168,6 +120,66 @@ class BitCache {
   const uint8_t* base_;
   size_t end_;  // the reader's end, counted from base_
 };
+
+// One B.10 motion code with its sign, from one look at the first bit, the nine after it and
+// the sign bit.
+int ReadMotionCodeFrom(BitCache& in, std::FILE* diagnostics) {
+  uint32_t peek = in.Peek24() >> 13;
+  int n = 1;
+  int code = 0;
+  if (!(peek >> 10)) {
+    VlcEntry e = kMotionCodeTailLookup[(peek >> 1) & 511];
+    if (e.length == 0) {
+      std::fputs("Invalid motion_vector code\n", diagnostics);
+    } else {
+      bool negative = (peek >> (9 - e.length)) & 1;
+      n += e.length + 1;
+      code = negative ? -e.value : e.value;
+    }
+  }
+  in.Skip(n);
+  in.Refill();
+  return code;
+}
+
+// Motion deltas are written modulo the range of f_code 5, [-256, 255] half samples: the
+// decoder reconstructs vectors modulo that range, so the vector it sees is the game's vector
+// modulo 512 even for deltas that one wrap cannot bring into range (a vector component outside
+// [-256, 255] has no other representation).
+int WrapMotionDelta(int delta) {
+  return ((delta + 256) % 512 + 512) % 512 - 256;
+}
+
+// The B.10 code word of |code| and, for a non-zero code, its sign bit.
+void AppendMotionCode(BitField& field, int code) {
+  VlcCode word = MotionCode(std::abs(code));
+  field.Append(word.code, word.length);
+  if (code != 0) field.Append(code < 0 ? 1 : 0, 1);
+}
+
+// motion_code and motion_residual of one delta for r_size 4, at most 16 bits.
+void AppendMotionDelta(BitField& field, int delta) {
+  delta = WrapMotionDelta(delta);
+  if (delta == 0) {
+    AppendMotionCode(field, 0);
+    return;
+  }
+  int a = std::abs(delta);
+  int code = (a + 15) / 16;
+  AppendMotionCode(field, delta < 0 ? -code : code);
+  field.Append(static_cast<uint32_t>((a - 1) % 16), 4);
+}
+
+// Both deltas gather in one field and go to the writer at once.
+void WriteMotionVector(ElementContext& c, int x, int y) {
+  int dx = x - c.motionPredictor[0];
+  int dy = y - c.motionPredictor[1];
+  c.motionPredictor = {x, y};
+  BitField field;
+  AppendMotionDelta(field, dx);
+  AppendMotionDelta(field, dy);
+  c.writer.WriteField(field, *c.out);
+}
 
 // The two kinds of block, as compile-time constants of the coefficient loop.
 struct IntraBlock {
@@ -312,23 +324,25 @@ void CopyCodedBlocks(ElementContext& c) {
 }
 
 int ReadMotionCode(ElementContext& c) {
-  return ReadMotionCodeFrom(c.reader, c.diagnostics);
+  BitCache in(c.reader);
+  int code = ReadMotionCodeFrom(in, c.diagnostics);
+  c.reader.SkipBits(in.Consumed(c.reader));
+  return code;
 }
 
 void WriteMotionCode(ElementContext& c, int code) {
-  Write(c, MotionCode(std::abs(code)));
-  if (code != 0) WriteField(c, code < 0 ? 1 : 0, 1);
+  BitField field;
+  AppendMotionCode(field, code);
+  c.writer.WriteField(field, *c.out);
 }
 
 void CopyMotionVector(ElementContext& c) {
-  BitReader reader = c.reader;  // in registers for the four codes
-  int m1 = ReadMotionCodeFrom(reader, c.diagnostics);
-  int m2 = ReadMotionCodeFrom(reader, c.diagnostics);
-  int m3 = ReadMotionCodeFrom(reader, c.diagnostics);
-  int m4 = ReadMotionCodeFrom(reader, c.diagnostics);
-  c.reader = reader;
+  BitCache in(c.reader);
+  std::array<int, 4> m;  // in the order of the data
+  for (int& code : m) code = ReadMotionCodeFrom(in, c.diagnostics);
+  c.reader.SkipBits(in.Consumed(c.reader));
   // The game stores whole-sample vectors as 16-sample steps and single samples.
-  WriteMotionVector(c, 2 * (16 * m1 + m3), 2 * (16 * m2 + m4));
+  WriteMotionVector(c, 2 * (16 * m[0] + m[2]), 2 * (16 * m[1] + m[3]));
 }
 
 void WriteZeroMotionVector(ElementContext& c) {

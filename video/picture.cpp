@@ -2,14 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "video/code_tables.h"
 
 namespace reelout {
 namespace {
 
-constexpr int kBorder = 2;  // macroblocks of border on every side
-constexpr size_t kAppendBlock = 2048;
+constexpr int kBorder = 2;                // macroblocks of border on every side
+constexpr size_t kAppendBlock = 1 << 16;  // a few reads for a whole group of pictures
 
 OutputFile& FileOf(PictureContext& context, PictureKind kind) {
   return kind == PictureKind::kIntra ? context.videoFile : context.pendingFile;
@@ -41,14 +42,8 @@ VlcCode IntraType(PictureKind kind) {
 
 // The bits of a border macroblock from its macroblock_type on (a later one: from its
 // increment 1 on), up to 61 of them.
-struct BorderBits {
-  uint64_t bits = 0;
-  int length = 0;
-
-  void Append(VlcCode code) {
-    bits = bits << code.length | code.code;
-    length += code.length;
-  }
+struct BorderBits : BitField {
+  void Append(VlcCode code) { BitField::Append(code.code, code.length); }
 };
 
 // macroblock_type and six blocks with DC only. The first macroblock of a slice brings the
@@ -92,10 +87,7 @@ const BorderBits& BorderMacroblock(PictureKind kind, bool firstOfSlice, int acti
 }
 
 void PutBorderBits(PictureContext& context, OutputFile& file, const BorderBits& b) {
-  BitWriter& writer = context.elements.writer;
-  int high = b.length - 32;
-  writer.WriteBits(static_cast<uint32_t>(b.bits >> 32), high, high, file);
-  writer.WriteBits(static_cast<uint32_t>(b.bits), 32, 32, file);
+  context.elements.writer.WriteField(b, file);
 }
 
 void WriteBorderRun(PictureContext& context, PictureKind kind, int increment, int count) {
@@ -241,10 +233,10 @@ void WriteFillerPicture(PictureContext& context, int widthMb, int heightMb) {
 void AppendPendingPictures(PictureContext& context) {
   OutputFile& pending = context.pendingFile;
   pending.Rewind();
-  uint8_t block[kAppendBlock];
+  std::unique_ptr<uint8_t[]> block(new uint8_t[kAppendBlock]);
   for (;;) {
-    size_t got = pending.Read(block, kAppendBlock);
-    context.elements.writer.WriteBytes(block, got, context.videoFile);
+    size_t got = pending.Read(block.get(), kAppendBlock);
+    context.elements.writer.WriteBytes(block.get(), got, context.videoFile);
     if (got < kAppendBlock) break;
   }
   pending.Close();  // the system deletes it
