@@ -87,12 +87,14 @@ void RecodeDc(ElementContext& c, int component) {
 // beyond the end everything reads as zeros, as it does for the reader.
 class BitCache {
  public:
+  // One load: of the 57 exact bits at the reader, the first seven bytes' worth are kept, so
+  // that the first refill finds whole bytes to add.
   explicit BitCache(const BitReader& reader)
-      : base_(reader.bytePos), end_(static_cast<size_t>(reader.Limit() - reader.bytePos)) {
-    Refill();
-    Skip(static_cast<int>(reader.bitPos));
-    Refill();
-  }
+      : bits_(reader.PeekAhead(0) & ~uint64_t{0xFF}),
+        count_(56 - static_cast<int>(reader.bitPos)),
+        next_(7),
+        base_(reader.bytePos),
+        end_(static_cast<size_t>(reader.Limit() - reader.bytePos)) {}
 
   uint32_t Peek24() const { return static_cast<uint32_t>(bits_ >> 40); }
   // n at most 24; then Refill before the next peek.
@@ -114,9 +116,9 @@ class BitCache {
   }
 
  private:
-  uint64_t bits_ = 0;  // left-aligned; the top bit is the next unread one
-  int count_ = 0;      // valid bits in bits_
-  size_t next_ = 0;    // the next byte to load, counted from base_
+  uint64_t bits_;  // left-aligned; the top bit is the next unread one
+  int count_;      // valid bits in bits_
+  size_t next_;    // the next byte to load, counted from base_
   const uint8_t* base_;
   size_t end_;  // the reader's end, counted from base_
 };
