@@ -289,7 +289,7 @@ void ResetMotionPredictors(ElementContext& c) {
   c.motionPredictor = {0, 0};
 }
 
-int ReadMacroblockAddressIncrement(ElementContext& c) {
+int ReadEscapedMacroblockAddressIncrement(ElementContext& c) {
   int total = 0;
   for (;;) {
     VlcEntry e = kMacroblockAddressIncrementLookup[Peek(c.reader, 11)];

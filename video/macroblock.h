@@ -15,6 +15,7 @@
 #include "engine/output_file.h"
 #include "video/bit_reader.h"
 #include "video/bit_writer.h"
+#include "video/code_tables.h"
 
 namespace reelout {
 
@@ -35,7 +36,15 @@ void ResetDcPredictors(ElementContext& c);
 void ResetMotionPredictors(ElementContext& c);
 
 // The increment with its escapes, or -1 (with a message) when no B.1 code word begins there.
-int ReadMacroblockAddressIncrement(ElementContext& c);
+// An increment without escapes, the usual case, is read inline.
+int ReadEscapedMacroblockAddressIncrement(ElementContext& c);
+inline int ReadMacroblockAddressIncrement(ElementContext& c) {
+  VlcEntry e = kMacroblockAddressIncrementLookup[c.reader.PeekBits(11)];
+  if (e.length == 0 || e.value == kMacroblockEscape)
+    return ReadEscapedMacroblockAddressIncrement(c);
+  c.reader.SkipBits(e.length);
+  return e.value;
+}
 // Escapes and one B.1 code word; increments below 1 write nothing.
 void WriteMacroblockAddressIncrement(ElementContext& c, int increment);
 
