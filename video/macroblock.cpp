@@ -173,11 +173,11 @@ void AppendMotionDelta(BitField& field, int delta) {
 }
 
 // Both deltas gather in one field and go to the writer at once.
-void WriteMotionVector(ElementContext& c, int x, int y) {
+void WriteMotionVector(ElementContext& c, int x, int y, const BitField& before) {
   int dx = x - c.motionPredictor[0];
   int dy = y - c.motionPredictor[1];
   c.motionPredictor = {x, y};
-  BitField field;
+  BitField field = before;
   AppendMotionDelta(field, dx);
   AppendMotionDelta(field, dy);
   c.writer.WriteField(field, *c.out);
@@ -338,17 +338,17 @@ void WriteMotionCode(ElementContext& c, int code) {
   c.writer.WriteField(field, *c.out);
 }
 
-void CopyMotionVector(ElementContext& c) {
+void CopyMotionVector(ElementContext& c, const BitField& before) {
   BitCache in(c.reader);
   std::array<int, 4> m;  // in the order of the data
   for (int& code : m) code = ReadMotionCodeFrom(in, c.diagnostics);
   c.reader.SkipBits(in.Consumed(c.reader));
   // The game stores whole-sample vectors as 16-sample steps and single samples.
-  WriteMotionVector(c, 2 * (16 * m[0] + m[2]), 2 * (16 * m[1] + m[3]));
+  WriteMotionVector(c, 2 * (16 * m[0] + m[2]), 2 * (16 * m[1] + m[3]), before);
 }
 
-void WriteZeroMotionVector(ElementContext& c) {
-  WriteMotionVector(c, 0, 0);
+void WriteZeroMotionVector(ElementContext& c, const BitField& before) {
+  WriteMotionVector(c, 0, 0, before);
 }
 
 void CopyLumaDc(ElementContext& c) {

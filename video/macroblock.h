@@ -58,10 +58,11 @@ int ReadMotionCode(ElementContext& c);
 // The B.10 code word of |code| and, for a non-zero code, its sign bit; |code| at most 16.
 void WriteMotionCode(ElementContext& c, int code);
 // Reads the game's absolute vector (four motion codes) and writes it as one forward motion
-// vector of f_code 5 against the predictors.
-void CopyMotionVector(ElementContext& c);
+// vector of f_code 5 against the predictors. before: fields of at most 32 bits that go out
+// ahead of the vector, written with it.
+void CopyMotionVector(ElementContext& c, const BitField& before = {});
 // Writes a forward motion vector that brings the predictors to (0, 0).
-void WriteZeroMotionVector(ElementContext& c);
+void WriteZeroMotionVector(ElementContext& c, const BitField& before = {});
 
 // DC size and differential, copied or coded against the reset value R. component: 1 Cb, 2 Cr.
 void CopyLumaDc(ElementContext& c);

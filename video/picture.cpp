@@ -127,34 +127,38 @@ void RewritePredictedMacroblock(PictureContext& context, const PictureFields& fi
     std::fputs("MAI == 0x23 in B-frame", context.diagnosticsOut);
     code = ReadMacroblockAddressIncrement(c);
   }
-  WriteMacroblockAddressIncrement(c, column == 0 ? kBorder + 1 : 1);
+  // The increment and macroblock_type go out together with what follows them.
+  BitField head;
+  VlcCode increment = MacroblockAddressIncrementCode(column == 0 ? kBorder + 1 : 1);
+  head.Append(increment.code, increment.length);
   if (kind != 2) dcInStep = false;  // every other kind is written as a non-intra macroblock
   switch (kind) {
     case 1: {
       // macroblock_type forward, coded, with quantiser; quantiser_scale_code
-      Put(context, file, 0b000011u << 5 | static_cast<uint32_t>(fields.predQuant), 11);
-      CopyMotionVector(c);
+      head.Append(0b000011u << 5 | static_cast<uint32_t>(fields.predQuant), 11);
+      CopyMotionVector(c, head);
       CopyCodedBlocks(c);
       return;
     }
     case 2:
       // macroblock_type intra, with quantiser; quantiser_scale_code
-      Put(context, file, 0b000001u << 5 | static_cast<uint32_t>(fields.intraQuant), 11);
+      head.Append(0b000001u << 5 | static_cast<uint32_t>(fields.intraQuant), 11);
+      c.writer.WriteField(head, file);
       ResetMotionPredictors(c);
       CopyIntraBlocks(c, !dcInStep);
       dcInStep = true;
       return;
     case 3:
-      Put(context, file, 0b0010, 4);  // forward, not coded
-      CopyMotionVector(c);
+      head.Append(0b0010, 4);  // forward, not coded
+      CopyMotionVector(c, head);
       return;
     default:
       // The game's data for this macroblock is unknown (kind above 3) or unreadable (kind -1,
       // already reported). The macroblock is completed as a copy of the reference picture, so
       // that the stream stays decodable; the data that follows is read out of step.
       if (kind > 3) std::fprintf(context.elements.diagnostics, "mai>3... %d\n", kind);
-      Put(context, file, 0b0010, 4);
-      WriteZeroMotionVector(c);
+      head.Append(0b0010, 4);
+      WriteZeroMotionVector(c, head);
       return;
   }
 }
