@@ -149,7 +149,7 @@ int ReadMotionCodeFrom(BitCache& in, std::FILE* diagnostics) {
 // modulo 512 even for deltas that one wrap cannot bring into range (a vector component outside
 // [-256, 255] has no other representation).
 int WrapMotionDelta(int delta) {
-  return ((delta + 256) % 512 + 512) % 512 - 256;
+  return ((delta + 256) & 511) - 256;  // modulo 512, also for negative deltas
 }
 
 // The B.10 code word of |code| and, for a non-zero code, its sign bit.
