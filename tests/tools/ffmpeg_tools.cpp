@@ -13,7 +13,11 @@ namespace reelout::mkdisc {
 namespace {
 
 std::string Quote(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
+  // Built up in steps: GCC 12 at -O3 misreads the one-line concatenation as an overlapping copy.
+  std::string quoted = "'";
+  quoted += path.string();
+  quoted += "'";
+  return quoted;
 }
 
 }  // namespace
