@@ -1,5 +1,9 @@
 #include "cli/terminal_ui.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace reelout::cli {
 
 namespace {
@@ -16,6 +20,18 @@ std::string ProgressLine(const std::string& movie, unsigned done, unsigned total
   line += std::string(static_cast<size_t>(width - filled), '.');
   line += "]";
   return line;
+}
+
+TerminalUi::TerminalUi(std::FILE* stream, bool progress) : stream_(stream), progress_(progress) {
+#ifdef _WIN32
+  // The progress line redraws with escape sequences, which a Windows console takes only when
+  // asked to.
+  HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (progress_ && GetConsoleMode(console, &mode)) {
+    SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+#endif
 }
 
 void TerminalUi::ShowMessage(const std::string& text, MessageKind) {

@@ -12,7 +12,7 @@ namespace reelout::cli {
 class TerminalUi : public JobUi {
  public:
   // progress: draw the progress line (standard error is a terminal and not --quiet).
-  TerminalUi(std::FILE* stream, bool progress) : stream_(stream), progress_(progress) {}
+  TerminalUi(std::FILE* stream, bool progress);
 
   void ShowMessage(const std::string& text, MessageKind kind) override;
   void SetStatusLine(int line, const std::string& text) override;
