@@ -113,7 +113,8 @@ class ExtractionEndToEnd : public testing::CliTest {
     fs::path ac3 = dir_ / "source.ac3";
     CommandResult made = RunCommand(
         "ffmpeg -v error -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1 -ac 2 "
-        "-c:a ac3 -y " + ac3.string());
+        "-c:a ac3 -y " +
+        ac3.string());
     EXPECT_EQ(made.status, 0) << made.output;
     return ReadFileBytes(ac3);
   }
@@ -149,7 +150,8 @@ TEST_F(ExtractionEndToEnd, EveryEdition) {
     if (edition->hasAc3) {
       EXPECT_EQ(ReadFileBytes(out / "Nayto Du Ku!.ac3"), ac3);
     }
-    EXPECT_EQ(WavPayloadAsInterleaved(ReadFileBytes(out / "Nayto Du Ku!.wav")), AsBytes(movie.sound));
+    EXPECT_EQ(WavPayloadAsInterleaved(ReadFileBytes(out / "Nayto Du Ku!.wav")),
+              AsBytes(movie.sound));
     ExpectPicturesMatch(out / "Nayto Du Ku!.m2v", movie.pictures, dir_);
     auto stream = ProbeStream(out / "Nayto Du Ku!.m2v");
     EXPECT_EQ(stream["r_frame_rate"], edition->isPal ? "25/1" : "30000/1001");
@@ -169,8 +171,8 @@ TEST_F(ExtractionEndToEnd, SeveralMoviesJapaneseNamesAndAnEmptyAc3File) {
   ASSERT_TRUE(disc.WriteMovie(edition->startSectors[30], second.records));
   ASSERT_TRUE(disc.Close());
   fs::path out = dir_ / "out";
-  auto result = Cli("-q -d " + image.string() + " -o " + out.string() + " 22,1",
-                    "LANG=ja_JP.UTF-8");
+  auto result =
+      Cli("-q -d " + image.string() + " -o " + out.string() + " 22,1", "LANG=ja_JP.UTF-8");
   ASSERT_EQ(result.status, 0) << result.err;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(out)) {

@@ -15,20 +15,13 @@ TEST(MovieSelection, ListsAndRanges) {
     bool valid;
   };
   const Case cases[] = {
-      {"22", {22}, true},
-      {"1,5,7-9", {1, 5, 7, 8, 9}, true},
-      {"53,1", {1, 53}, true},
-      {"3-3", {3}, true},
-      {"0", {}, false},
-      {"54", {}, false},
-      {"9-7", {}, false},
-      {"1,", {}, false},
-      {",1", {}, false},
-      {"1-", {}, false},
-      {"a", {}, false},
-      {"", {}, false},
-      {"1 ,2", {}, false},
-      {"99999999999", {}, false},
+      {"22", {22}, true},      {"1,5,7-9", {1, 5, 7, 8, 9}, true},
+      {"53,1", {1, 53}, true}, {"3-3", {3}, true},
+      {"0", {}, false},        {"54", {}, false},
+      {"9-7", {}, false},      {"1,", {}, false},
+      {",1", {}, false},       {"1-", {}, false},
+      {"a", {}, false},        {"", {}, false},
+      {"1 ,2", {}, false},     {"99999999999", {}, false},
   };
   for (const Case& c : cases) {
     auto selection = ParseMovieSelection(c.text);

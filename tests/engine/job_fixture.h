@@ -34,7 +34,9 @@ inline std::vector<uint8_t> IntraPicture1x1() {
 }
 // A one-macroblock predicted picture: kind 3 (not coded), second increment 1, a zero vector
 // (four motion codes 0), then the closing increment 4.
-inline std::vector<uint8_t> PredictedPicture1x1() { return Bits("010 1 1111 0011"); }
+inline std::vector<uint8_t> PredictedPicture1x1() {
+  return Bits("010 1 1111 0011");
+}
 
 inline std::vector<uint8_t> Chunk(uint32_t wavType, const std::vector<uint8_t>& data = {},
                                   int32_t payloadLength = 0) {

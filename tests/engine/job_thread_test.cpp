@@ -48,7 +48,7 @@ TEST(JobThread, OneJobAtATime) {
   drive.RequestAbort();
   ASSERT_TRUE(worker.Start(selection));
   EXPECT_FALSE(drive.AbortRequested());  // a start clears the flag
-  ui.WaitForMessage(1);                   // "DVD isn't inserted." holds the worker
+  ui.WaitForMessage(1);                  // "DVD isn't inserted." holds the worker
   EXPECT_TRUE(worker.Running());
   EXPECT_FALSE(worker.Start(selection));
   ui.Open();

@@ -60,8 +60,7 @@ struct Options {
 
 bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && value >= low &&
-         value <= high;
+  return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
 }
 
 bool ParseWavTypes(const std::string& text, std::vector<uint32_t>& types) {
@@ -80,13 +79,15 @@ bool ParseWavTypes(const std::string& text, std::vector<uint32_t>& types) {
 // Returns an error text, empty when the options are fine.
 std::string ParseOptions(int argc, char** argv, Options& options) {
   std::map<std::string, std::string*> texts = {
-      {"--output", &options.output}, {"--volume-id", &options.volumeId},
-      {"--movies", &options.movies}, {"--kinds", &options.kinds},
+      {"--output", &options.output},   {"--volume-id", &options.volumeId},
+      {"--movies", &options.movies},   {"--kinds", &options.kinds},
       {"--pattern", &options.pattern}, {"--yuv", &options.yuv},
-      {"--wav", &options.wav},       {"--ac3", &options.ac3}};
+      {"--wav", &options.wav},         {"--ac3", &options.ac3}};
   std::map<std::string, std::pair<int*, int>> numbers = {
-      {"--frames", {&options.frames, 1000000}}, {"--width-mb", {&options.widthMb, 127}},
-      {"--height-mb", {&options.heightMb, 127}}, {"--intra-quant", {&options.intraQuant, 31}},
+      {"--frames", {&options.frames, 1000000}},
+      {"--width-mb", {&options.widthMb, 127}},
+      {"--height-mb", {&options.heightMb, 127}},
+      {"--intra-quant", {&options.intraQuant, 31}},
       {"--pred-quant", {&options.predQuant, 31}}};
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i];
@@ -116,8 +117,7 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
 // options.frames pictures from picture `first` on.
 std::vector<YuvPicture> SourcePictures(const Options& options, int movieNumber, int first) {
   if (!options.yuv.empty()) {
-    std::vector<YuvPicture> pictures =
-        ReadI420File(options.yuv, options.widthMb, options.heightMb);
+    std::vector<YuvPicture> pictures = ReadI420File(options.yuv, options.widthMb, options.heightMb);
     if (pictures.size() > static_cast<size_t>(options.frames)) pictures.resize(options.frames);
     return pictures;
   }
@@ -132,7 +132,8 @@ std::vector<YuvPicture> SourcePictures(const Options& options, int movieNumber, 
   settings.heightMb = options.heightMb;
   settings.seed = static_cast<uint32_t>(movieNumber);
   std::vector<YuvPicture> pictures;
-  for (int k = 0; k < options.frames; ++k) pictures.push_back(MakePatternPicture(settings, first + k));
+  for (int k = 0; k < options.frames; ++k)
+    pictures.push_back(MakePatternPicture(settings, first + k));
   return pictures;
 }
 
@@ -187,8 +188,8 @@ std::vector<EncodedRecord> EncodePictures(const Options& options, int number, st
 }
 
 // The frame records of one movie; empty with error set when it cannot be made.
-Records MasterMovie(const Options& options, int number, bool pal,
-                    const std::vector<uint8_t>& ac3, std::string& error) {
+Records MasterMovie(const Options& options, int number, bool pal, const std::vector<uint8_t>& ac3,
+                    std::string& error) {
   std::vector<EncodedRecord> encoded = EncodePictures(options, number, error);
   if (!error.empty()) return {};
   StereoSamples sound = SourceSound(options, encoded.size(), pal, error);
