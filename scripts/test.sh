@@ -6,6 +6,9 @@ source "$(dirname "$0")/common.sh"
 install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${GUI_PACKAGES[@]}" \
   "${WINDOWS_PACKAGES[@]}"
 
+echo "== Formatting"
+(cd "$REPO_ROOT" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror)
+
 echo "== Build and test (warnings are errors)"
 configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELOUT_WERROR=ON
 ctest --test-dir "$REPO_ROOT/build" --output-on-failure -j "$JOBS"
