@@ -1,7 +1,6 @@
 #include "drive/image/image_drive.h"
 
 #include <cstring>
-#include <vector>
 
 namespace reelout {
 
@@ -77,16 +76,14 @@ void CImageDrive::ReadInto(uint8_t* destination, uint32_t lba, uint32_t count) {
     unreadSectors += count;
     return;
   }
-  // Read aside first, so that a read failing half-way leaves the buffer as it was.
-  static thread_local std::vector<uint8_t> scratch;
   size_t bytes = size_t{count} * kSectorSize;
-  scratch.resize(bytes);
+  scratch_.resize(bytes);
   if (!SeekTo(file_, uint64_t{lba} * kSectorSize) ||
-      std::fread(scratch.data(), 1, bytes, file_) != bytes) {
+      std::fread(scratch_.data(), 1, bytes, file_) != bytes) {
     unreadSectors += count;
     return;
   }
-  std::memcpy(destination, scratch.data(), bytes);
+  std::memcpy(destination, scratch_.data(), bytes);
 }
 
 const uint8_t* CImageDrive::ReadSector(uint32_t lba) {

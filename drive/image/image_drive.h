@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "drive/disc_drive.h"
 #include "drive/transfer_buffer.h"
@@ -42,6 +43,8 @@ class CImageDrive : public CDiscDrive {
   SectorBuffer sectorBuffer_;
   MultiSectorBuffer read32Buffer_;
   MultiSectorBuffer readSectorsBuffer_;
+  // Where a read lands first, so that one failing half-way leaves the buffer as it was.
+  std::vector<uint8_t> scratch_;
 };
 
 }  // namespace reelout
