@@ -3,7 +3,6 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "drive/image/image_drive.h"
 #include "drive/platform_drive.h"
 #include "engine/catalogue.h"
+#include "engine/disc_check.h"
 #include "engine/engine.h"
 
 #ifdef _WIN32
@@ -118,27 +118,17 @@ int PrintDrives() {
 
 // The job's three checks without the job.
 int PrintDiscInfo(CDiscDrive& drive) {
-  if (!drive.IsReady()) {
-    std::fprintf(stderr, "DVD isn't inserted.\n");
+  DiscCheck check = CheckDisc(drive);
+  if (check.ready) std::printf("Volume identifier: %s\n", check.volumeId);
+  if (check.sectors) std::printf("Sectors: %u\n", check.sectors);
+  if (check.failure) {
+    std::fprintf(stderr, "%s\n", check.failure);
     return kExitFailed;
   }
-  char volumeId[33] = {};
-  drive.GetVolumeId(volumeId);
-  std::printf("Volume identifier: %s\n", volumeId);
-  if (std::strncmp(volumeId, "FINAL_FANTASY_X", 15) != 0) {
-    std::fprintf(stderr, "It's not FFX disc.\n");
-    return kExitFailed;
-  }
-  uint32_t sectors = drive.GetCapacity();
-  std::printf("Sectors: %u\n", sectors);
-  const DiscEdition* edition = FindDiscEdition(sectors);
-  if (!edition) {
-    std::fprintf(stderr, "Invalid disc size.\n");
-    return kExitFailed;
-  }
-  std::printf("Edition: %u sectors, %s, %s\n", edition->sectorCount,
-              edition->isPal ? "PAL (25 frames/s)" : "NTSC (29.97 frames/s)",
-              edition->hasAc3 ? "AC-3 audio" : "no AC-3 audio");
+  const DiscEdition& edition = *check.edition;
+  std::printf("Edition: %u sectors, %s, %s\n", edition.sectorCount,
+              edition.isPal ? "PAL (25 frames/s)" : "NTSC (29.97 frames/s)",
+              edition.hasAc3 ? "AC-3 audio" : "no AC-3 audio");
   return kExitOk;
 }
 

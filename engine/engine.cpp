@@ -6,6 +6,7 @@
 #include <new>
 
 #include "audio/audio_decoder.h"
+#include "engine/disc_check.h"
 #include "video/bit_reader.h"
 #include "video/video_rewriter.h"
 
@@ -13,8 +14,6 @@ namespace reelout {
 
 namespace {
 
-constexpr char kGameVolumeId[] = "FINAL_FANTASY_X";
-constexpr size_t kGameVolumeIdLength = sizeof(kGameVolumeId) - 1;
 constexpr uint32_t kRecordHeaderSize = 16;
 
 [[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
@@ -65,25 +64,13 @@ void Engine::SetDiagnostics(std::FILE* out, std::FILE* err) {
 
 int32_t Engine::ExtractThread(const MovieSelection* selection) {
   lastJobComplete_ = false;
-  if (!drive_->IsReady()) {
-    ui_.ShowMessage("DVD isn't inserted.", MessageKind::kError);
+  DiscCheck check = CheckDisc(*drive_);
+  if (check.failure) {
+    ui_.ShowMessage(check.failure, MessageKind::kError);
     ui_.EnableStartButton();
     return -1;
   }
-  char volumeId[33] = {};
-  drive_->GetVolumeId(volumeId);
-  if (std::strncmp(volumeId, kGameVolumeId, kGameVolumeIdLength) != 0) {
-    ui_.ShowMessage("It's not FFX disc.", MessageKind::kError);
-    ui_.EnableStartButton();
-    return -1;
-  }
-  const DiscEdition* edition = FindDiscEdition(drive_->GetCapacity());
-  if (!edition) {
-    ui_.ShowMessage("Invalid disc size.", MessageKind::kError);
-    ui_.EnableStartButton();
-    return -1;
-  }
-  currentEdition = *edition;
+  currentEdition = *check.edition;
   lastJobComplete_ = true;
   ExtractMarked(currentEdition.startSectors, *selection);
   drive_->ClearAbort();
