@@ -8,6 +8,13 @@ constexpr size_t kVolumeIdOffset = 40;
 constexpr size_t kVolumeIdLength = 32;
 }  // namespace
 
+void CDiscDrive::CountUnread(uint32_t lba, uint64_t count) {
+  for (uint64_t i = 0; i < count && unreadSectors + i < kNamedUnreadSectors; ++i) {
+    firstUnreadLbas[unreadSectors + i] = static_cast<uint32_t>(lba + i);
+  }
+  unreadSectors += count;
+}
+
 void CDiscDrive::GetVolumeId(char* buffer) {
   const uint8_t* sector = ReadSector(kPrimaryVolumeDescriptor);
   size_t n = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The one road from the program to a disc: 2048-byte sectors by LBA, whatever stands behind.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,8 @@ namespace reelout {
 inline constexpr uint32_t kSectorSize = 2048;
 // The largest transfer of one read: 32 sectors.
 inline constexpr uint32_t kMaxSectorsPerRead = 32;
+// How many of the sectors that could not be read are named by their LBA.
+inline constexpr size_t kNamedUnreadSectors = 5;
 
 // The drop-down list of the drive selection dialog, as a drive fills it.
 class DriveListControl {
@@ -31,8 +34,9 @@ class CDiscDrive {
  public:
   virtual ~CDiscDrive() = default;
 
-  // The nine operations, in slot order. No read reports a failure: a failed read leaves its
-  // buffer as it was and adds the sectors it could not deliver to unreadSectors.
+  // The nine operations, in slot order. No read reports a failure: a read that could not be
+  // sent at all leaves its buffer as it was; one that the disc answered holds zeros in place of
+  // the sectors it could not deliver. Either way those sectors are counted in unreadSectors.
   virtual bool IsReady() = 0;
   virtual const uint8_t* ReadSector(uint32_t lba) = 0;
   virtual const uint8_t* Read32Sectors(uint32_t lba) = 0;
@@ -48,12 +52,18 @@ class CDiscDrive {
   StartButtonControl* startButton = nullptr;
   // Written by the user-interface thread and the worker; carries no other data, so relaxed.
   std::atomic<int32_t> abortRequested{0};
-  // Sectors that reads could not deliver since the counter was last cleared. Worker only.
+  // Sectors that reads could not deliver since the counter was last cleared, and the LBAs of the
+  // first of them in the order they failed (valid up to unreadSectors). Worker only.
   uint64_t unreadSectors = 0;
+  std::array<uint32_t, kNamedUnreadSectors> firstUnreadLbas{};
 
   void RequestAbort() { abortRequested.store(1, std::memory_order_relaxed); }
   void ClearAbort() { abortRequested.store(0, std::memory_order_relaxed); }
   bool AbortRequested() const { return abortRequested.load(std::memory_order_relaxed) != 0; }
+
+ protected:
+  // Counts `count` sectors from lba on as not delivered.
+  void CountUnread(uint32_t lba, uint64_t count);
 };
 
 }  // namespace reelout

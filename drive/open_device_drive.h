@@ -26,8 +26,8 @@ class OpenDeviceDrive : public ScsiDrive {
  protected:
   virtual Handle OpenHandle(const std::string& path) = 0;
   virtual void CloseHandle(Handle handle) = 0;
-  virtual ScsiResult SendOn(Handle handle, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                            uint32_t timeoutSeconds) = 0;
+  virtual ScsiReply SendOn(Handle handle, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                           uint32_t timeoutSeconds) = 0;
 
   // Closes the device in use and opens `path` instead; false when it does not open.
   bool OpenDevice(const std::string& path) {
@@ -37,12 +37,12 @@ class OpenDeviceDrive : public ScsiDrive {
     return deviceHandle != kClosed;
   }
 
-  ScsiResult SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                         uint32_t timeoutSeconds) override {
+  ScsiReply SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                        uint32_t timeoutSeconds) override {
     // Held for the whole command, so that a selection from the user-interface thread never
     // closes the handle under a command of the worker.
     std::lock_guard lock(deviceMutex_);
-    if (deviceHandle == kClosed) return ScsiResult::kNotSent;
+    if (deviceHandle == kClosed) return {};
     return SendOn(deviceHandle, cdb, data, length, timeoutSeconds);
   }
 
@@ -53,11 +53,11 @@ class OpenDeviceDrive : public ScsiDrive {
     if (handle == kClosed) return kNoDeviceType;
     inquiryStorage_.Clear();
     inquiryData = inquiryStorage_.data();
-    ScsiResult result = SendOn(handle, InquiryCdb(), inquiryStorage_.data(), kInquiryLength,
-                               kCommandTimeoutSeconds);
+    ScsiReply reply = SendOn(handle, InquiryCdb(), inquiryStorage_.data(), kInquiryLength,
+                             kCommandTimeoutSeconds);
     CloseHandle(handle);
     // Whatever a failed INQUIRY left in the buffer says nothing about the device.
-    return result == ScsiResult::kOk ? PeripheralDeviceType(inquiryData) : kNoDeviceType;
+    return reply.result == ScsiResult::kOk ? PeripheralDeviceType(inquiryData) : kNoDeviceType;
   }
 
   const uint8_t* inquiryData = nullptr;

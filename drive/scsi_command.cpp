@@ -52,4 +52,18 @@ uint8_t PeripheralDeviceType(const uint8_t* inquiry) {
   return inquiry[0] & 0x1F;
 }
 
+uint8_t SenseKey(const uint8_t* sense, uint32_t length) {
+  if (!sense || length < 3) return kSenseNoSense;
+  switch (sense[0] & 0x7F) {
+    case 0x70:
+    case 0x71:
+      return sense[2] & 0x0F;
+    case 0x72:
+    case 0x73:
+      return sense[1] & 0x0F;
+    default:
+      return kSenseNoSense;
+  }
+}
+
 }  // namespace reelout

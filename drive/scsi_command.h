@@ -34,4 +34,16 @@ uint32_t DecodeCapacity(const uint8_t* reply);
 // The low five bits of INQUIRY byte 0; the qualifier bits above are not looked at.
 uint8_t PeripheralDeviceType(const uint8_t* inquiry);
 
+// Sense keys that decide whether a failed read is worth another try.
+inline constexpr uint8_t kSenseNoSense = 0x0;
+inline constexpr uint8_t kSenseNotReady = 0x2;
+inline constexpr uint8_t kSenseMediumError = 0x3;
+inline constexpr uint8_t kSenseHardwareError = 0x4;
+inline constexpr uint8_t kSenseIllegalRequest = 0x5;
+inline constexpr uint8_t kSenseUnitAttention = 0x6;
+inline constexpr uint8_t kSenseAbortedCommand = 0xB;
+// The sense key of fixed-format (0x70, 0x71) or descriptor-format (0x72, 0x73) sense data of
+// `length` valid bytes; kSenseNoSense when there is none.
+uint8_t SenseKey(const uint8_t* sense, uint32_t length);
+
 }  // namespace reelout

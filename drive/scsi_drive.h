@@ -19,6 +19,16 @@ enum class ScsiResult {
   kNotSent,  // it failed some other way: no device, rejected, timed out, aborted
 };
 
+// What a transport tells of one command.
+struct ScsiReply {
+  ScsiResult result = ScsiResult::kNotSent;
+  // Bytes the device delivered into the data buffer: with good status, fewer than asked is a
+  // short transfer, and the bytes behind them are not data.
+  uint32_t transferred = 0;
+  // From the sense data of a failure status; kSenseNoSense when none came back.
+  uint8_t senseKey = kSenseNoSense;
+};
+
 class ScsiDrive : public CDiscDrive {
  public:
   ScsiDrive();
@@ -44,20 +54,16 @@ class ScsiDrive : public CDiscDrive {
  protected:
   // Sends cdb to the selected device; when length is not 0, `data` (16-byte aligned) receives
   // up to `length` bytes.
-  virtual ScsiResult SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                                 uint32_t timeoutSeconds) = 0;
-
-  // For a backend whose library may still write into the transfer buffers after this object is
-  // gone (a command it could not abort): hands the buffers over, to be kept alive elsewhere.
-  std::shared_ptr<void> ReleaseBuffers();
+  virtual ScsiReply SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                                uint32_t timeoutSeconds) = 0;
 
  private:
   struct Buffers {
     SectorBuffer sector;
     MultiSectorBuffer read32;
     MultiSectorBuffer readSectors;
-    // Every read lands here first and is copied out only when it succeeded, so a read that
-    // fails half-way leaves its buffer as it was.
+    // Every read lands here first and only the sectors the device delivered are copied out,
+    // so a read that breaks off half-way never passes its stale bytes on as data.
     MultiSectorBuffer staging;
     TransferBuffer<24> capacity;
   };

@@ -1,5 +1,6 @@
 #include "drive/aspi/aspi_drive.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -32,8 +33,7 @@ std::vector<std::shared_ptr<void>>& Abandoned() {
 CAspiDrive::CAspiDrive(std::unique_ptr<AspiSystem> system, AspiFrontEnd frontEnd)
     : system_(std::move(system)),
       frontEnd_(std::move(frontEnd)),
-      request_(std::make_unique<SrbExecScsiCmd>()),
-      inquiryStorage_(std::make_unique<TransferBuffer<512>>()) {
+      request_(std::make_unique<AspiRequest>()) {
   Open();
 }
 
@@ -75,9 +75,7 @@ CAspiDrive::~CAspiDrive() {
     // The library may still complete these and write into their blocks, buffers and events:
     // all of it, and the library itself, stays for the rest of the process.
     for (ParkedRequest& parked : parked_) Abandoned().push_back(std::move(parked.request));
-    Abandoned().push_back(std::move(inquiryStorage_));
     Abandoned().push_back(std::move(system_));
-    Abandoned().push_back(ReleaseBuffers());
     return;
   }
   if (libraryOpen_) system_->CloseLibrary();
@@ -120,9 +118,8 @@ bool CAspiDrive::SelectDevice(const std::string& device) {
   return false;
 }
 
-SrbExecScsiCmd& CAspiDrive::NewRequest(Address address, const ScsiCdb& cdb, uint8_t* data,
-                                       uint32_t length) {
-  SrbExecScsiCmd& request = *request_;
+SrbExecScsiCmd& CAspiDrive::NewRequest(Address address, const ScsiCdb& cdb, uint32_t length) {
+  SrbExecScsiCmd& request = request_->srb;
   std::memset(&request, 0, sizeof request);
   request.srbCmd = kScExecScsiCmd;
   request.srbHaId = address.adapter;
@@ -130,7 +127,7 @@ SrbExecScsiCmd& CAspiDrive::NewRequest(Address address, const ScsiCdb& cdb, uint
   request.srbLun = address.lun;
   request.srbFlags = length ? kSrbDirIn : 0;
   request.srbBufLen = length;
-  request.srbBufPointer = length ? data : nullptr;
+  request.srbBufPointer = length ? request_->data.data() : nullptr;
   request.srbSenseLen = kAspiSenseLength;
   request.srbCdbLen = cdb.length;
   std::memcpy(request.cdbByte, cdb.bytes.data(), sizeof request.cdbByte);
@@ -139,7 +136,7 @@ SrbExecScsiCmd& CAspiDrive::NewRequest(Address address, const ScsiCdb& cdb, uint
 
 uint8_t CAspiDrive::ExecuteSrb() {
   ReclaimParked();
-  SrbExecScsiCmd& request = *request_;
+  SrbExecScsiCmd& request = request_->srb;
   AspiEvent event = system_->NewEvent();
   if (!event) return request.srbStatus;
   request.srbPostProc = event;
@@ -156,7 +153,7 @@ uint8_t CAspiDrive::ExecuteSrb() {
   } else {
     // The library may still complete the request: its block and event must outlive this call.
     parked_.push_back({std::move(request_), event});
-    request_ = std::make_unique<SrbExecScsiCmd>();
+    request_ = std::make_unique<AspiRequest>();
   }
   ShowMessage("Timeout.");
   return status;
@@ -181,25 +178,45 @@ void CAspiDrive::ReclaimParked() {
   });
 }
 
-ScsiResult CAspiDrive::SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length, uint32_t) {
-  NewRequest(Selected(), cdb, data, length);
+uint8_t CAspiDrive::Execute(Address address, const ScsiCdb& cdb, uint8_t* data, uint32_t length) {
+  length = std::min<uint32_t>(length, kMaxSectorsPerRead * kSectorSize);
+  NewRequest(address, cdb, length);
+  AspiRequest* request = request_.get();
+  uint8_t status = ExecuteSrb();
+  // A parked request keeps its buffer; nothing of it is data for the caller.
+  if (status == kSsComp && request == request_.get() && length) {
+    std::memcpy(data, request->data.data(), length);
+  }
+  return status;
+}
+
+ScsiReply CAspiDrive::SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length, uint32_t) {
+  ScsiReply reply;
   // Only an error status counts as a failure; an invalid adapter, an aborted or an unsent
   // request does not.
-  switch (ExecuteSrb()) {
+  switch (Execute(Selected(), cdb, data, length)) {
     case kSsComp:
-      return ScsiResult::kOk;
+      // ASPI reports no residue: a completed request delivered everything.
+      reply.result = ScsiResult::kOk;
+      reply.transferred = length;
+      break;
     case kSsErr:
-      return ScsiResult::kFailed;
+      reply.result = ScsiResult::kFailed;
+      reply.senseKey = SenseKey(request_->srb.senseArea, kAspiSenseLength);
+      break;
     default:
-      return ScsiResult::kNotSent;
+      break;
   }
+  return reply;
 }
 
 uint8_t CAspiDrive::InquireDeviceType(uint8_t adapter, uint8_t target, uint8_t lun) {
-  inquiryStorage_->Clear();
-  inquiryData = inquiryStorage_->data();
-  NewRequest({adapter, target, lun}, InquiryCdb(), inquiryStorage_->data(), kInquiryLength);
-  if (ExecuteSrb() != kSsComp) return kNoDeviceType;
+  inquiryStorage_.Clear();
+  inquiryData = inquiryStorage_.data();
+  if (Execute({adapter, target, lun}, InquiryCdb(), inquiryStorage_.data(), kInquiryLength) !=
+      kSsComp) {
+    return kNoDeviceType;
+  }
   return PeripheralDeviceType(inquiryData);
 }
 

@@ -47,15 +47,15 @@ class CAspiDrive : public ScsiDrive {
   size_t ParkedRequests() const { return parked_.size(); }
 
  protected:
-  ScsiResult SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                         uint32_t timeoutSeconds) override;
+  ScsiReply SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                        uint32_t timeoutSeconds) override;
 
  private:
   struct Address {
     uint8_t adapter, target, lun;
   };
   struct ParkedRequest {
-    std::unique_ptr<SrbExecScsiCmd> request;
+    std::unique_ptr<AspiRequest> request;
     AspiEvent event;
   };
 
@@ -63,7 +63,10 @@ class CAspiDrive : public ScsiDrive {
   void Refuse(const char* message);
   void ShowMessage(const std::string& text);
   Address Selected() const;
-  SrbExecScsiCmd& NewRequest(Address address, const ScsiCdb& cdb, uint8_t* data, uint32_t length);
+  // Runs cdb for the address through the request's own buffer; on completion the data is
+  // copied to `data`. Returns SRB_Status.
+  uint8_t Execute(Address address, const ScsiCdb& cdb, uint8_t* data, uint32_t length);
+  SrbExecScsiCmd& NewRequest(Address address, const ScsiCdb& cdb, uint32_t length);
   uint8_t ExecuteSrb();
   bool AbortSrb(SrbExecScsiCmd& request);
   void ReclaimParked();
@@ -78,11 +81,11 @@ class CAspiDrive : public ScsiDrive {
   // selectedAdapter, selectedTarget and selectedLun in one word, so that the worker never sees
   // half a selection.
   std::atomic<uint32_t> selectedAddress{0};
-  // The request block of the command in flight; replaced when a refused abort parks it.
-  std::unique_ptr<SrbExecScsiCmd> request_;
+  // The request of the command in flight, with its buffer; replaced when a refused abort
+  // parks it.
+  std::unique_ptr<AspiRequest> request_;
   std::vector<ParkedRequest> parked_;
-  // On the heap, so that it can outlive this object when a parked request still points at it.
-  std::unique_ptr<TransferBuffer<512>> inquiryStorage_;
+  TransferBuffer<512> inquiryStorage_;
   const uint8_t* inquiryData = nullptr;
   DriveTable<AspiDriveEntry> table_;
 };

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "drive/transfer_buffer.h"
+
 namespace reelout {
 
 inline constexpr uint8_t kScHaInquiry = 0x00;
@@ -85,6 +87,14 @@ struct SrbGetDiskInfo {
 };
 
 #pragma pack(pop)
+
+// A command's request block together with the buffer the library transfers into. The library
+// may complete a request whose abort it refused at any later time, so the buffer is the
+// request's own: a late completion can only ever write into memory of that request.
+struct AspiRequest {
+  SrbExecScsiCmd srb;
+  MultiSectorBuffer data;
+};
 
 static_assert(sizeof(SrbHaInquiry) == 60);
 static_assert(sizeof(SrbGetDiskInfo) == 24);

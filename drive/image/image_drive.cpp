@@ -1,5 +1,6 @@
 #include "drive/image/image_drive.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace reelout {
@@ -72,18 +73,22 @@ bool CImageDrive::IsReady() {
 
 void CImageDrive::ReadInto(uint8_t* destination, uint32_t lba, uint32_t count) {
   if (count == 0) return;
-  if (!Open() || uint64_t{lba} + count > fileSectors_) {
-    unreadSectors += count;
+  if (!Open()) {
+    CountUnread(lba, count);
     return;
   }
-  size_t bytes = size_t{count} * kSectorSize;
-  scratch_.resize(bytes);
-  if (!SeekTo(file_, uint64_t{lba} * kSectorSize) ||
-      std::fread(scratch_.data(), 1, bytes, file_) != bytes) {
-    unreadSectors += count;
-    return;
+  // The image may have shrunk since it was opened: what fread delivers decides, and only
+  // whole sectors of it are data.
+  uint64_t onImage = uint64_t{lba} < fileSectors_ ? fileSectors_ - lba : 0;
+  size_t wanted = static_cast<size_t>(std::min<uint64_t>(count, onImage)) * kSectorSize;
+  size_t got = 0;
+  if (wanted > 0 && SeekTo(file_, uint64_t{lba} * kSectorSize)) {
+    got = std::fread(destination, 1, wanted, file_);
   }
-  std::memcpy(destination, scratch_.data(), bytes);
+  auto delivered = static_cast<uint32_t>(got / kSectorSize);
+  std::memset(destination + size_t{delivered} * kSectorSize, 0,
+              size_t{count - delivered} * kSectorSize);
+  if (delivered < count) CountUnread(lba + delivered, count - delivered);
 }
 
 const uint8_t* CImageDrive::ReadSector(uint32_t lba) {
@@ -100,7 +105,7 @@ const uint8_t* CImageDrive::ReadSectors(uint32_t lba, uint32_t count) {
   // Only the low 8 bits travel in the command, and the buffer holds 32 sectors.
   count &= 0xFF;
   if (count > kMaxSectorsPerRead) {
-    unreadSectors += count;
+    CountUnread(lba, count);
     return readSectorsBuffer_.data();
   }
   ReadInto(readSectorsBuffer_.data(), lba, count);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "drive/disc_drive.h"
 #include "drive/transfer_buffer.h"
@@ -34,7 +33,8 @@ class CImageDrive : public CDiscDrive {
  private:
   bool Open();
   void Close();
-  // Reads count sectors into destination; on any failure destination is left untouched.
+  // Reads count sectors into destination: zeros for the sectors the image does not deliver,
+  // and destination left untouched when the image does not open.
   void ReadInto(uint8_t* destination, uint32_t lba, uint32_t count);
 
   std::filesystem::path path_;
@@ -43,8 +43,6 @@ class CImageDrive : public CDiscDrive {
   SectorBuffer sectorBuffer_;
   MultiSectorBuffer read32Buffer_;
   MultiSectorBuffer readSectorsBuffer_;
-  // Where a read lands first, so that one failing half-way leaves the buffer as it was.
-  std::vector<uint8_t> scratch_;
 };
 
 }  // namespace reelout

@@ -72,8 +72,8 @@ bool CSgDrive::SelectListedEntry(int row) {
   return OpenDevice(CdDevicePath(entry->number));
 }
 
-ScsiResult CSgDrive::SendOn(int fd, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                            uint32_t timeoutSeconds) {
+ScsiReply CSgDrive::SendOn(int fd, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                           uint32_t timeoutSeconds) {
   ScsiCdb command = cdb;
   unsigned char sense[32] = {};
   sg_io_hdr_t request{};
@@ -86,15 +86,22 @@ ScsiResult CSgDrive::SendOn(int fd, const ScsiCdb& cdb, uint8_t* data, uint32_t 
   request.cmdp = command.bytes.data();
   request.sbp = sense;
   request.timeout = timeoutSeconds * 1000;
-  if (system_->SendRequest(fd, request) != 0) return ScsiResult::kNotSent;
-  if (request.status != 0) return ScsiResult::kFailed;
+  ScsiReply reply;
+  if (system_->SendRequest(fd, request) != 0) return reply;
+  if (request.status != 0) {
+    reply.result = ScsiResult::kFailed;
+    reply.senseKey = SenseKey(sense, std::min<uint32_t>(request.sb_len_wr, kSenseLength));
+    return reply;
+  }
   // A transport error or a time-out, like a request the system rejects, is not a failure
   // status of the device.
   constexpr unsigned kDriverSense = 0x08;
-  if (request.host_status != 0 || (request.driver_status & ~kDriverSense) != 0) {
-    return ScsiResult::kNotSent;
-  }
-  return ScsiResult::kOk;
+  if (request.host_status != 0 || (request.driver_status & ~kDriverSense) != 0) return reply;
+  reply.result = ScsiResult::kOk;
+  // resid: what the device did not deliver; a value outside the request delivers nothing.
+  uint32_t resid = request.resid > 0 ? static_cast<uint32_t>(request.resid) : 0;
+  reply.transferred = resid <= length ? length - resid : 0;
+  return reply;
 }
 
 void CSgDrive::ListDrives() {

@@ -40,8 +40,8 @@ class CSgDrive : public OpenDeviceDrive<int, -1> {
  protected:
   int OpenHandle(const std::string& path) override;
   void CloseHandle(int fd) override;
-  ScsiResult SendOn(int fd, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                    uint32_t timeoutSeconds) override;
+  ScsiReply SendOn(int fd, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                   uint32_t timeoutSeconds) override;
 
  private:
   std::unique_ptr<SgSystem> system_;

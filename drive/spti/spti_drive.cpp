@@ -1,5 +1,6 @@
 #include "drive/spti/spti_drive.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -22,10 +23,22 @@ void FillHeader(Header& header, const ScsiCdb& cdb, uint32_t timeoutSeconds, uin
   std::memcpy(header.cdb, cdb.bytes.data(), sizeof header.cdb);
 }
 
-ScsiResult ResultOf(bool sent, uint8_t scsiStatus) {
+// The system writes back the status, the sense bytes it returned and, for the direct request,
+// the bytes actually transferred.
+template <typename Request>
+ScsiReply ReplyOf(bool sent, const Request& request, uint32_t transferred) {
+  ScsiReply reply;
   // A request the system rejects leaves the status at 0: not a failure of the device.
-  if (!sent) return ScsiResult::kNotSent;
-  return scsiStatus == 0 ? ScsiResult::kOk : ScsiResult::kFailed;
+  if (!sent) return reply;
+  if (request.header.scsiStatus != 0) {
+    reply.result = ScsiResult::kFailed;
+    uint32_t senseLength = std::min<uint32_t>(request.header.senseInfoLength, sizeof request.sense);
+    reply.senseKey = SenseKey(request.sense, senseLength);
+    return reply;
+  }
+  reply.result = ScsiResult::kOk;
+  reply.transferred = transferred;
+  return reply;
 }
 
 }  // namespace
@@ -72,14 +85,14 @@ bool CSptiDrive::SelectListedEntry(int row) {
   return SelectDriveLetter(entry->letter);
 }
 
-ScsiResult CSptiDrive::SendOn(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data,
-                              uint32_t length, uint32_t timeoutSeconds) {
+ScsiReply CSptiDrive::SendOn(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data,
+                             uint32_t length, uint32_t timeoutSeconds) {
   if (length == 0) return SendBuffered(handle, cdb, timeoutSeconds);
   return SendDirect(handle, cdb, data, length, timeoutSeconds);
 }
 
-ScsiResult CSptiDrive::SendBuffered(DeviceHandle handle, const ScsiCdb& cdb,
-                                    uint32_t timeoutSeconds) {
+ScsiReply CSptiDrive::SendBuffered(DeviceHandle handle, const ScsiCdb& cdb,
+                                   uint32_t timeoutSeconds) {
   BufferedPassThroughRequest request;
   std::memset(&request, 0, sizeof request);
   FillHeader(request.header, cdb, timeoutSeconds, offsetof(BufferedPassThroughRequest, sense));
@@ -87,11 +100,11 @@ ScsiResult CSptiDrive::SendBuffered(DeviceHandle handle, const ScsiCdb& cdb,
   request.header.dataBufferOffset = offsetof(BufferedPassThroughRequest, data);
   bool sent = system_->SendIoControl(handle, kIoctlScsiPassThrough, &request, kBufferedInputLength,
                                      kBufferedOutputLength);
-  return ResultOf(sent, request.header.scsiStatus);
+  return ReplyOf(sent, request, 0);
 }
 
-ScsiResult CSptiDrive::SendDirect(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data,
-                                  uint32_t length, uint32_t timeoutSeconds) {
+ScsiReply CSptiDrive::SendDirect(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data,
+                                 uint32_t length, uint32_t timeoutSeconds) {
   DirectPassThroughRequest request;
   std::memset(&request, 0, sizeof request);
   FillHeader(request.header, cdb, timeoutSeconds, offsetof(DirectPassThroughRequest, sense));
@@ -99,7 +112,9 @@ ScsiResult CSptiDrive::SendDirect(DeviceHandle handle, const ScsiCdb& cdb, uint8
   request.header.dataBuffer = data;
   bool sent = system_->SendIoControl(handle, kIoctlScsiPassThroughDirect, &request,
                                      kDirectRequestLength, kDirectRequestLength);
-  return ResultOf(sent, request.header.scsiStatus);
+  // The system leaves the length it transferred in the header; more than asked is not data.
+  uint32_t transferred = std::min(request.header.dataTransferLength, length);
+  return ReplyOf(sent, request, transferred);
 }
 
 void CSptiDrive::ListDrives() {

@@ -40,13 +40,13 @@ class CSptiDrive : public OpenDeviceDrive<DeviceHandle, kInvalidDeviceHandle> {
   void CloseHandle(DeviceHandle handle) override;
   // TEST UNIT READY, the one command without data, takes the buffered request; every other
   // command the direct one.
-  ScsiResult SendOn(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                    uint32_t timeoutSeconds) override;
+  ScsiReply SendOn(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                   uint32_t timeoutSeconds) override;
 
  private:
-  ScsiResult SendBuffered(DeviceHandle handle, const ScsiCdb& cdb, uint32_t timeoutSeconds);
-  ScsiResult SendDirect(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                        uint32_t timeoutSeconds);
+  ScsiReply SendBuffered(DeviceHandle handle, const ScsiCdb& cdb, uint32_t timeoutSeconds);
+  ScsiReply SendDirect(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                       uint32_t timeoutSeconds);
 
   std::unique_ptr<SptiSystem> system_;
   DriveTable<SptiDriveEntry> table_;

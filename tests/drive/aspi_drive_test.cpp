@@ -96,6 +96,9 @@ class FakeAspiSystem : public AspiSystem {
     return 0xE0;
   }
 
+  // When set, the request left pending completes in the middle of the next read.
+  bool completeDuringNextRead = false;
+
   // The library finishes a request whose abort it refused, long after the time-out.
   void CompleteLate() {
     pending->srbStatus = kSsComp;
@@ -135,11 +138,18 @@ class FakeAspiSystem : public AspiSystem {
       return kSsNoDevice;
     }
     DeviceAnswer answer = it->second->Execute(srb.cdbByte, srb.srbBufPointer, srb.srbBufLen);
+    if (completeDuringNextRead && pending && answer != DeviceAnswer::kNoAnswer) {
+      completeDuringNextRead = false;
+      CompleteLate();
+    }
     if (answer == DeviceAnswer::kNoAnswer) {
       pending = &srb;
       return kSsPending;
     }
     srb.srbStatus = answer == DeviceAnswer::kGood ? kSsComp : kSsErr;
+    if (answer == DeviceAnswer::kCheckCondition) {
+      std::memcpy(srb.senseArea, it->second->sense.data(), srb.srbSenseLen);
+    }
     if (completeAtOnce) return srb.srbStatus;
     *static_cast<int*>(srb.srbPostProc) = 1;
     return kSsPending;
@@ -373,6 +383,23 @@ TEST_F(AspiDriveTest, CommandThatNeverCompletesIsAbortedAfterFiveSeconds) {
     EXPECT_TRUE(closed);
     Renew();
   }
+}
+
+TEST_F(AspiDriveTest, ALateCompletionNeverWritesIntoALaterRead) {
+  system->abortAccepted = false;
+  system->devices[{0, 0, 0}] = &dvd;
+  CAspiDrive& aspi = Create();
+  dvd.neverAnswers = true;
+  aspi.Read32Sectors(10);
+  ASSERT_EQ(aspi.ParkedRequests(), 1u);
+  dvd.neverAnswers = false;
+  // The parked read completes after the next one has transferred its data.
+  system->completeDuringNextRead = true;
+  const uint8_t* sectors = aspi.Read32Sectors(50);
+  EXPECT_FALSE(system->completeDuringNextRead);
+  for (uint32_t i = 0; i < 32; ++i) EXPECT_EQ(sectors[i * kSectorSize + 7], 50 + i) << i;
+  aspi.ReadSector(60);
+  EXPECT_EQ(aspi.ParkedRequests(), 0u);
 }
 
 TEST_F(AspiDriveTest, DestroyedWhileAParkedRequestIsOutstanding) {

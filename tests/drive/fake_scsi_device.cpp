@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "tools/mkdisc/disc_image.h"
 
 namespace reelout::testing {
@@ -43,28 +45,56 @@ FakeScsiDevice::FakeScsiDevice(const std::filesystem::path& image)
 
 DeviceAnswer FakeScsiDevice::Execute(const uint8_t* cdb, uint8_t* data, uint32_t length) {
   commands.emplace_back(cdb, cdb + 16);
+  transferred = 0;
+  sense = {};
   if (neverAnswers) return DeviceAnswer::kNoAnswer;
   bool fails = cdb[0] == failOpcode;
   switch (cdb[0]) {
     case 0x00:
-      return ready && !fails ? DeviceAnswer::kGood : DeviceAnswer::kCheckCondition;
+      if (!ready) return Fail(0x2, 0x3A);  // medium not present
+      return fails ? Fail(failSenseKey, 0) : DeviceAnswer::kGood;
     case 0x12:
-      if (fails) return DeviceAnswer::kCheckCondition;
-      std::memcpy(data, inquiry.data(), std::min<size_t>(length, inquiry.size()));
+      if (fails) return Fail(failSenseKey, 0);
+      transferred = static_cast<uint32_t>(std::min<size_t>(length, inquiry.size()));
+      std::memcpy(data, inquiry.data(), transferred);
       return DeviceAnswer::kGood;
     case 0x25: {
       uint32_t last = image_->GetCapacity() - 1;
-      if (fails || length < 8 || !image_->IsReady()) return DeviceAnswer::kCheckCondition;
+      if (fails || length < 8 || !image_->IsReady()) return Fail(failSenseKey, 0);
       uint8_t reply[8] = {
           uint8_t(last >> 24), uint8_t(last >> 16), uint8_t(last >> 8), uint8_t(last), 0, 0, 8, 0};
       std::memcpy(data, reply, 8);
+      transferred = 8;
       return DeviceAnswer::kGood;
     }
     case 0x28:
       return Read(cdb, data, length);
     default:
-      return DeviceAnswer::kCheckCondition;
+      return Fail(0x5, 0x20);  // invalid command operation code
   }
+}
+
+DeviceAnswer FakeScsiDevice::Fail(uint8_t senseKey, uint8_t asc) {
+  sense = {};
+  sense[0] = 0x70;
+  sense[2] = senseKey;
+  sense[7] = 10;
+  sense[12] = asc;
+  return DeviceAnswer::kCheckCondition;
+}
+
+bool FakeScsiDevice::HitsBadSector(uint32_t lba, uint32_t blocks) {
+  bool hit = false;
+  for (uint64_t s = lba; s < uint64_t{lba} + blocks; ++s) {
+    auto sector = static_cast<uint32_t>(s);
+    if (badSectors.count(sector)) hit = true;
+    auto flaky = flakySectors.find(sector);
+    if (flaky != flakySectors.end() && flaky->second > 0) {
+      --flaky->second;
+      hit = true;
+    }
+  }
+  return hit;
 }
 
 DeviceAnswer FakeScsiDevice::Read(const uint8_t* cdb, uint8_t* data, uint32_t length) {
@@ -73,16 +103,39 @@ DeviceAnswer FakeScsiDevice::Read(const uint8_t* cdb, uint8_t* data, uint32_t le
   if (length != blocks * kSectorSize || blocks > 32) return DeviceAnswer::kCheckCondition;
   uint64_t unreadBefore = image_->unreadSectors;
   const uint8_t* sectors = image_->ReadSectors(lba, blocks);
-  if (cdb[0] == failOpcode || image_->unreadSectors != unreadBefore) {
+  if (image_->unreadSectors != unreadBefore) {
     std::memset(data, 0xEE, length / 2);
-    return DeviceAnswer::kCheckCondition;
+    return Fail(0x5, 0x21);  // logical block address out of range
+  }
+  if (cdb[0] == failOpcode || HitsBadSector(lba, blocks)) {
+    std::memset(data, 0xEE, length / 2);
+    return Fail(cdb[0] == failOpcode ? failSenseKey : 0x3, 0x11);  // unrecovered read error
   }
   std::memcpy(data, sectors, length);
+  transferred = length;
+  if (shortReads > 0) {
+    --shortReads;
+    transferred = std::min(shortReadBytes, length);
+    std::memset(data + transferred, 0xEE, length - transferred);
+  }
   return DeviceAnswer::kGood;
 }
 
 bool IsAligned16(const void* p) {
   return reinterpret_cast<uintptr_t>(p) % 16 == 0;
+}
+
+void ExpectOnlyDeliveredSectorsKept(CDiscDrive& drive, FakeScsiDevice& device) {
+  drive.Read32Sectors(50);
+  device.shortReads = 1000;
+  device.shortReadBytes = 3 * kSectorSize;
+  drive.unreadSectors = 0;
+  const uint8_t* sectors = drive.ReadSectors(20, 32);
+  EXPECT_EQ(sectors[2 * kSectorSize + 5], 22);
+  EXPECT_EQ(sectors[3 * kSectorSize], 0);
+  EXPECT_EQ(sectors[31 * kSectorSize], 0);
+  EXPECT_GT(drive.unreadSectors, 0u);
+  device.shortReads = 0;
 }
 
 }  // namespace reelout::testing

@@ -2,9 +2,12 @@
 // A CD/DVD device that answers the four commands from a disc image, fails on demand and can
 // be made to never answer. The backends' fakes put their transports in front of it.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +42,8 @@ class FakeScsiDevice {
  public:
   explicit FakeScsiDevice(const std::filesystem::path& image = {});
 
-  // Carries out cdb; a data command writes at most `length` bytes into data.
+  // Carries out cdb; a data command writes at most `length` bytes into data, of which
+  // `transferred` are then data. A failure leaves its fixed-format sense data in `sense`.
   DeviceAnswer Execute(const uint8_t* cdb, uint8_t* data, uint32_t length);
 
   std::vector<uint8_t> inquiry = InquiryData(5, "VENDOR  ", "PRODUCT         ", "1.00");
@@ -48,13 +52,31 @@ class FakeScsiDevice {
   // buffer, as a transfer that breaks off half-way does.
   int failOpcode = -1;
   bool neverAnswers = false;
+  // Sectors that fail every read that covers them, and sectors that fail the next n reads
+  // that cover them: MEDIUM ERROR, like a scratch or a marginal sector.
+  std::set<uint32_t> badSectors;
+  std::map<uint32_t, int> flakySectors;
+  // The next n reads deliver only this many bytes, with good status, and scribble behind them.
+  int shortReads = 0;
+  uint32_t shortReadBytes = 0;
+  // The sense key a failing command reports (failOpcode, a read beyond the disc: its own).
+  uint8_t failSenseKey = 0x3;
+
   std::vector<std::vector<uint8_t>> commands;  // every CDB received, in order
+  uint32_t transferred = 0;
+  std::array<uint8_t, 18> sense{};
 
  private:
   DeviceAnswer Read(const uint8_t* cdb, uint8_t* data, uint32_t length);
+  DeviceAnswer Fail(uint8_t senseKey, uint8_t asc);
+  bool HitsBadSector(uint32_t lba, uint32_t blocks);
   std::unique_ptr<CImageDrive> image_;
 };
 
 bool IsAligned16(const void* p);
+
+// Has every read of `device` come back 29 sectors short with good status, and checks that
+// `drive` keeps only the sectors that came.
+void ExpectOnlyDeliveredSectorsKept(CDiscDrive& drive, FakeScsiDevice& device);
 
 }  // namespace reelout::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "tests/drive/fake_scsi_device.h"
@@ -29,19 +30,21 @@ TEST(ImageDriveReads, ReadsWithinTheImage) {
   EXPECT_EQ(drive.unreadSectors, 0u);
 }
 
-TEST(ImageDriveReads, ReadsBeyondTheEndLeaveTheBufferAndCountTheSectors) {
+TEST(ImageDriveReads, SectorsBeyondTheEndAreZerosAndCounted) {
   TestImage image("image_end.iso", 100);
   CImageDrive drive(image.Path());
   struct Case {
     const char* name;
     int operation;  // 0 ReadSector, 1 Read32Sectors, 2 ReadSectors
     uint32_t lba, count;
+    uint32_t delivered;  // sectors from lba that are data; zeros behind them
     uint64_t unread;
   };
   const Case cases[] = {
-      {"one sector past the end", 0, 100, 1, 1},  {"32 sectors overlapping the end", 1, 69, 32, 32},
-      {"a few overlapping the end", 2, 95, 6, 6}, {"LBA near 2^32", 2, 0xFFFFFFFF, 2, 2},
-      {"count beyond the buffer", 2, 0, 40, 40},
+      {"one sector past the end", 0, 100, 1, 0, 1},
+      {"32 sectors overlapping the end", 1, 69, 32, 31, 1},
+      {"a few overlapping the end", 2, 95, 6, 5, 1},
+      {"LBA near 2^32", 2, 0xFFFFFFFF, 2, 0, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,13 +58,42 @@ TEST(ImageDriveReads, ReadsBeyondTheEndLeaveTheBufferAndCountTheSectors) {
           return drive.ReadSectors(lba, count);
       }
     };
-    const uint8_t* good = read(20, c.count > 32 ? 2 : c.count);
-    std::vector<uint8_t> kept(good, good + kSectorSize);
+    const uint8_t* good = read(20, c.count);
     drive.unreadSectors = 0;
     EXPECT_EQ(read(c.lba, c.count), good);
-    EXPECT_EQ(std::memcmp(good, kept.data(), kept.size()), 0);
+    if (c.delivered) {
+      EXPECT_EQ(FirstWord(good + (c.delivered - 1) * kSectorSize), 99u);
+    }
+    for (uint32_t i = c.delivered; i < c.count; ++i) {
+      EXPECT_EQ(std::vector<uint8_t>(good + i * kSectorSize, good + (i + 1) * kSectorSize),
+                std::vector<uint8_t>(kSectorSize, 0))
+          << "sector " << i;
+    }
     EXPECT_EQ(drive.unreadSectors, c.unread);
+    EXPECT_EQ(drive.firstUnreadLbas[0], c.lba + c.delivered);
   }
+  // More than the buffer holds is not read at all.
+  const uint8_t* kept = drive.ReadSectors(20, 2);
+  drive.unreadSectors = 0;
+  EXPECT_EQ(drive.ReadSectors(0, 40), kept);
+  EXPECT_EQ(FirstWord(kept), 20u);
+  EXPECT_EQ(drive.unreadSectors, 40u);
+}
+
+TEST(ImageDriveReads, AnImageThatShrinksWhileReadGivesZerosAndCountsThem) {
+  TestImage image("image_shrinks.iso", 100);
+  CImageDrive drive(image.Path());
+  ASSERT_TRUE(drive.IsReady());
+  EXPECT_EQ(FirstWord(drive.Read32Sectors(40)), 40u);
+  std::filesystem::resize_file(image.Path(), 50 * kSectorSize);
+  const uint8_t* sectors = drive.Read32Sectors(40);
+  EXPECT_EQ(FirstWord(sectors + 9 * kSectorSize), 49u);
+  // The earlier read's data is not served again.
+  EXPECT_EQ(std::vector<uint8_t>(sectors + 10 * kSectorSize, sectors + 32 * kSectorSize),
+            std::vector<uint8_t>(22 * kSectorSize, 0));
+  EXPECT_EQ(drive.unreadSectors, 22u);
+  EXPECT_EQ(drive.firstUnreadLbas[0], 50u);
+  EXPECT_EQ(drive.firstUnreadLbas[4], 54u);
 }
 
 }  // namespace

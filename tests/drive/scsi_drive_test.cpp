@@ -34,18 +34,24 @@ class DirectDrive : public ScsiDrive {
   bool connected = true;
 
  protected:
-  ScsiResult SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                         uint32_t timeoutSeconds) override {
+  ScsiReply SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                        uint32_t timeoutSeconds) override {
     sent.push_back({length, timeoutSeconds, testing::IsAligned16(data)});
-    if (!connected) return ScsiResult::kNotSent;
+    ScsiReply reply;
+    if (!connected) return reply;
     switch (device_.Execute(cdb.bytes.data(), data, length)) {
       case DeviceAnswer::kGood:
-        return ScsiResult::kOk;
+        reply.result = ScsiResult::kOk;
+        reply.transferred = device_.transferred;
+        break;
       case DeviceAnswer::kCheckCondition:
-        return ScsiResult::kFailed;
+        reply.result = ScsiResult::kFailed;
+        reply.senseKey = SenseKey(device_.sense.data(), device_.sense.size());
+        break;
       default:
-        return ScsiResult::kNotSent;
+        break;
     }
+    return reply;
   }
 
  private:
@@ -113,40 +119,69 @@ TEST_F(ScsiDriveTest, ReadsGoThroughAlignedBuffersOfTheirOwn) {
   EXPECT_EQ(drive.unreadSectors, 0u);
 }
 
-TEST_F(ScsiDriveTest, FailedReadKeepsTheLastDataAndCountsTheSectors) {
+TEST_F(ScsiDriveTest, SectorsNotDeliveredAreZerosAndCounted) {
   struct Case {
     const char* name;
     uint32_t lba, count;
-    bool failRead;
+    int shortReads;  // reads that deliver less than a sector with good status
+    bool connected;
+    bool zeros;  // the buffer holds zeros (else: as it was)
     uint64_t unread;
+    uint32_t firstUnread;
   };
   const Case cases[] = {
-      {"beyond the end", 199, 2, false, 2},
-      {"device error", 20, 1, true, 1},
-      {"more than 32 sectors", 20, 33, false, 33},
-      {"count 0 transfers nothing", 20, 0, false, 0},
-      {"only the low 8 bits count", 20, 256, false, 0},
+      {"device error", 20, 1, 0, true, true, 1, 20},
+      {"short transfer", 20, 32, 1000, true, true, 32, 20},
+      {"no device: nothing sent", 20, 4, 0, false, false, 4, 20},
+      {"more than 32 sectors", 20, 33, 0, true, false, 33, 20},
+      {"count 0 transfers nothing", 20, 0, 0, true, false, 0, 0},
+      {"only the low 8 bits count", 20, 256, 0, true, false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const uint8_t* before = drive.ReadSectors(50, 2);
     std::vector<uint8_t> kept(before, before + 2 * kSectorSize);
-    device.failOpcode = c.failRead ? 0x28 : -1;
+    if (c.shortReads) {
+      device.shortReads = c.shortReads;
+      device.shortReadBytes = kSectorSize - 1;
+    } else if (c.count == 1) {
+      device.badSectors = {c.lba};
+    }
+    drive.connected = c.connected;
     drive.unreadSectors = 0;
-    drive.sent.clear();
     const uint8_t* after = drive.ReadSectors(c.lba, c.count);
     EXPECT_EQ(after, before);
-    EXPECT_EQ(std::memcmp(after, kept.data(), kept.size()), 0);
+    if (c.zeros) {
+      EXPECT_EQ(std::vector<uint8_t>(after, after + c.count * kSectorSize),
+                std::vector<uint8_t>(c.count * kSectorSize, 0));
+    } else {
+      EXPECT_EQ(std::memcmp(after, kept.data(), kept.size()), 0);
+    }
     EXPECT_EQ(drive.unreadSectors, c.unread);
-    device.failOpcode = -1;
+    if (c.unread) {
+      EXPECT_EQ(drive.firstUnreadLbas[0], c.firstUnread);
+    }
+    device = FakeScsiDevice(image.Path());
+    drive.connected = true;
   }
-  // A count of 0 (or 256) sends nothing at all.
-  EXPECT_TRUE(drive.sent.empty());
 }
 
-TEST_F(ScsiDriveTest, FailedReadSectorKeepsTheSectorReadLast) {
+TEST_F(ScsiDriveTest, ShortTransferDeliversOnlyWhatCame) {
+  // The stale bytes behind a short transfer never pass for data.
+  drive.Read32Sectors(100);
+  device.shortReads = 1;
+  device.shortReadBytes = 20 * kSectorSize + 100;
+  drive.unreadSectors = 0;
+  const uint8_t* sectors = drive.Read32Sectors(40);
+  EXPECT_EQ(FirstWord(sectors + 19 * kSectorSize), 59u);
+  EXPECT_EQ(sectors[20 * kSectorSize], 0);
+  EXPECT_EQ(drive.unreadSectors, 12u);
+  EXPECT_EQ(drive.firstUnreadLbas[0], 60u);
+}
+
+TEST_F(ScsiDriveTest, NoDeviceLeavesTheSectorReadLast) {
   const uint8_t* sector = drive.ReadSector(30);
-  device.failOpcode = 0x28;
+  drive.connected = false;
   EXPECT_EQ(drive.ReadSector(31), sector);
   EXPECT_EQ(FirstWord(sector), 30u);
   EXPECT_EQ(sector[100], 30);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -52,11 +53,16 @@ class FakeSgSystem : public SgSystem {
     auto* data = static_cast<uint8_t*>(request.dxferp);
     switch (devices[it->second]->Execute(request.cmdp, data, request.dxfer_len)) {
       case DeviceAnswer::kGood:
+        request.resid = static_cast<int>(request.dxfer_len - devices[it->second]->transferred);
         break;
-      case DeviceAnswer::kCheckCondition:
+      case DeviceAnswer::kCheckCondition: {
         request.status = kCheckCondition;
         request.driver_status = 0x08;
+        const auto& sense = devices[it->second]->sense;
+        request.sb_len_wr = static_cast<unsigned char>(std::min<size_t>(request.mx_sb_len, 18));
+        std::memcpy(request.sbp, sense.data(), request.sb_len_wr);
         break;
+      }
       case DeviceAnswer::kNoAnswer:
         request.host_status = kDidTimeOut;
         break;
@@ -188,6 +194,12 @@ TEST_F(SgDriveTest, WhatCountsAsFailed) {
     drive->Read32Sectors(0);
     EXPECT_EQ(drive->unreadSectors, c.select && !c.neverAnswers ? 0u : 32u);
   }
+}
+
+TEST_F(SgDriveTest, ResidueOfAGoodTransferIsNotData) {
+  system->devices = {{"/dev/sr0", &dvd}};
+  ASSERT_TRUE(drive->SelectDevice("/dev/sr0"));
+  testing::ExpectOnlyDeliveredSectorsKept(*drive, dvd);
 }
 
 TEST_F(SgDriveTest, ClosingTheSelectedDeviceLeavesEveryCommandRejected) {

@@ -72,6 +72,13 @@ class FakeSptiSystem : public SptiSystem {
       answer = device.Execute(r.header.cdb, static_cast<uint8_t*>(r.header.dataBuffer),
                               r.header.dataTransferLength);
       r.header.scsiStatus = answer == DeviceAnswer::kCheckCondition ? 2 : 0;
+      // The system reports what it transferred and how much sense it returned.
+      r.header.dataTransferLength = answer == DeviceAnswer::kGood ? device.transferred : 0;
+      if (answer == DeviceAnswer::kCheckCondition) {
+        std::memcpy(r.sense, device.sense.data(), r.header.senseInfoLength);
+      } else {
+        r.header.senseInfoLength = 0;
+      }
     }
     return answer != DeviceAnswer::kNoAnswer;
   }
@@ -178,6 +185,12 @@ TEST_F(SptiDriveTest, RequestsForEachCommand) {
     EXPECT_EQ(system->requests[i].transfer, expected[i].transfer);
     EXPECT_EQ(system->requests[i].timeout, expected[i].timeout);
   }
+}
+
+TEST_F(SptiDriveTest, TheReturnedTransferLengthDecidesWhatIsData) {
+  system->devices = {{"\\\\.\\E:", &dvd}};
+  ASSERT_TRUE(drive->SelectDriveLetter('E'));
+  testing::ExpectOnlyDeliveredSectorsKept(*drive, dvd);
 }
 
 TEST_F(SptiDriveTest, LetterWithoutDeviceLeavesTheWrongDiscCheckToTheJob) {
