@@ -76,7 +76,7 @@ std::FILE* Discard() {
 
 void BM_RewriteMovie(benchmark::State& state) {
   VideoRewriter rewriter;
-  rewriter.diagnosticsOut = Discard();
+  rewriter.SetDiagnostics(Discard(), stderr);
   size_t bytes = 0;
   for (const Picture& p : Movie()) bytes += p.size;
   for (auto _ : state) {
@@ -100,7 +100,7 @@ void WriteMovieFile() {
   const char* path = std::getenv("REELOUT_BENCH_M2V");
   if (!path || !*path) return;
   VideoRewriter rewriter;
-  rewriter.diagnosticsOut = Discard();
+  rewriter.SetDiagnostics(Discard(), stderr);
   OutputFile video, pending;
   video.Create(path);
   pending.CreateTemporary();

@@ -58,8 +58,7 @@ Engine::Engine(CDiscDrive& drive, JobUi& ui)
 Engine::~Engine() = default;
 
 void Engine::SetDiagnostics(std::FILE* out, std::FILE* err) {
-  video_->diagnosticsOut = out;
-  video_->diagnosticsErr = err;
+  video_->SetDiagnostics(out, err);
 }
 
 int32_t Engine::ExtractThread(const MovieSelection* selection) {

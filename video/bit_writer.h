@@ -1,10 +1,15 @@
 #pragma once
-// Most-significant-bit-first writer into an OutputFile.
+// Most-significant-bit-first writer bound to one OutputFile.
 //
 // Bits gather in a 64-bit accumulator and go to the file's buffer 32 at a time; the bytes that
 // reach the file are exactly those of a writer that emits each byte as soon as it is complete.
 // Bytes that bypass the bit syntax (start codes, fixed strings) go through WriteBytes, which
 // first drains whole bytes still in the accumulator, so nothing is ever reordered.
+//
+// The rewriter binds one writer to the video file and one to the temporary file of predicted
+// pictures at the start of a movie. Every header ends on a byte boundary and every slice with
+// FlushBits, so a writer is empty whenever the rewriting moves from one file to the other: the
+// bytes are those of one writer that serves both files.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,95 +32,102 @@ struct BitField {
 
 class BitWriter {
  public:
+  BitWriter() = default;
+  explicit BitWriter(OutputFile& file) : file_(&file) {}
+  BitWriter(const BitWriter&) = delete;
+  BitWriter& operator=(const BitWriter&) = delete;
+
+  // Binds the writer to file and empties it, whole bytes too: the start of a movie, whose
+  // files are new.
+  void Start(OutputFile& file) {
+    file_ = &file;
+    accumulator = 0;
+    pendingBits = 0;
+  }
+  OutputFile& File() const { return *file_; }
+
   // Appends the n most significant bits of value taken as a width-bit number.
   // value < 2^width, 0 <= n <= width <= 32.
-  void WriteBits(uint32_t value, int width, int n, OutputFile& file) {
+  void WriteBits(uint32_t value, int width, int n) {
     if (n == 0) return;
     uint64_t bits = (value >> (width - n)) & (~uint64_t{0} >> (64 - n));
     accumulator = accumulator << n | bits;
     pendingBits += n;
-    file_ = &file;
     if (pendingBits >= 32) {
       pendingBits -= 32;
-      file.Put32BigEndian(static_cast<uint32_t>(accumulator >> pendingBits));
+      file_->Put32BigEndian(static_cast<uint32_t>(accumulator >> pendingBits));
     }
   }
+  // A value in its full width.
+  void Put(uint32_t value, int width) { WriteBits(value, width, width); }
 
-  void WriteField(const BitField& field, OutputFile& file) {
+  void WriteField(const BitField& field) {
     int high = field.length > 32 ? field.length - 32 : 0;
-    WriteBits(static_cast<uint32_t>(field.bits >> 32), high, high, file);
-    WriteBits(static_cast<uint32_t>(field.bits), field.length - high, field.length - high, file);
+    WriteBits(static_cast<uint32_t>(field.bits >> 32), high, high);
+    WriteBits(static_cast<uint32_t>(field.bits), field.length - high, field.length - high);
   }
 
-  // Copies the next n bits at the reader unchanged, 32 at a time, and leaves the reader where
-  // it is: the caller has scanned them and skips them after. n >= 0.
-  void CopyBits(const BitReader& from, int n, OutputFile& file) {
+  // Copies n bits of the reader's data from bit `from` on, unchanged and 32 at a time. n >= 0.
+  void CopyBits(const BitReader& reader, size_t from, int n) {
     if (n <= 0) return;
     // In locals: the stores into the file's buffer could otherwise alias the writer's state.
     uint64_t bits = accumulator;
     const int pending = pendingBits;  // each whole word leaves it as it was
-    size_t at = 0;
-    for (; n >= 32; n -= 32, at += 32) {
-      bits = bits << 32 | from.PeekAhead(at) >> 32;
+    OutputFile& file = *file_;
+    for (; n >= 32; n -= 32, from += 32) {
+      bits = bits << 32 | reader.BitsAt(from) >> 32;
       file.Put32BigEndian(static_cast<uint32_t>(bits >> pending));
     }
     accumulator = bits;
-    file_ = &file;
-    if (n > 0) WriteBits(static_cast<uint32_t>(from.PeekAhead(at) >> 32), 32, n, file);
+    if (n > 0) WriteBits(static_cast<uint32_t>(reader.BitsAt(from) >> 32), 32, n);
   }
 
   // Completes the last byte with zero bits and writes it (0x00 when nothing is pending), then
   // one more zero byte when that byte has bit 2 set; empties the writer.
-  void FlushBits(OutputFile& file) {
-    Drain(file);
+  void FlushBits() {
+    Drain();
     auto last = static_cast<uint8_t>(accumulator << (8 - pendingBits));
-    file.PutByte(last);
-    if (last & 0x04) file.PutByte(0x00);
+    file_->PutByte(last);
+    if (last & 0x04) file_->PutByte(0x00);
     accumulator = 0;
     pendingBits = 0;
   }
 
   // Bytes written as they stand; the writer must be byte-aligned (no partial byte pending).
-  void WriteBytes(const uint8_t* data, size_t size, OutputFile& file) {
-    Drain(file);
-    file.Write(data, size);
+  void WriteBytes(const uint8_t* data, size_t size) {
+    Drain();
+    file_->Write(data, size);
   }
   template <size_t N>
-  void WriteBytes(const uint8_t (&data)[N], OutputFile& file) {
-    WriteBytes(data, N, file);
+  void WriteBytes(const uint8_t (&data)[N]) {
+    WriteBytes(data, N);
   }
 
   // Empties the writer: bits short of a byte are dropped, whole bytes still go out.
   void ResetWriter() {
-    if (file_) Drain(*file_);
+    Drain();
     accumulator = 0;
     pendingBits = 0;
-  }
-
-  // Forgets everything, whole bytes too: the start of a movie, whose files are new.
-  void Discard() {
-    accumulator = 0;
-    pendingBits = 0;
-    file_ = nullptr;
   }
 
   // Writes the whole bytes held in the accumulator, keeping a partial byte pending.
-  void Drain(OutputFile& file) {
+  void Drain() {
     while (pendingBits >= 8) {
       pendingBits -= 8;
-      file.PutByte(static_cast<uint8_t>(accumulator >> pendingBits));
+      file_->PutByte(static_cast<uint8_t>(accumulator >> pendingBits));
     }
     accumulator &= (uint64_t{1} << pendingBits) - 1;
   }
 
-  // Bits not yet handed to a file, whole bytes included.
+  // Bits not yet handed to the file, whole bytes included.
   int Pending() const { return pendingBits; }
-
-  uint64_t accumulator = 0;  // the pending bits, in the low pendingBits bits
-  int pendingBits = 0;       // 0 ... 31 between calls
+  // The pending bits, in the low Pending() bits.
+  uint64_t PendingValue() const { return accumulator; }
 
  private:
-  OutputFile* file_ = nullptr;  // the file of the last write, for ResetWriter
+  OutputFile* file_ = nullptr;
+  uint64_t accumulator = 0;  // the pending bits, in the low pendingBits bits
+  int pendingBits = 0;       // 0 ... 31 between calls
 };
 
 // The number of bits needed to write v: the position of its highest set bit, from 1; 0 for 0.

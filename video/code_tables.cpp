@@ -86,6 +86,29 @@ constexpr Def kB1[] = {
     {kMacroblockEscape, "0000 0001 000"},
 };
 
+// Table B.2, macroblock_type in I pictures.
+constexpr Def kB2[] = {
+    {kMacroblockIntra, "1"},
+    {kMacroblockQuant + kMacroblockIntra, "01"},
+};
+
+// Table B.4, macroblock_type in B pictures.
+constexpr int kForward = kMacroblockMotionForward;
+constexpr int kBackward = kMacroblockMotionBackward;
+constexpr Def kB4[] = {
+    {kForward + kBackward, "10"},
+    {kForward + kBackward + kMacroblockPattern, "11"},
+    {kBackward, "010"},
+    {kBackward + kMacroblockPattern, "011"},
+    {kForward, "0010"},
+    {kForward + kMacroblockPattern, "0011"},
+    {kMacroblockIntra, "0001 1"},
+    {kMacroblockQuant + kForward + kBackward + kMacroblockPattern, "0001 0"},
+    {kMacroblockQuant + kForward + kMacroblockPattern, "0000 11"},
+    {kMacroblockQuant + kBackward + kMacroblockPattern, "0000 10"},
+    {kMacroblockQuant + kMacroblockIntra, "0000 01"},
+};
+
 // Table B.9, coded_block_pattern for 4:2:0.
 constexpr Def kB9[] = {
     {60, "111"},         {4, "1101"},         {8, "1100"},         {16, "1011"},
@@ -252,6 +275,8 @@ constexpr Bits kEscape = "0000 01";
 constexpr int kEscapeFieldBits = 18;  // 6-bit run and 12-bit signed level
 
 constexpr auto kB1Definitions = ToDefinitions(kB1);
+constexpr auto kB2Definitions = ToDefinitions(kB2);
+constexpr auto kB4Definitions = ToDefinitions(kB4);
 constexpr auto kB9Definitions = ToDefinitions(kB9);
 constexpr auto kB10Definitions = ToDefinitions(kB10);
 constexpr auto kB12Definitions = ToDefinitions(kB12);
@@ -404,6 +429,8 @@ constexpr std::array<VlcCode, N> BuildCodes(const std::array<VlcDefinition, M>& 
   return codes;
 }
 constexpr auto kIncrementCodes = BuildCodes<34>(kB1Definitions);  // escape left out
+constexpr auto kIntraTypeCodes = BuildCodes<32>(kB2Definitions);
+constexpr auto kBTypeCodes = BuildCodes<32>(kB4Definitions);
 constexpr auto kPatternCodes = BuildCodes<64>(kB9Definitions);
 constexpr auto kMotionCodes = BuildCodes<17>(kB10Definitions);
 constexpr auto kDcSizeLumaCodes = BuildCodes<12>(kB12Definitions);
@@ -443,6 +470,8 @@ constinit const DctRunLookup kDctB14NextRunLookup =
 constinit const DctRunLookup kDctB15RunLookup = BuildDctRunLookup(kB15Lookup, kB15Lookup);
 
 static_assert(Filled(BuildLookup<2048>(kB1Definitions, 0, 0, 11)), "B.1 is not prefix-free");
+static_assert(Filled(BuildLookup<4>(kB2Definitions, 0, 0, 2)), "B.2 is not prefix-free");
+static_assert(Filled(BuildLookup<64>(kB4Definitions, 0, 0, 6)), "B.4 is not prefix-free");
 static_assert(Filled(BuildLookup<512>(kB9Definitions, 0, 0, 9)), "B.9 is not prefix-free");
 static_assert(Filled(BuildLookup<512>(kB10Definitions, 0, 1, 9)), "B.10 is not prefix-free");
 static_assert(Filled(BuildLookup<32>(kB12Definitions, 0, 0, 5)), "B.12 is not prefix-free");
@@ -455,6 +484,12 @@ static_assert(Filled(kB15Lookup), "B.15 clash");
 
 std::span<const VlcDefinition> MacroblockAddressIncrementDefinitions() {
   return kB1Definitions;
+}
+std::span<const VlcDefinition> IntraMacroblockTypeDefinitions() {
+  return kB2Definitions;
+}
+std::span<const VlcDefinition> BMacroblockTypeDefinitions() {
+  return kB4Definitions;
 }
 std::span<const VlcDefinition> CodedBlockPatternDefinitions() {
   return kB9Definitions;
@@ -479,6 +514,12 @@ VlcCode MacroblockAddressIncrementCode(int increment) {
 VlcCode MacroblockEscapeCode() {
   const VlcDefinition& escape = kB1Definitions.back();
   return {escape.code, escape.length};
+}
+VlcCode IntraMacroblockTypeCode(int flags) {
+  return CodeOf(kIntraTypeCodes, flags);
+}
+VlcCode BMacroblockTypeCode(int flags) {
+  return CodeOf(kBTypeCodes, flags);
 }
 VlcCode MotionCode(int magnitude) {
   return CodeOf(kMotionCodes, magnitude);

@@ -39,10 +39,20 @@ enum class DctTable { kB14, kB15 };
 // B.1 increments 1 ... 33, then macroblock_escape with value kMacroblockEscape.
 inline constexpr int kMacroblockEscape = 34;
 std::span<const VlcDefinition> MacroblockAddressIncrementDefinitions();
-std::span<const VlcDefinition> CodedBlockPatternDefinitions();  // B.9, patterns 0 ... 63
-std::span<const VlcDefinition> MotionCodeDefinitions();         // B.10, magnitudes 0 ... 16
-std::span<const VlcDefinition> DcSizeLumaDefinitions();         // B.12, sizes 0 ... 11
-std::span<const VlcDefinition> DcSizeChromaDefinitions();       // B.13, sizes 0 ... 11
+// macroblock_type as the sum of the flags it sets: B.2 in I pictures, B.4 in B pictures.
+enum MacroblockTypeFlag : int {
+  kMacroblockIntra = 1,
+  kMacroblockPattern = 2,
+  kMacroblockMotionBackward = 4,
+  kMacroblockMotionForward = 8,
+  kMacroblockQuant = 16,
+};
+std::span<const VlcDefinition> IntraMacroblockTypeDefinitions();  // B.2
+std::span<const VlcDefinition> BMacroblockTypeDefinitions();      // B.4
+std::span<const VlcDefinition> CodedBlockPatternDefinitions();    // B.9, patterns 0 ... 63
+std::span<const VlcDefinition> MotionCodeDefinitions();           // B.10, magnitudes 0 ... 16
+std::span<const VlcDefinition> DcSizeLumaDefinitions();           // B.12, sizes 0 ... 11
+std::span<const VlcDefinition> DcSizeChromaDefinitions();         // B.13, sizes 0 ... 11
 // B.14 or B.15 (run, level) codes. B.14's (0, 1) is listed in its later-coefficient form '11';
 // its first-coefficient form '1' is DctCode(kB14, 0, 1, true).
 std::span<const DctDefinition> DctDefinitions(DctTable table);
@@ -125,6 +135,8 @@ struct VlcCode {
 
 VlcCode MacroblockAddressIncrementCode(int increment);  // 1 ... 33; escapes are the caller's
 VlcCode MacroblockEscapeCode();                         // '00000001000'
+VlcCode IntraMacroblockTypeCode(int flags);             // B.2; flags as MacroblockTypeFlag
+VlcCode BMacroblockTypeCode(int flags);                 // B.4
 VlcCode MotionCode(int magnitude);                      // 0 ... 16, sign bit not included
 VlcCode DcSizeLumaCode(int size);                       // 0 ... 11
 VlcCode DcSizeChromaCode(int size);                     // 0 ... 11

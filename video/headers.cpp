@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "video/game_syntax.h"
 #include "video/quantiser_matrices.h"
 
 namespace reelout {
@@ -42,18 +43,14 @@ constexpr uint32_t kPlaceholderBitRate = 17280;      // 6 912 000 bit/s
 constexpr uint32_t kVbvBufferSizeValue = 24;
 constexpr uint32_t kMaxBitRateValue = (1u << 18) - 1;
 
-void Put(BitWriter& writer, OutputFile& file, uint32_t value, int width) {
-  writer.WriteBits(value, width, width, file);
-}
-
 // bit_rate_value, marker_bit, vbv_buffer_size_value, constrained_parameters_flag 0,
 // load_intra_quantiser_matrix 0, load_non_intra_quantiser_matrix 1: the sequence header's
 // bytes 8 to 11.
-void PutBitRateWord(BitWriter& writer, OutputFile& file, uint32_t bitRateValue) {
-  Put(writer, file, bitRateValue, 18);
-  Put(writer, file, 1, 1);
-  Put(writer, file, kVbvBufferSizeValue, 10);
-  Put(writer, file, 0b001, 3);
+void PutBitRateWord(BitWriter& writer, uint32_t bitRateValue) {
+  writer.Put(bitRateValue, 18);
+  writer.Put(1, 1);
+  writer.Put(kVbvBufferSizeValue, 10);
+  writer.Put(0b001, 3);
 }
 
 uint32_t SampleCount(int macroblocks) {
@@ -62,68 +59,66 @@ uint32_t SampleCount(int macroblocks) {
 
 }  // namespace
 
-void WriteSequenceHeader(BitWriter& writer, OutputFile& file, int widthMb, int heightMb,
-                         bool isPal) {
+void WriteSequenceHeader(BitWriter& writer, int widthMb, int heightMb, bool isPal) {
   uint32_t width = SampleCount(widthMb) & 0xFFF;
   uint32_t height = SampleCount(heightMb) & 0xFFF;
-  bool wide = widthMb == 40;
+  bool wide = widthMb == kWideWidthMb;
   writer.ResetWriter();
-  writer.WriteBytes(kSequenceHeaderCode, file);
-  Put(writer, file, width, 12);
-  Put(writer, file, height, 12);
-  Put(writer, file, wide ? 1 : 2, 4);   // square samples, or 4:3 display
-  Put(writer, file, isPal ? 3 : 4, 4);  // 25 Hz, or 30000/1001 Hz
-  PutBitRateWord(writer, file, wide ? kPlaceholderBitRateWide : kPlaceholderBitRate);
-  writer.WriteBytes(kNonIntraQuantiserMatrix.data(), kNonIntraQuantiserMatrix.size(), file);
-  writer.WriteBytes(kSequenceExtension, file);
+  writer.WriteBytes(kSequenceHeaderCode);
+  writer.Put(width, 12);
+  writer.Put(height, 12);
+  writer.Put(wide ? 1 : 2, 4);   // square samples, or 4:3 display
+  writer.Put(isPal ? 3 : 4, 4);  // 25 Hz, or 30000/1001 Hz
+  PutBitRateWord(writer, wide ? kPlaceholderBitRateWide : kPlaceholderBitRate);
+  writer.WriteBytes(kNonIntraQuantiserMatrix.data(), kNonIntraQuantiserMatrix.size());
+  writer.WriteBytes(kSequenceExtension);
   writer.ResetWriter();
-  writer.WriteBytes(isPal ? kDisplayExtensionPal : kDisplayExtensionNtsc, file);
-  Put(writer, file, width, 14);
-  Put(writer, file, 1, 1);
-  Put(writer, file, height, 14);
-  Put(writer, file, 0, 3);
+  writer.WriteBytes(isPal ? kDisplayExtensionPal : kDisplayExtensionNtsc);
+  writer.Put(width, 14);
+  writer.Put(1, 1);
+  writer.Put(height, 14);
+  writer.Put(0, 3);
 }
 
-void WriteGopHeader(BitWriter& writer, OutputFile& file, uint32_t t) {
+void WriteGopHeader(BitWriter& writer, uint32_t t) {
   // The time code counts 30 pictures a second in every edition.
-  writer.WriteBytes(kGroupStartCode, file);
+  writer.WriteBytes(kGroupStartCode);
   writer.ResetWriter();
-  Put(writer, file, 0, 1);                    // drop_frame_flag
-  Put(writer, file, (t / 108000) & 0x1F, 5);  // hours
-  Put(writer, file, (t % 108000) / 1800, 6);  // minutes
-  Put(writer, file, 1, 1);                    // marker_bit
-  Put(writer, file, (t % 1800) / 30, 6);      // seconds
-  Put(writer, file, t % 30, 6);               // pictures
-  Put(writer, file, 0, 7);                    // closed_gop, broken_link, 5 zero bits
+  writer.Put(0, 1);                    // drop_frame_flag
+  writer.Put((t / 108000) & 0x1F, 5);  // hours
+  writer.Put((t % 108000) / 1800, 6);  // minutes
+  writer.Put(1, 1);                    // marker_bit
+  writer.Put((t % 1800) / 30, 6);      // seconds
+  writer.Put(t % 30, 6);               // pictures
+  writer.Put(0, 7);                    // closed_gop, broken_link, 5 zero bits
 }
 
-void WriteIntraPictureHeader(BitWriter& writer, OutputFile& file, uint32_t temporalReference,
+void WriteIntraPictureHeader(BitWriter& writer, uint32_t temporalReference,
                              int activeDcPrecisionFlag) {
   writer.ResetWriter();
-  writer.WriteBytes(kPictureStartCode, file);
-  Put(writer, file, temporalReference % 1024, 10);
-  Put(writer, file, 1, 3);        // picture_coding_type: intra
-  Put(writer, file, 0xFFFF, 16);  // vbv_delay
-  Put(writer, file, 0, 3);        // extra_bit_picture, 2 zero bits
-  writer.WriteBytes(activeDcPrecisionFlag ? kIntraCodingExtension10Bit : kIntraCodingExtension8Bit,
-                    file);
+  writer.WriteBytes(kPictureStartCode);
+  writer.Put(temporalReference % 1024, 10);
+  writer.Put(1, 3);        // picture_coding_type: intra
+  writer.Put(0xFFFF, 16);  // vbv_delay
+  writer.Put(0, 3);        // extra_bit_picture, 2 zero bits
+  writer.WriteBytes(activeDcPrecisionFlag ? kIntraCodingExtension10Bit : kIntraCodingExtension8Bit);
 }
 
-void WritePredictedPictureHeader(BitWriter& writer, OutputFile& file, uint32_t temporalReference,
+void WritePredictedPictureHeader(BitWriter& writer, uint32_t temporalReference,
                                  int activeDcPrecisionFlag) {
   writer.ResetWriter();
-  writer.WriteBytes(kPictureStartCode, file);
-  Put(writer, file, temporalReference % 1024, 10);
-  Put(writer, file, 3, 3);        // picture_coding_type: bidirectionally predictive
-  Put(writer, file, 0xFFFF, 16);  // vbv_delay
-  Put(writer, file, 0x77, 8);     // full_pel and f_code 7, forward and backward
-  Put(writer, file, 0, 3);        // extra_bit_picture, 2 zero bits
-  writer.WriteBytes(
-      activeDcPrecisionFlag ? kPredictedCodingExtension10Bit : kPredictedCodingExtension8Bit, file);
+  writer.WriteBytes(kPictureStartCode);
+  writer.Put(temporalReference % 1024, 10);
+  writer.Put(3, 3);        // picture_coding_type: bidirectionally predictive
+  writer.Put(0xFFFF, 16);  // vbv_delay
+  writer.Put(0x77, 8);     // full_pel and f_code 7, forward and backward
+  writer.Put(0, 3);        // extra_bit_picture, 2 zero bits
+  writer.WriteBytes(activeDcPrecisionFlag ? kPredictedCodingExtension10Bit
+                                          : kPredictedCodingExtension8Bit);
 }
 
-void WriteSequenceEnd(BitWriter& writer, OutputFile& file) {
-  writer.WriteBytes(kSequenceEndCode, file);
+void WriteSequenceEnd(BitWriter& writer) {
+  writer.WriteBytes(kSequenceEndCode);
 }
 
 uint32_t AverageBitRateValue(uint64_t fileSize, uint32_t n) {
@@ -136,12 +131,13 @@ uint32_t AverageBitRateValue(uint64_t fileSize, uint32_t n) {
   return static_cast<uint32_t>(rate);
 }
 
-void PatchBitRate(BitWriter& writer, OutputFile& file, uint32_t n) {
+void PatchBitRate(BitWriter& writer, uint32_t n) {
   writer.ResetWriter();
+  OutputFile& file = writer.File();
   uint64_t size = file.Position();
   file.Seek(8);
-  PutBitRateWord(writer, file, AverageBitRateValue(size, n));
-  writer.Drain(file);
+  PutBitRateWord(writer, AverageBitRateValue(size, n));
+  writer.Drain();
   file.Seek(size);
 }
 

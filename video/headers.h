@@ -4,32 +4,30 @@
 // the first sequence header at the end of a movie.
 //
 // Start codes and fixed byte strings go through BitWriter::WriteBytes; every header ends on a
-// byte boundary.
+// byte boundary. Each goes to the file that the writer is bound to.
 
 #include <cstdint>
 
-#include "engine/output_file.h"
 #include "video/bit_writer.h"
 
 namespace reelout {
 
 // The picture (border included) is widthMb + 4 by heightMb + 4 macroblocks; both at most 127.
-void WriteSequenceHeader(BitWriter& writer, OutputFile& file, int widthMb, int heightMb,
-                         bool isPal);
+void WriteSequenceHeader(BitWriter& writer, int widthMb, int heightMb, bool isPal);
 // t: the number, in display order within the movie, of the group's first picture.
-void WriteGopHeader(BitWriter& writer, OutputFile& file, uint32_t t);
-void WriteIntraPictureHeader(BitWriter& writer, OutputFile& file, uint32_t temporalReference,
+void WriteGopHeader(BitWriter& writer, uint32_t t);
+void WriteIntraPictureHeader(BitWriter& writer, uint32_t temporalReference,
                              int activeDcPrecisionFlag);
-void WritePredictedPictureHeader(BitWriter& writer, OutputFile& file, uint32_t temporalReference,
+void WritePredictedPictureHeader(BitWriter& writer, uint32_t temporalReference,
                                  int activeDcPrecisionFlag);
-void WriteSequenceEnd(BitWriter& writer, OutputFile& file);
+void WriteSequenceEnd(BitWriter& writer);
 
 // The average bit rate of the whole file for n pictures, in units of 400 bit/s, as
 // bit_rate_value allows it (1 ... 2^18 - 1).
 uint32_t AverageBitRateValue(uint64_t fileSize, uint32_t n);
-// Overwrites bytes 8 to 11 of file (the first sequence header's bit rate and the fields that
-// share its bytes); the file's length is its write position. The caller makes sure that a
-// sequence header lies at byte 0 and that n is not 0. Leaves the position at the file's end.
-void PatchBitRate(BitWriter& writer, OutputFile& file, uint32_t n);
+// Overwrites bytes 8 to 11 of the writer's file (the first sequence header's bit rate and the
+// fields that share its bytes); the file's length is its write position. The caller makes sure that
+// a sequence header lies at byte 0 and that n is not 0. Leaves the position at the file's end.
+void PatchBitRate(BitWriter& writer, uint32_t n);
 
 }  // namespace reelout

@@ -14,21 +14,12 @@ namespace {
 // it cannot overflow however long the damaged data is.
 constexpr int kMaxIncrement = 1 << 20;
 
-// PeekBits as one load and a byte swap; the reader's padding makes the four bytes at bytePos
-// readable wherever it stands.
-uint32_t Peek(const BitReader& reader, int n) {
-  uint32_t window;
-  std::memcpy(&window, reader.bytePos, sizeof window);
-  if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap32(window);
-  return (window << reader.bitPos) >> (32 - n);
-}
-
 void Write(ElementContext& c, VlcCode code) {
-  c.writer.WriteBits(code.code, code.length, code.length, *c.out);
+  c.writer.WriteBits(code.code, code.length, code.length);
 }
 
 void WriteField(ElementContext& c, uint32_t value, int width) {
-  c.writer.WriteBits(value, width, width, *c.out);
+  c.writer.Put(value, width);
 }
 
 struct DcSize {
@@ -56,15 +47,15 @@ VlcCode DcSizeCode(int component, int size) {
 }
 
 void RecodeDc(ElementContext& c, int component) {
-  DcSize s = DcSizeOf(Peek(c.reader, 10), component == 0);
+  DcSize s = DcSizeOf(c.reader.PeekBits(10), component == 0);
   int n = s.codeLength + s.size;
-  uint32_t bits = Peek(c.reader, n);
+  uint32_t bits = c.reader.PeekBits(n);
   c.reader.SkipBits(n);
   int32_t old = c.dcPredictor[component];
   c.dcPredictor[component] = old + DcDifferential(bits & ((1u << s.size) - 1), s.size);
   if (old == c.dcReset) {
     // The decoder's predictor and the game's agree: the input bits say it already.
-    c.writer.WriteBits(bits, n, n, *c.out);
+    c.writer.Put(bits, n);
     return;
   }
   int32_t d = c.dcPredictor[component] - c.dcReset;
@@ -73,7 +64,7 @@ void RecodeDc(ElementContext& c, int component) {
     const char* text =
         component == 0 ? (d < 0 ? "no match luminance : mod < 0\n" : "no match luminance\n")
                        : (d < 0 ? "no match chrominance : mod < 0\n" : "no match chrominance\n");
-    std::fputs(text, c.diagnostics);
+    std::fputs(text, c.diagnostics.err);
     return;
   }
   Write(c, DcSizeCode(component, size));
@@ -81,52 +72,10 @@ void RecodeDc(ElementContext& c, int component) {
   WriteField(c, static_cast<uint32_t>(d < 0 ? d + (1 << size) - 1 : d), size);
 }
 
-// The scanning view of the reader: the next 56 to 63 bits in a register, topped up after every
-// element without a branch, so that finding an element's end never waits on a refill
-// decision. Loads never start past the reader's end, whose padding supplies the eight bytes;
-// beyond the end everything reads as zeros, as it does for the reader.
-class BitCache {
- public:
-  // One load: of the 57 exact bits at the reader, the first seven bytes' worth are kept, so
-  // that the first refill finds whole bytes to add.
-  explicit BitCache(const BitReader& reader)
-      : bits_(reader.PeekAhead(0) & ~uint64_t{0xFF}),
-        count_(56 - static_cast<int>(reader.bitPos)),
-        next_(7),
-        base_(reader.bytePos),
-        end_(static_cast<size_t>(reader.Limit() - reader.bytePos)) {}
-
-  uint32_t Peek24() const { return static_cast<uint32_t>(bits_ >> 40); }
-  // n at most 24; then Refill before the next peek.
-  void Skip(int n) {
-    bits_ <<= n;
-    count_ -= n;
-  }
-  void Refill() {
-    uint64_t word;
-    std::memcpy(&word, base_ + std::min(next_, end_), sizeof word);
-    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-    bits_ |= word >> count_;
-    next_ += static_cast<size_t>((63 - count_) >> 3);
-    count_ |= 56;
-  }
-  // Bits consumed since the reader's position at the start.
-  int Consumed(const BitReader& reader) const {
-    return static_cast<int>(next_ * 8) - count_ - static_cast<int>(reader.bitPos);
-  }
-
- private:
-  uint64_t bits_;  // left-aligned; the top bit is the next unread one
-  int count_;      // valid bits in bits_
-  size_t next_;    // the next byte to load, counted from base_
-  const uint8_t* base_;
-  size_t end_;  // the reader's end, counted from base_
-};
-
 // One B.10 motion code with its sign, from one look at the first bit, the nine after it and
 // the sign bit.
-int ReadMotionCodeFrom(BitCache& in, std::FILE* diagnostics) {
-  uint32_t peek = in.Peek24() >> 13;
+int ReadMotionCodeFrom(BitReader& in, std::FILE* diagnostics) {
+  uint32_t peek = in.PeekBits(11);
   int n = 1;
   int code = 0;
   if (!(peek >> 10)) {
@@ -139,8 +88,7 @@ int ReadMotionCodeFrom(BitCache& in, std::FILE* diagnostics) {
       code = negative ? -e.value : e.value;
     }
   }
-  in.Skip(n);
-  in.Refill();
+  in.SkipBits(n);
   return code;
 }
 
@@ -180,7 +128,7 @@ void WriteMotionVector(ElementContext& c, int x, int y, const BitField& before) 
   BitField field = before;
   AppendMotionDelta(field, dx);
   AppendMotionDelta(field, dy);
-  c.writer.WriteField(field, *c.out);
+  c.writer.WriteField(field);
 }
 
 // The two kinds of block, as compile-time constants of the coefficient loop.
@@ -204,20 +152,20 @@ struct NonIntraBlock {
 };
 
 // A run of elements that are copied unchanged. Each is scanned only for where it ends (and a
-// DC differential for its predictor); Finish then writes the whole run as one span of bits and
-// moves the reader past it, so a copied element costs a look-up and a skip but no write.
+// DC differential for its predictor), on a copy of the reader in locals; Finish then writes the
+// whole run as one span of bits and hands the reader back, so a copied element costs a look-up
+// and a skip but no write.
 class CopiedRun {
  public:
-  explicit CopiedRun(ElementContext& c) : c_(c), in_(c.reader) {}
+  explicit CopiedRun(ElementContext& c) : c_(c), in_(c.reader), start_(in_.Position()) {}
 
   // dct_dc_size and dct_dc_differential; the predictor follows the game's differential.
   void Dc(int component) {
-    uint32_t peek = in_.Peek24();
+    uint32_t peek = in_.PeekBits(24);
     DcSize s = DcSizeOf(peek >> 14, component == 0);
     int n = s.codeLength + s.size;
     c_.dcPredictor[component] += DcDifferential((peek >> (24 - n)) & ((1u << s.size) - 1), s.size);
-    in_.Skip(n);
-    in_.Refill();
+    in_.SkipBits(n);
   }
 
   // The coefficient codes through end_of_block. Short codes go several at a look; any other
@@ -228,24 +176,22 @@ class CopiedRun {
     const DctRunLookup* runs = &Block::kFirstRuns;
     const DctLookup* table = &Block::kFirst;
     for (int count = 0;;) {
-      uint32_t peek = in_.Peek24();
+      uint32_t peek = in_.PeekBits(24);
       DctRunEntry r = (*runs)[peek >> (24 - kDctRunBits)];
       if (r.length != 0 && count + r.codes <= Block::kMaxCodes) {
-        in_.Skip(r.length);
-        in_.Refill();
+        in_.SkipBits(r.length);
         if (r.endsBlock) return;
         count += r.codes;
       } else {
         DctEntry e = LookUpDct(*table, peek >> 8);
         if (e.kind == DctKind::kInvalid) {
-          std::fputs(Block::kInvalidText, c_.diagnostics);
+          std::fputs(Block::kInvalidText, c_.diagnostics.err);
           return;
         }
-        in_.Skip(e.copyLength);
-        in_.Refill();
+        in_.SkipBits(e.copyLength);
         if (e.kind == DctKind::kEndOfBlock) return;
         if (++count == Block::kMaxCodes + 1) {
-          std::fputs(Block::kBoundsText, c_.diagnostics);
+          std::fputs(Block::kBoundsText, c_.diagnostics.err);
           return;
         }
       }
@@ -256,27 +202,29 @@ class CopiedRun {
 
   // The pattern; 0 with a message for nine zero bits, of which nothing is consumed.
   int CodedBlockPattern() {
-    VlcEntry e = kCodedBlockPatternLookup[in_.Peek24() >> 15];
+    VlcEntry e = kCodedBlockPatternLookup[in_.PeekBits(9)];
     if (e.length == 0) {
-      std::fputs("Invalid coded_block_pattern code\n", c_.diagnostics);
+      std::fputs("Invalid coded_block_pattern code\n", c_.diagnostics.err);
       return 0;
     }
-    in_.Skip(e.length);
-    in_.Refill();
+    in_.SkipBits(e.length);
     return e.value;
   }
 
   void Finish() {
-    int n = in_.Consumed(c_.reader);
-    c_.writer.CopyBits(c_.reader, n, *c_.out);
-    c_.reader.SkipBits(n);
+    c_.writer.CopyBits(in_, start_, static_cast<int>(in_.Position() - start_));
+    c_.reader = in_;
   }
   // A new run from where the reader stands now.
-  void Restart() { in_ = BitCache(c_.reader); }
+  void Restart() {
+    in_ = c_.reader;
+    start_ = in_.Position();
+  }
 
  private:
   ElementContext& c_;
-  BitCache in_;
+  BitReader in_;
+  size_t start_;  // where the run began, in bits of the reader's data
 };
 
 }  // namespace
@@ -292,9 +240,9 @@ void ResetMotionPredictors(ElementContext& c) {
 int ReadEscapedMacroblockAddressIncrement(ElementContext& c) {
   int total = 0;
   for (;;) {
-    VlcEntry e = kMacroblockAddressIncrementLookup[Peek(c.reader, 11)];
+    VlcEntry e = kMacroblockAddressIncrementLookup[c.reader.PeekBits(11)];
     if (e.length == 0) {
-      std::fputs("Invalid macroblock_address_increment code\n", c.diagnostics);
+      std::fputs("Invalid macroblock_address_increment code\n", c.diagnostics.err);
       return -1;
     }
     c.reader.SkipBits(e.length);
@@ -303,10 +251,14 @@ int ReadEscapedMacroblockAddressIncrement(ElementContext& c) {
   }
 }
 
-void WriteMacroblockAddressIncrement(ElementContext& c, int increment) {
+void WriteMacroblockAddressIncrement(BitWriter& writer, int increment) {
   if (increment < 1) return;
-  for (int escapes = (increment - 1) / 33; escapes > 0; --escapes) Write(c, MacroblockEscapeCode());
-  Write(c, MacroblockAddressIncrementCode((increment - 1) % 33 + 1));
+  for (int escapes = (increment - 1) / 33; escapes > 0; --escapes) {
+    VlcCode escape = MacroblockEscapeCode();
+    writer.Put(escape.code, escape.length);
+  }
+  VlcCode code = MacroblockAddressIncrementCode((increment - 1) % 33 + 1);
+  writer.Put(code.code, code.length);
 }
 
 int CopyCodedBlockPattern(ElementContext& c) {
@@ -326,23 +278,20 @@ void CopyCodedBlocks(ElementContext& c) {
 }
 
 int ReadMotionCode(ElementContext& c) {
-  BitCache in(c.reader);
-  int code = ReadMotionCodeFrom(in, c.diagnostics);
-  c.reader.SkipBits(in.Consumed(c.reader));
-  return code;
+  return ReadMotionCodeFrom(c.reader, c.diagnostics.err);
 }
 
 void WriteMotionCode(ElementContext& c, int code) {
   BitField field;
   AppendMotionCode(field, code);
-  c.writer.WriteField(field, *c.out);
+  c.writer.WriteField(field);
 }
 
 void CopyMotionVector(ElementContext& c, const BitField& before) {
-  BitCache in(c.reader);
+  BitReader in = c.reader;
   std::array<int, 4> m;  // in the order of the data
-  for (int& code : m) code = ReadMotionCodeFrom(in, c.diagnostics);
-  c.reader.SkipBits(in.Consumed(c.reader));
+  for (int& code : m) code = ReadMotionCodeFrom(in, c.diagnostics.err);
+  c.reader = in;
   // The game stores whole-sample vectors as 16-sample steps and single samples.
   WriteMotionVector(c, 2 * (16 * m[0] + m[2]), 2 * (16 * m[1] + m[3]), before);
 }

@@ -10,24 +10,25 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 
-#include "engine/output_file.h"
 #include "video/bit_reader.h"
 #include "video/bit_writer.h"
 #include "video/code_tables.h"
+#include "video/diagnostics.h"
 
 namespace reelout {
 
-// The state the element operations share: where bits come from and go, and the predictors.
+// The state the element operations share while one picture is rewritten: where bits come from
+// and go, where messages go (every message of this file goes to diagnostics.err), and the
+// predictors, which every picture starts afresh.
 struct ElementContext {
-  ElementContext(BitReader& in, BitWriter& bitWriter) : reader(in), writer(bitWriter) {}
+  ElementContext(BitReader& in, BitWriter& out, VideoDiagnostics& messages)
+      : reader(in), writer(out), diagnostics(messages) {}
 
   BitReader& reader;
-  BitWriter& writer;
-  OutputFile* out = nullptr;        // the file of the picture being written
-  std::FILE* diagnostics = stderr;  // every message of this file goes here
-  int dcReset = 128;                // R: 128 for 8-bit intra DC precision, 512 for 10-bit
+  BitWriter& writer;  // bound to the file of the picture being written
+  VideoDiagnostics& diagnostics;
+  int dcReset = 128;  // R: 128 for 8-bit intra DC precision, 512 for 10-bit
   std::array<int32_t, 3> dcPredictor = {128, 128, 128};  // the game's: Y, Cb, Cr
   std::array<int32_t, 2> motionPredictor = {0, 0};       // the last vector written, half samples
 };
@@ -46,7 +47,10 @@ inline int ReadMacroblockAddressIncrement(ElementContext& c) {
   return e.value;
 }
 // Escapes and one B.1 code word; increments below 1 write nothing.
-void WriteMacroblockAddressIncrement(ElementContext& c, int increment);
+void WriteMacroblockAddressIncrement(BitWriter& writer, int increment);
+inline void WriteMacroblockAddressIncrement(ElementContext& c, int increment) {
+  WriteMacroblockAddressIncrement(c.writer, increment);
+}
 
 // Copies one coded_block_pattern and returns it (0 with a message for nine zero bits).
 int CopyCodedBlockPattern(ElementContext& c);

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "video/code_tables.h"
+#include "video/game_syntax.h"
+#include "video/macroblock.h"
 
 namespace reelout {
 namespace {
@@ -12,32 +14,34 @@ namespace {
 constexpr int kBorder = 2;                // macroblocks of border on every side
 constexpr size_t kAppendBlock = 1 << 16;  // a few reads for a whole group of pictures
 
-OutputFile& FileOf(PictureContext& context, PictureKind kind) {
-  return kind == PictureKind::kIntra ? context.videoFile : context.pendingFile;
+BitWriter& WriterOf(PictureContext& context, PictureKind kind) {
+  return kind == PictureKind::kIntra ? context.videoWriter : context.pendingWriter;
 }
 
-void Put(PictureContext& context, OutputFile& file, uint32_t value, int width) {
-  context.elements.writer.WriteBits(value, width, width, file);
-}
-
-void Put(PictureContext& context, OutputFile& file, VlcCode code) {
-  context.elements.writer.WriteBits(code.code, code.length, code.length, file);
+void Put(BitWriter& writer, VlcCode code) {
+  writer.WriteBits(code.code, code.length, code.length);
 }
 
 // slice_start_code with slice_vertical_position r + 1.
-void StartSlice(PictureContext& context, OutputFile& file, int row) {
+void StartSlice(BitWriter& writer, int row) {
   const uint8_t code[] = {0x00, 0x00, 0x01, static_cast<uint8_t>(row + 1)};
-  context.elements.writer.WriteBytes(code, file);
+  writer.WriteBytes(code);
 }
 
 // quantiser_scale_code and extra_bit_slice 0.
-void PutSliceQuantiser(PictureContext& context, OutputFile& file, int quantiser) {
-  Put(context, file, static_cast<uint32_t>(quantiser) << 1, 6);
+void PutSliceQuantiser(BitWriter& writer, int quantiser) {
+  writer.Put(static_cast<uint32_t>(quantiser) << 1, 6);
 }
 
-// macroblock_type intra: '1' in an I picture (B.2), '00011' in a B picture (B.4).
+// macroblock_type intra, without quantiser.
 VlcCode IntraType(PictureKind kind) {
-  return kind == PictureKind::kIntra ? VlcCode{0b1, 1} : VlcCode{0b00011, 5};
+  return kind == PictureKind::kIntra ? IntraMacroblockTypeCode(kMacroblockIntra)
+                                     : BMacroblockTypeCode(kMacroblockIntra);
+}
+
+void AppendType(BitField& field, int flags) {
+  VlcCode type = BMacroblockTypeCode(flags);
+  field.Append(type.code, type.length);
 }
 
 // The bits of a border macroblock from its macroblock_type on (a later one: from its
@@ -86,10 +90,6 @@ const BorderBits& BorderMacroblock(PictureKind kind, bool firstOfSlice, int acti
                (activeDcPrecisionFlag ? 1 : 0)];
 }
 
-void PutBorderBits(PictureContext& context, OutputFile& file, const BorderBits& b) {
-  context.elements.writer.WriteField(b, file);
-}
-
 void WriteBorderRun(PictureContext& context, PictureKind kind, int increment, int count) {
   WriteBorderStart(context, kind, increment);
   for (int i = 1; i < count; ++i) WriteBorderNext(context, kind);
@@ -97,19 +97,18 @@ void WriteBorderRun(PictureContext& context, PictureKind kind, int increment, in
 
 // The left and right slices of every row, border only.
 void WriteSideSlice(PictureContext& context, PictureKind kind, int row, int increment) {
-  OutputFile& file = FileOf(context, kind);
-  StartSlice(context, file, row);
+  BitWriter& writer = WriterOf(context, kind);
+  StartSlice(writer, row);
   WriteBorderRun(context, kind, increment, kBorder);
-  context.elements.writer.FlushBits(file);
+  writer.FlushBits();
 }
 
-void RewriteIntraRow(PictureContext& context, const PictureFields& fields, int row) {
-  ElementContext& c = context.elements;
-  PutSliceQuantiser(context, context.videoFile, fields.intraQuant);
+void RewriteIntraRow(ElementContext& c, const PictureFields& fields, int row) {
+  PutSliceQuantiser(c.writer, fields.intraQuant);
   for (int column = 0; column < fields.widthMb; ++column) {
     ReadMacroblockAddressIncrement(c);  // its value means nothing in an intra picture
     WriteMacroblockAddressIncrement(c, column == 0 ? kBorder + 1 : 1);
-    Put(context, context.videoFile, IntraType(PictureKind::kIntra));
+    Put(c.writer, IntraType(PictureKind::kIntra));
     // The game's DC prediction runs on from the row above; the slice has reset the decoder's.
     CopyIntraBlocks(c, row > kBorder && column == 0);
   }
@@ -117,81 +116,85 @@ void RewriteIntraRow(PictureContext& context, const PictureFields& fields, int r
 
 // One predicted macroblock; dcInStep tells whether the decoder's DC predictors follow the
 // game's (after an intra macroblock of the same slice).
-void RewritePredictedMacroblock(PictureContext& context, const PictureFields& fields, int column,
+void RewritePredictedMacroblock(ElementContext& c, const PictureFields& fields, int column,
                                 bool& dcInStep) {
-  ElementContext& c = context.elements;
-  OutputFile& file = context.pendingFile;
   int kind = ReadMacroblockAddressIncrement(c);
   int code = ReadMacroblockAddressIncrement(c);
-  while (code == 35) {
-    std::fputs("MAI == 0x23 in B-frame", context.diagnosticsOut);
+  while (code == kGameStuffing) {
+    std::fputs("MAI == 0x23 in B-frame", c.diagnostics.out);
     code = ReadMacroblockAddressIncrement(c);
   }
   // The increment and macroblock_type go out together with what follows them.
   BitField head;
   VlcCode increment = MacroblockAddressIncrementCode(column == 0 ? kBorder + 1 : 1);
   head.Append(increment.code, increment.length);
-  if (kind != 2) dcInStep = false;  // every other kind is written as a non-intra macroblock
+  // every other kind is written as a non-intra macroblock
+  if (kind != kGameIntra) dcInStep = false;
   switch (kind) {
-    case 1: {
-      // macroblock_type forward, coded, with quantiser; quantiser_scale_code
-      head.Append(0b000011u << 5 | static_cast<uint32_t>(fields.predQuant), 11);
+    case kGamePredictedCoded:
+      AppendType(head, kMacroblockQuant + kMacroblockMotionForward + kMacroblockPattern);
+      head.Append(static_cast<uint32_t>(fields.predQuant), 5);  // quantiser_scale_code
       CopyMotionVector(c, head);
       CopyCodedBlocks(c);
       return;
-    }
-    case 2:
-      // macroblock_type intra, with quantiser; quantiser_scale_code
-      head.Append(0b000001u << 5 | static_cast<uint32_t>(fields.intraQuant), 11);
-      c.writer.WriteField(head, file);
+    case kGameIntra:
+      AppendType(head, kMacroblockQuant + kMacroblockIntra);
+      head.Append(static_cast<uint32_t>(fields.intraQuant), 5);
+      c.writer.WriteField(head);
       ResetMotionPredictors(c);
       CopyIntraBlocks(c, !dcInStep);
       dcInStep = true;
       return;
-    case 3:
-      head.Append(0b0010, 4);  // forward, not coded
+    case kGamePredictedNotCoded:
+      AppendType(head, kMacroblockMotionForward);
       CopyMotionVector(c, head);
       return;
     default:
       // The game's data for this macroblock is unknown (kind above 3) or unreadable (kind -1,
       // already reported). The macroblock is completed as a copy of the reference picture, so
       // that the stream stays decodable; the data that follows is read out of step.
-      if (kind > 3) std::fprintf(context.elements.diagnostics, "mai>3... %d\n", kind);
-      head.Append(0b0010, 4);
+      if (kind > kGamePredictedNotCoded) {
+        std::fprintf(c.diagnostics.err, "mai>3... %d\n", kind);
+      }
+      AppendType(head, kMacroblockMotionForward);
       WriteZeroMotionVector(c, head);
       return;
   }
 }
 
-void RewritePredictedRow(PictureContext& context, const PictureFields& fields) {
-  PutSliceQuantiser(context, context.pendingFile, fields.predQuant);
+void RewritePredictedRow(ElementContext& c, const PictureFields& fields) {
+  PutSliceQuantiser(c.writer, fields.predQuant);
   bool dcInStep = false;
   for (int column = 0; column < fields.widthMb; ++column) {
-    RewritePredictedMacroblock(context, fields, column, dcInStep);
+    RewritePredictedMacroblock(c, fields, column, dcInStep);
   }
 }
 
 // Every row: left slice, middle slice (game data or border), right slice.
-template <typename DataRow>
-void RewriteRows(PictureContext& context, PictureKind kind, const PictureFields& fields,
-                 DataRow&& rewriteDataRow) {
-  OutputFile& file = FileOf(context, kind);
-  ElementContext& c = context.elements;
-  c.out = &file;
+// The element state of one picture, its predictors at their start values.
+ElementContext PictureElements(PictureContext& context, PictureKind kind) {
+  ElementContext c(context.reader, WriterOf(context, kind), context.diagnostics);
   c.dcReset = context.activeDcPrecisionFlag ? 512 : 128;
   ResetDcPredictors(c);
+  return c;
+}
+
+template <typename DataRow>
+void RewriteRows(PictureContext& context, ElementContext& c, PictureKind kind,
+                 const PictureFields& fields, DataRow&& rewriteDataRow) {
+  BitWriter& writer = c.writer;
   for (int row = 0; row < fields.heightMb + 2 * kBorder; ++row) {
     WriteSideSlice(context, kind, row, 1);
     // A picture without columns has no middle slice: a slice needs a macroblock.
     if (fields.widthMb > 0) {
-      StartSlice(context, file, row);
+      StartSlice(writer, row);
       ResetMotionPredictors(c);
       if (row >= kBorder && row < fields.heightMb + kBorder) {
         rewriteDataRow(row);
       } else {
         WriteBorderRun(context, kind, kBorder + 1, fields.widthMb);
       }
-      c.writer.FlushBits(file);
+      writer.FlushBits();
     }
     WriteSideSlice(context, kind, row, fields.widthMb + kBorder + 1);
   }
@@ -200,47 +203,47 @@ void RewriteRows(PictureContext& context, PictureKind kind, const PictureFields&
 }  // namespace
 
 void WriteBorderStart(PictureContext& context, PictureKind kind, int increment) {
-  OutputFile& file = FileOf(context, kind);
-  PutSliceQuantiser(context, file, 1);
-  context.elements.out = &file;
-  WriteMacroblockAddressIncrement(context.elements, increment);
-  PutBorderBits(context, file, BorderMacroblock(kind, true, context.activeDcPrecisionFlag));
+  BitWriter& writer = WriterOf(context, kind);
+  PutSliceQuantiser(writer, 1);
+  WriteMacroblockAddressIncrement(writer, increment);
+  writer.WriteField(BorderMacroblock(kind, true, context.activeDcPrecisionFlag));
 }
 
 void WriteBorderNext(PictureContext& context, PictureKind kind) {
-  OutputFile& file = FileOf(context, kind);
-  PutBorderBits(context, file, BorderMacroblock(kind, false, context.activeDcPrecisionFlag));
+  WriterOf(context, kind).WriteField(BorderMacroblock(kind, false, context.activeDcPrecisionFlag));
 }
 
 void RewriteIntraPicture(PictureContext& context, const PictureFields& fields) {
-  RewriteRows(context, PictureKind::kIntra, fields,
-              [&](int row) { RewriteIntraRow(context, fields, row); });
+  ElementContext c = PictureElements(context, PictureKind::kIntra);
+  RewriteRows(context, c, PictureKind::kIntra, fields,
+              [&](int row) { RewriteIntraRow(c, fields, row); });
 }
 
 void RewritePredictedPicture(PictureContext& context, const PictureFields& fields) {
-  RewriteRows(context, PictureKind::kPredicted, fields,
-              [&](int) { RewritePredictedRow(context, fields); });
-  if (ReadMacroblockAddressIncrement(context.elements) != 4) {
-    std::fputs("Invalid end of B-frame!!\n", context.elements.diagnostics);
+  ElementContext c = PictureElements(context, PictureKind::kPredicted);
+  RewriteRows(context, c, PictureKind::kPredicted, fields,
+              [&](int) { RewritePredictedRow(c, fields); });
+  if (ReadMacroblockAddressIncrement(c) != kGameEndOfPredictedPicture) {
+    std::fputs("Invalid end of B-frame!!\n", context.diagnostics.err);
   }
 }
 
 void WriteFillerPicture(PictureContext& context, int widthMb, int heightMb) {
-  OutputFile& file = context.videoFile;
+  BitWriter& writer = context.videoWriter;
   for (int row = 0; row < heightMb + 2 * kBorder; ++row) {
-    StartSlice(context, file, row);
+    StartSlice(writer, row);
     WriteBorderRun(context, PictureKind::kIntra, 1, widthMb + 2 * kBorder);
-    context.elements.writer.FlushBits(file);
+    writer.FlushBits();
   }
 }
 
 void AppendPendingPictures(PictureContext& context) {
-  OutputFile& pending = context.pendingFile;
+  OutputFile& pending = context.pendingWriter.File();
   pending.Rewind();
   std::unique_ptr<uint8_t[]> block(new uint8_t[kAppendBlock]);
   for (;;) {
     size_t got = pending.Read(block.get(), kAppendBlock);
-    context.elements.writer.WriteBytes(block.get(), got, context.videoFile);
+    context.videoWriter.WriteBytes(block.get(), got);
     if (got < kAppendBlock) break;
   }
   pending.Close();  // the system deletes it

@@ -4,22 +4,24 @@
 // macroblocks wide. Intra pictures go to the video file, predicted pictures (B pictures with
 // forward prediction only) to the temporary file until the next reference picture is written.
 
-#include <cstdio>
-
-#include "engine/output_file.h"
-#include "video/macroblock.h"
+#include "video/bit_reader.h"
+#include "video/bit_writer.h"
+#include "video/diagnostics.h"
 #include "video/picture_fields.h"
 
 namespace reelout {
 
 enum class PictureKind { kIntra, kPredicted };
 
+// What the picture operations work with; every member belongs to the video rewriter.
 struct PictureContext {
-  ElementContext& elements;  // reader, writer, predictors, the error stream
-  OutputFile& videoFile;
-  OutputFile& pendingFile;  // the temporary file of predicted pictures
-  std::FILE* diagnosticsOut;
-  int activeDcPrecisionFlag;
+  BitReader& reader;
+  BitWriter& videoWriter;    // bound to the video file
+  BitWriter& pendingWriter;  // bound to the temporary file of predicted pictures
+  VideoDiagnostics& diagnostics;
+  // The DC precision of the open sequence: set by the sequencer when a sequence opens, read by
+  // every picture.
+  int& activeDcPrecisionFlag;
 };
 
 // Border macroblocks: the first of a slice (after its start code) with the slice header's

@@ -1,26 +1,27 @@
 #include "video/sequencer.h"
 
+#include "video/game_syntax.h"
 #include "video/headers.h"
 
 namespace reelout {
 namespace {
 
 bool PicturesWait(const PictureContext& context) {
-  return context.pendingFile.Position() != 0;
+  return context.pendingWriter.File().Position() != 0;
 }
 
 void OpenSequence(SequencerState& state, PictureContext& context, bool isPal, int widthMb,
                   int heightMb) {
   state.sequenceOpen = true;
-  if (context.videoFile.Position() == 0) state.sequenceHeaderAtStart = true;
-  WriteSequenceHeader(context.elements.writer, context.videoFile, widthMb, heightMb, isPal);
+  if (context.videoWriter.File().Position() == 0) state.sequenceHeaderAtStart = true;
+  WriteSequenceHeader(context.videoWriter, widthMb, heightMb, isPal);
 }
 
 // The reference picture after which the decoder shows the predicted pictures that wait: an
 // intra picture header and a black picture, then the waiting pictures.
 void CloseWithFiller(SequencerState& state, PictureContext& context, int widthMb, int heightMb) {
-  WriteIntraPictureHeader(context.elements.writer, context.videoFile,
-                          static_cast<uint32_t>(state.pendingCount), context.activeDcPrecisionFlag);
+  WriteIntraPictureHeader(context.videoWriter, static_cast<uint32_t>(state.pendingCount),
+                          context.activeDcPrecisionFlag);
   WriteFillerPicture(context, widthMb, heightMb);
   AppendPendingPictures(context);
   state.pendingCount = 0;
@@ -28,30 +29,28 @@ void CloseWithFiller(SequencerState& state, PictureContext& context, int widthMb
 
 void SequencePredicted(SequencerState& state, PictureContext& context,
                        const PictureFields& fields) {
-  WritePredictedPictureHeader(context.elements.writer, context.pendingFile,
-                              static_cast<uint32_t>(state.pendingCount),
+  WritePredictedPictureHeader(context.pendingWriter, static_cast<uint32_t>(state.pendingCount),
                               context.activeDcPrecisionFlag);
   RewritePredictedPicture(context, fields);
   ++state.pendingCount;
 }
 
-void SequenceIntra(SequencerState& state, PictureContext& context, int& activeDcPrecisionFlag,
-                   bool isPal, const PictureFields& fields, uint32_t k) {
+void SequenceIntra(SequencerState& state, PictureContext& context, bool isPal,
+                   const PictureFields& fields, uint32_t k) {
   if (fields.widthMb != state.sequenceWidthMb || state.sequenceWidthMb == 0) {
     if (state.sequenceOpen) {
       // The filler is the closed sequence's last picture, in its DC precision; its width is
       // the other of the game's two widths.
-      CloseWithFiller(state, context, fields.widthMb == 40 ? 32 : 40, fields.heightMb);
+      int fillerWidthMb = fields.widthMb == kWideWidthMb ? kNarrowWidthMb : kWideWidthMb;
+      CloseWithFiller(state, context, fillerWidthMb, fields.heightMb);
     }
-    activeDcPrecisionFlag = fields.dcPrecisionFlag ? 1 : 0;
-    context.activeDcPrecisionFlag = activeDcPrecisionFlag;
+    context.activeDcPrecisionFlag = fields.dcPrecisionFlag ? 1 : 0;
     OpenSequence(state, context, isPal, fields.widthMb, fields.heightMb);
   }
   state.sequenceWidthMb = fields.widthMb;
-  WriteGopHeader(context.elements.writer, context.videoFile,
-                 k - static_cast<uint32_t>(state.pendingCount));
-  WriteIntraPictureHeader(context.elements.writer, context.videoFile,
-                          static_cast<uint32_t>(state.pendingCount), context.activeDcPrecisionFlag);
+  WriteGopHeader(context.videoWriter, k - static_cast<uint32_t>(state.pendingCount));
+  WriteIntraPictureHeader(context.videoWriter, static_cast<uint32_t>(state.pendingCount),
+                          context.activeDcPrecisionFlag);
   state.pendingCount = 0;
   RewriteIntraPicture(context, fields);
   if (PicturesWait(context)) AppendPendingPictures(context);
@@ -59,14 +58,13 @@ void SequenceIntra(SequencerState& state, PictureContext& context, int& activeDc
 
 }  // namespace
 
-void SequencePicture(SequencerState& state, PictureContext& context, int& activeDcPrecisionFlag,
-                     bool isPal, const PictureFields& rawFields, uint32_t k) {
+void SequencePicture(SequencerState& state, PictureContext& context, bool isPal,
+                     const PictureFields& rawFields, uint32_t k) {
   PictureFields fields = SanitizedFields(rawFields);
-  context.activeDcPrecisionFlag = activeDcPrecisionFlag;
   if (fields.isPredicted) {
     SequencePredicted(state, context, fields);
   } else {
-    SequenceIntra(state, context, activeDcPrecisionFlag, isPal, fields, k);
+    SequenceIntra(state, context, isPal, fields, k);
   }
   state.lastWidthMb = fields.widthMb;
   state.lastHeightMb = fields.heightMb;
@@ -81,11 +79,11 @@ void FinishVideo(SequencerState& state, PictureContext& context, bool isPal, uin
     }
     CloseWithFiller(state, context, state.lastWidthMb, state.lastHeightMb);
   }
-  WriteSequenceEnd(context.elements.writer, context.videoFile);
+  WriteSequenceEnd(context.videoWriter);
   // Without records there is no rate to state, and without a sequence header at byte 0 the
   // bytes there are not a bit rate.
   if (n > 0 && state.sequenceHeaderAtStart) {
-    PatchBitRate(context.elements.writer, context.videoFile, n);
+    PatchBitRate(context.videoWriter, n);
   }
 }
 

@@ -18,15 +18,16 @@ struct SequencerState {
   bool sequenceHeaderAtStart = false;  // the video file begins with a sequence header
 };
 
+// activeDcPrecisionFlag is not sequencer state: it outlives the movie.
 inline void ResetSequencer(SequencerState& state) {
   state = SequencerState{};
 }
 
 // One record, fields as read from its header; k counts the movie's records from 0. The reader
-// is at the record's picture data. activeDcPrecisionFlag is the program's, set here when a
+// is at the record's picture data. The context's activeDcPrecisionFlag is set here when a
 // sequence opens.
-void SequencePicture(SequencerState& state, PictureContext& context, int& activeDcPrecisionFlag,
-                     bool isPal, const PictureFields& fields, uint32_t k);
+void SequencePicture(SequencerState& state, PictureContext& context, bool isPal,
+                     const PictureFields& fields, uint32_t k);
 // The end of a movie of n records that was not abandoned.
 void FinishVideo(SequencerState& state, PictureContext& context, bool isPal, uint32_t n);
 

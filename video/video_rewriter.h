@@ -1,6 +1,8 @@
 #pragma once
 // The video rewriter as the engine sees it: one object that turns a movie's frame records, one
-// after another, into an MPEG-2 video elementary stream.
+// after another, into an MPEG-2 video elementary stream. It owns the video state: the reader,
+// the writers, the diagnostics streams, the sequencer and the DC precision that carries from
+// movie to movie; the operations below it reach them through one context of references.
 
 #include <cstdint>
 #include <cstdio>
@@ -8,7 +10,8 @@
 #include "engine/output_file.h"
 #include "video/bit_reader.h"
 #include "video/bit_writer.h"
-#include "video/macroblock.h"
+#include "video/diagnostics.h"
+#include "video/picture.h"
 #include "video/picture_fields.h"
 #include "video/sequencer.h"
 
@@ -20,9 +23,13 @@ class VideoRewriter {
   VideoRewriter(const VideoRewriter&) = delete;
   VideoRewriter& operator=(const VideoRewriter&) = delete;
 
+  // Where the diagnostics go: out takes "MAI == 0x23 in B-frame", err every other one.
+  void SetDiagnostics(std::FILE* out, std::FILE* err) { diagnostics_ = {out, err}; }
+
   // The movie's files: the video file and the temporary file of predicted pictures, both
-  // already opened by the engine (CreateTemporary for the latter). Discards the writer and
-  // resets the sequencer; activeDcPrecisionFlag keeps its value across movies and jobs.
+  // already opened by the engine (CreateTemporary for the latter), bound to the writers until
+  // the next movie. Resets the sequencer; activeDcPrecisionFlag keeps its value across movies
+  // and jobs.
   void StartMovie(OutputFile& videoFile, OutputFile& pendingFile, bool isPal);
 
   // The engine calls bitReader.StartReading(record + 16, 0, recordEnd) before each record.
@@ -35,18 +42,17 @@ class VideoRewriter {
   void FinishVideo(uint32_t n);
 
   // The DC precision of the last sequence opened: 0 for 8 bits, 1 for 10 bits.
-  int activeDcPrecisionFlag = 0;
-  std::FILE* diagnosticsOut = stdout;  // "MAI == 0x23 in B-frame" goes here
-  std::FILE* diagnosticsErr = stderr;  // every other diagnostic
+  int ActiveDcPrecisionFlag() const { return activeDcPrecisionFlag_; }
 
  private:
-  PictureContext Context();
-
-  BitWriter writer_;
-  ElementContext elements_{bitReader, writer_};
+  BitWriter videoWriter_;
+  BitWriter pendingWriter_;
+  VideoDiagnostics diagnostics_;
+  int activeDcPrecisionFlag_ = 0;
+  PictureContext context_{bitReader, videoWriter_, pendingWriter_, diagnostics_,
+                          activeDcPrecisionFlag_};
   SequencerState sequencer_;
-  OutputFile* videoFile_ = nullptr;
-  OutputFile* pendingFile_ = nullptr;
+  bool started_ = false;
   bool isPal_ = false;
 };
 

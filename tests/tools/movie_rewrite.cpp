@@ -35,8 +35,7 @@ RewriteOutput RewriteMovie(VideoRewriter& rewriter, const Records& records, bool
   if (!video.Create(m2v) || !pending.CreateTemporary()) return output;
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  rewriter.diagnosticsOut = out;
-  rewriter.diagnosticsErr = err;
+  rewriter.SetDiagnostics(out, err);
   rewriter.StartMovie(video, pending, isPal);
   for (size_t k = 0; k < records.size(); ++k) {
     std::vector<uint8_t> record = records[k];
@@ -47,8 +46,7 @@ RewriteOutput RewriteMovie(VideoRewriter& rewriter, const Records& records, bool
   }
   rewriter.FinishVideo(static_cast<uint32_t>(records.size()));
   output.written = video.Close();
-  rewriter.diagnosticsOut = stdout;
-  rewriter.diagnosticsErr = stderr;
+  rewriter.SetDiagnostics(stdout, stderr);
   output.diagnostics = ReadBack(out);
   output.errors = ReadBack(err);
   return output;

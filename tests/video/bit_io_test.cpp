@@ -16,25 +16,58 @@ TEST(BitReaderTest, PeekAndSkip) {
   BitReader reader;
   reader.StartReading(data, 4, data + 4);
   EXPECT_EQ(reader.PeekBits(11), 0x11Au);
-  EXPECT_EQ(reader.bytePos, data);
-  EXPECT_EQ(reader.bitPos, 4u);
+  EXPECT_EQ(reader.Position(), 4u);
 
   reader.StartReading(data, 6, data + 4);
   reader.SkipBits(19);
-  EXPECT_EQ(reader.bytePos, data + 3);
-  EXPECT_EQ(reader.bitPos, 1u);
+  EXPECT_EQ(reader.Position(), 25u);
   EXPECT_EQ(reader.ReadBits(0), 0u);
-  EXPECT_EQ(reader.bitPos, 1u);
+  EXPECT_EQ(reader.Position(), 25u);
 }
 
-TEST(BitReaderTest, NeverMovesPastTheEndOfItsData) {
+TEST(BitReaderTest, ReadsZerosFromTheEndOfItsDataOn) {
   const uint8_t data[2 + kReadPadding] = {0xFF, 0xFF};
   BitReader reader;
   reader.StartReading(data, 0, data + 2);
-  reader.SkipBits(25);
-  EXPECT_EQ(reader.bytePos, data + 2);
+  reader.SkipBits(15);
+  EXPECT_FALSE(reader.AtLimit());
+  EXPECT_EQ(reader.PeekBits(25), 1u << 24);
+  reader.SkipBits(1);
   EXPECT_TRUE(reader.AtLimit());
-  EXPECT_EQ(reader.PeekBits(25), 0u);  // the padding reads as zeros
+  for (int i = 0; i < 100; ++i) reader.SkipBits(56);  // far beyond the padding
+  EXPECT_EQ(reader.PeekBits(32), 0u);
+  EXPECT_EQ(reader.BitsAt(reader.Position()), 0u);
+  EXPECT_EQ(reader.BitsAt(9), uint64_t{0x7F} << 57);
+}
+
+// The register must give the bits of the data, whatever the starting offset and the mix of
+// skips and peeks: checked against the data read one bit at a time.
+TEST(BitReaderTest, PeeksAfterAnySkipsGiveTheDataBits) {
+  constexpr size_t kData = 64;
+  std::vector<uint8_t> data(kData + kReadPadding);
+  for (size_t i = 0; i < kData; ++i) data[i] = static_cast<uint8_t>(i * 151 + 29);
+  auto bitsAt = [&](size_t bit, int n) {
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i, ++bit) {
+      v = v << 1 | (bit < kData * 8 ? (data[bit / 8] >> (7 - bit % 8)) & 1 : 0);
+    }
+    return v;
+  };
+  for (int offset = 0; offset < 8; ++offset) {
+    BitReader reader;
+    reader.StartReading(data.data(), offset, data.data() + kData);
+    size_t position = static_cast<size_t>(offset);
+    for (int step = 0; position < kData * 8 + 80; ++step) {
+      int skip = (step * 37 + offset) % 57;
+      for (int n : {1, 24, 32}) {
+        ASSERT_EQ(reader.PeekBits(n), bitsAt(position, n)) << offset << " " << position << " " << n;
+      }
+      ASSERT_EQ(reader.BitsAt(position) >> 7, bitsAt(position, 57));
+      reader.SkipBits(skip);
+      position += static_cast<size_t>(skip);
+      ASSERT_EQ(reader.Position(), position);
+    }
+  }
 }
 
 struct WriteCase {
@@ -58,9 +91,9 @@ TEST(BitWriterTest, FlushCompletesTheByteAndStuffsAfterBitTwo) {
   for (const WriteCase& c : cases) {
     OutputFile file;
     file.CreateTemporary();
-    BitWriter writer;
-    for (auto [value, width] : c.fields) writer.WriteBits(value, width, width, file);
-    writer.FlushBits(file);
+    BitWriter writer(file);
+    for (auto [value, width] : c.fields) writer.Put(value, width);
+    writer.FlushBits();
     EXPECT_EQ(FileBytes(file), c.flushed) << c.name;
   }
 }
@@ -68,12 +101,12 @@ TEST(BitWriterTest, FlushCompletesTheByteAndStuffsAfterBitTwo) {
 TEST(BitWriterTest, PartialWritesTakeTheMostSignificantBits) {
   OutputFile file;
   file.CreateTemporary();
-  BitWriter writer;
-  writer.WriteBits(0b10100000000, 11, 3, file);  // '101'
-  writer.WriteBits(0, 7, 0, file);               // nothing
-  writer.WriteBits(0b11111, 5, 5, file);
+  BitWriter writer(file);
+  writer.WriteBits(0b10100000000, 11, 3);  // '101'
+  writer.WriteBits(0, 7, 0);               // nothing
+  writer.WriteBits(0b11111, 5, 5);
   const uint8_t start[] = {0x00, 0x00, 0x01};
-  writer.WriteBytes(start, file);  // goes out after the whole byte before it
+  writer.WriteBytes(start);  // goes out after the whole byte before it
   EXPECT_EQ(FileBytes(file), (std::vector<uint8_t>{0xBF, 0x00, 0x00, 0x01}));
 }
 
@@ -94,20 +127,18 @@ TEST(BitWriterTest, CopiedSpansEqualTheirBitsWrittenOneByOne) {
         OutputFile copied, oneByOne;
         copied.CreateTemporary();
         oneByOne.CreateTemporary();
-        BitWriter a, b;
+        BitWriter a(copied), b(oneByOne);
         const uint32_t before = 0x5A5A5A5Au;  // its first `pending` bits go first
-        a.WriteBits(before, 32, pending, copied);
-        b.WriteBits(before, 32, pending, oneByOne);
+        a.WriteBits(before, 32, pending);
+        b.WriteBits(before, 32, pending);
         BitReader reader;
-        reader.StartReading(data.data() + start / 8, static_cast<int>(start % 8),
-                            data.data() + kData);
-        a.CopyBits(reader, span, copied);
-        for (int i = 0; i < span; ++i) b.WriteBits(bitAt(start + i), 1, 1, oneByOne);
-        a.FlushBits(copied);
-        b.FlushBits(oneByOne);
+        reader.StartReading(data.data(), 0, data.data() + kData);
+        a.CopyBits(reader, start, span);
+        for (int i = 0; i < span; ++i) b.Put(bitAt(start + i), 1);
+        a.FlushBits();
+        b.FlushBits();
         EXPECT_EQ(FileBytes(copied), FileBytes(oneByOne))
             << "start " << start << " pending " << pending << " span " << span;
-        EXPECT_EQ(reader.bytePos, data.data() + start / 8);  // the reader stays
       }
     }
   }

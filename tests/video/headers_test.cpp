@@ -13,11 +13,11 @@ namespace {
 using testing::FileBytes;
 using Bytes = std::vector<uint8_t>;
 
-Bytes Written(const std::function<void(BitWriter&, OutputFile&)>& write) {
+Bytes Written(const std::function<void(BitWriter&)>& write) {
   OutputFile file;
   file.CreateTemporary();
-  BitWriter writer;
-  write(writer, file);
+  BitWriter writer(file);
+  write(writer);
   EXPECT_EQ(writer.Pending(), 0);
   return FileBytes(file);
 }
@@ -28,8 +28,7 @@ Bytes Slice(const Bytes& bytes, size_t from, size_t count) {
 }
 
 TEST(SequenceHeaderTest, FieldsForBothWidthsAndEditions) {
-  Bytes ntsc =
-      Written([](BitWriter& w, OutputFile& f) { WriteSequenceHeader(w, f, 40, 28, false); });
+  Bytes ntsc = Written([](BitWriter& w) { WriteSequenceHeader(w, 40, 28, false); });
   ASSERT_EQ(ntsc.size(), 12u + 64 + 10 + 12);
   EXPECT_EQ(Slice(ntsc, 0, 12),
             (Bytes{0x00, 0x00, 0x01, 0xB3, 0x2C, 0x02, 0x00, 0x14, 0x14, 0xA0, 0x20, 0xC1}));
@@ -44,7 +43,7 @@ TEST(SequenceHeaderTest, FieldsForBothWidthsAndEditions) {
   EXPECT_EQ(Slice(ntsc, 86, 12),
             (Bytes{0x00, 0x00, 0x01, 0xB5, 0x25, 0x05, 0x05, 0x05, 0x0B, 0x02, 0x10, 0x00}));
 
-  Bytes pal = Written([](BitWriter& w, OutputFile& f) { WriteSequenceHeader(w, f, 32, 28, true); });
+  Bytes pal = Written([](BitWriter& w) { WriteSequenceHeader(w, 32, 28, true); });
   EXPECT_EQ(Slice(pal, 0, 12),
             (Bytes{0x00, 0x00, 0x01, 0xB3, 0x24, 0x02, 0x00, 0x23, 0x10, 0xE0, 0x20, 0xC1}));
   EXPECT_EQ(pal[90], 0x23);
@@ -62,7 +61,7 @@ TEST(GopHeaderTest, TimeCodeCountsThirtyPicturesASecond) {
       {109831, {0x04, 0x18, 0x20, 0x80}},  // 1:01:01, picture 1
   };
   for (const GopCase& c : cases) {
-    Bytes bytes = Written([&](BitWriter& w, OutputFile& f) { WriteGopHeader(w, f, c.t); });
+    Bytes bytes = Written([&](BitWriter& w) { WriteGopHeader(w, c.t); });
     Bytes expected = {0x00, 0x00, 0x01, 0xB8};
     expected.insert(expected.end(), c.timeCode.begin(), c.timeCode.end());
     EXPECT_EQ(bytes, expected) << c.t;
@@ -101,11 +100,11 @@ TEST(PictureHeaderTest, IntraAndPredictedWithTheirExtensions) {
        {0, 0, 1, 0, 0x00, 0x5F, 0xFF, 0xFB, 0xB8, 0, 0, 1, 0xB5, 0x85, 0x5F, 0xFB, 0x49, 0x80}},
   };
   for (const PictureHeaderCase& c : cases) {
-    Bytes bytes = Written([&](BitWriter& w, OutputFile& f) {
+    Bytes bytes = Written([&](BitWriter& w) {
       if (c.predicted) {
-        WritePredictedPictureHeader(w, f, c.temporalReference, c.dcPrecisionFlag);
+        WritePredictedPictureHeader(w, c.temporalReference, c.dcPrecisionFlag);
       } else {
-        WriteIntraPictureHeader(w, f, c.temporalReference, c.dcPrecisionFlag);
+        WriteIntraPictureHeader(w, c.temporalReference, c.dcPrecisionFlag);
       }
     });
     EXPECT_EQ(bytes, c.bytes) << c.name;
@@ -131,13 +130,13 @@ TEST(BitRateTest, AverageRateTruncatesTheDoubleQuotient) {
 }
 
 TEST(BitRateTest, PatchOverwritesBytesEightToElevenOnly) {
-  Bytes bytes = Written([](BitWriter& w, OutputFile& f) {
-    WriteSequenceHeader(w, f, 40, 28, false);
-    std::vector<uint8_t> filler(10000000 - f.Position() - 4, 0x55);
-    f.Write(filler.data(), filler.size());
-    WriteSequenceEnd(w, f);
-    PatchBitRate(w, f, 1000);
-    EXPECT_EQ(f.Position(), 10000000u);
+  Bytes bytes = Written([](BitWriter& w) {
+    WriteSequenceHeader(w, 40, 28, false);
+    std::vector<uint8_t> filler(10000000 - w.File().Position() - 4, 0x55);
+    w.File().Write(filler.data(), filler.size());
+    WriteSequenceEnd(w);
+    PatchBitRate(w, 1000);
+    EXPECT_EQ(w.File().Position(), 10000000u);
   });
   ASSERT_EQ(bytes.size(), 10000000u);
   EXPECT_EQ(Slice(bytes, 4, 8), (Bytes{0x2C, 0x02, 0x00, 0x14, 0x05, 0xDA, 0x60, 0xC1}));

@@ -55,8 +55,6 @@ struct RewriterHarness {
   RewriterHarness() {
     videoFile.CreateTemporary();
     pendingFile.CreateTemporary();
-    elements.out = &videoFile;
-    elements.diagnostics = err.get();
   }
 
   // Starts the reader at these bits.
@@ -65,31 +63,33 @@ struct RewriterHarness {
     reader.StartReading(data.data(), 0, data.data() + bits.DataBytes());
   }
 
-  size_t BitsConsumed() const {
-    return static_cast<size_t>(reader.bytePos - data.data()) * 8 + reader.bitPos;
-  }
+  size_t BitsConsumed() const { return reader.Position(); }
 
   // Everything written to the video file so far, pending bits included.
   std::string WrittenBits() {
-    writer.Drain(videoFile);
+    writer.Drain();
     std::string bits = BitsOf(FileBytes(videoFile));
     BitString partial;
-    partial.Append(static_cast<uint32_t>(writer.accumulator), writer.pendingBits);
+    partial.Append(static_cast<uint32_t>(writer.PendingValue()), writer.Pending());
     return bits + partial.Text();
   }
 
-  PictureContext Context(int activeDcPrecisionFlag = 0) {
-    return PictureContext{elements, videoFile, pendingFile, out.get(), activeDcPrecisionFlag};
+  PictureContext Context(int dcPrecisionFlag = 0) {
+    activeDcPrecisionFlag = dcPrecisionFlag;
+    return PictureContext{reader, writer, pendingWriter, diagnostics, activeDcPrecisionFlag};
   }
 
   std::vector<uint8_t> data;
   BitReader reader;
-  BitWriter writer;
   OutputFile videoFile;
   OutputFile pendingFile;
+  BitWriter writer{videoFile};
+  BitWriter pendingWriter{pendingFile};
   CapturedStream out;
   CapturedStream err;
-  ElementContext elements{reader, writer};
+  VideoDiagnostics diagnostics{out.get(), err.get()};
+  int activeDcPrecisionFlag = 0;
+  ElementContext elements{reader, writer, diagnostics};
 };
 
 }  // namespace reelout::testing

@@ -38,8 +38,7 @@ struct Movie {
   explicit Movie(bool isPal = false) {
     video.CreateTemporary();
     pending.CreateTemporary();
-    rewriter.diagnosticsOut = out.get();
-    rewriter.diagnosticsErr = err.get();
+    rewriter.SetDiagnostics(out.get(), err.get());
     rewriter.StartMovie(video, pending, isPal);
   }
 
@@ -51,7 +50,7 @@ struct Movie {
     f.widthMb = r.widthMb;
     f.heightMb = r.heightMb;
     f.dcPrecisionFlag = r.dcPrecisionFlag;
-    GamePictureBuilder builder(count, rewriter.activeDcPrecisionFlag ? 512 : 128);
+    GamePictureBuilder builder(count, rewriter.ActiveDcPrecisionFlag() ? 512 : 128);
     BitString bits = r.predicted ? builder.PredictedPicture(r.widthMb, r.heightMb)
                                  : builder.IntraPicture(r.widthMb, r.heightMb);
     std::vector<uint8_t> data = bits.Bytes();
@@ -199,12 +198,12 @@ TEST(SequencerTest, DcPrecisionChangesOnlyWhenASequenceOpensAndOutlivesTheMovie)
       EXPECT_EQ(bytes[s.position + 6], 0xFB);
     }
   }
-  EXPECT_EQ(movie.rewriter.activeDcPrecisionFlag, 1);
+  EXPECT_EQ(movie.rewriter.ActiveDcPrecisionFlag(), 1);
   OutputFile video, pending;
   video.CreateTemporary();
   pending.CreateTemporary();
   movie.rewriter.StartMovie(video, pending, false);
-  EXPECT_EQ(movie.rewriter.activeDcPrecisionFlag, 1);
+  EXPECT_EQ(movie.rewriter.ActiveDcPrecisionFlag(), 1);
 }
 
 TEST(SequencerTest, AbsurdHeaderFieldsAreHeldToWhatTheStreamCanSay) {

@@ -4,15 +4,11 @@
 #include <array>
 
 #include "tools/mkdisc/video/quantiser.h"
+#include "video/game_syntax.h"
 
 namespace reelout::mkdisc {
 
 namespace {
-
-// The first address increment of a predicted macroblock says what follows it.
-enum MacroblockKind { kPredictedCoded = 1, kIntra = 2, kPredictedNotCoded = 3 };
-constexpr int kEndOfPredictedPicture = 4;
-constexpr int kStuffing = 35;
 
 // quantiser_scale_code is a 5-bit field whose value 0 is forbidden.
 PictureSettings Legal(PictureSettings settings) {
@@ -73,7 +69,7 @@ void MacroblockCoder::StartRow() {
 }
 
 MacroblockBlocks MacroblockCoder::IntraMacroblock(const MacroblockBlocks& source, int index) {
-  WriteKind(kIntra, index);
+  WriteKind(kGameIntra, index);
   ++statistics_.intraMacroblocks;
   statistics_.intraAfterPredicted += afterPredicted_;
   motionPredictor_ = {};
@@ -86,7 +82,7 @@ MacroblockBlocks MacroblockCoder::PredictedMacroblock(const MacroblockBlocks& so
                                                       MotionVector vector, int index) {
   Residual residual = QuantiseResidual(source, prediction, QuantiserScale(settings_.predQuant),
                                        knobs_.forceFullBlocks);
-  WriteKind(residual.pattern ? kPredictedCoded : kPredictedNotCoded, index);
+  WriteKind(residual.pattern ? kGamePredictedCoded : kGamePredictedNotCoded, index);
   WriteGameVector(vector);
   afterPredicted_ = true;
   if (residual.pattern == 0) {
@@ -103,7 +99,7 @@ MacroblockBlocks MacroblockCoder::PredictedMacroblock(const MacroblockBlocks& so
 }
 
 void MacroblockCoder::EndPredictedPicture() {
-  WriteIncrement(out_, kEndOfPredictedPicture);
+  WriteIncrement(out_, kGameEndOfPredictedPicture);
 }
 
 MacroblockBlocks MacroblockCoder::IntraBlocks(const MacroblockBlocks& source) {
@@ -129,7 +125,7 @@ void MacroblockCoder::WriteKind(int kind, int index) {
   int period = knobs_.stuffingPeriod;
   if (period > 0 && index % period == period - 1) {
     for (int i = 0; i <= (index / period) % 2; ++i) {
-      WriteIncrement(out_, kStuffing);
+      WriteIncrement(out_, kGameStuffing);
       ++statistics_.stuffing;
     }
   }
