@@ -68,7 +68,13 @@ class ScsiDrive : public CDiscDrive {
     TransferBuffer<24> capacity;
   };
 
+  // Reads count sectors into buffer: the sectors that do not come, even one by one, are zeros
+  // and counted; when no command reaches a device the buffer stays as it was.
   const uint8_t* Read(uint8_t* buffer, uint32_t lba, uint32_t count);
+  // READ(10) of count sectors, asked again while that may help; copies the sectors that came,
+  // from the first on, to destination and returns their number. `sent` turns false when a
+  // command did not reach the device.
+  uint32_t Transfer(uint8_t* destination, uint32_t lba, uint32_t count, bool& sent);
 
   std::unique_ptr<Buffers> buffers_;
 };

@@ -46,6 +46,22 @@ std::filesystem::path OutputPath(const std::filesystem::path& directory, const c
   return directory / std::filesystem::path(std::u8string(file.begin(), file.end()));
 }
 
+// "Movie 22: 2 sectors could not be read from the disc (LBA 1469001, 1469002); its files may
+// be damaged.", naming the first few sectors.
+std::string UnreadSectorsMessage(int index, const CDiscDrive& drive) {
+  uint64_t count = drive.unreadSectors;
+  std::string lbas;
+  for (uint64_t i = 0; i < count && i < kNamedUnreadSectors; ++i) {
+    lbas += (i ? ", " : "") + std::to_string(drive.firstUnreadLbas[i]);
+  }
+  if (count > kNamedUnreadSectors) lbas += ", ...";
+  return Format(
+      "Movie %02d: %llu %s could not be read from the disc (LBA %s); its files may be "
+      "damaged.",
+      index + 1, static_cast<unsigned long long>(count), count == 1 ? "sector" : "sectors",
+      lbas.c_str());
+}
+
 }  // namespace
 
 Engine::Engine(CDiscDrive& drive, JobUi& ui)
@@ -230,10 +246,7 @@ int32_t Engine::FinishMovie(int index, uint32_t recordCount) {
   if (WriteFailed(index)) return -1;
   if (drive_->unreadSectors > 0) {
     lastJobComplete_ = false;
-    ui_.ShowMessage(Format("Movie %02d: %llu sectors could not be read from the disc; its files "
-                           "may be damaged.",
-                           index + 1, static_cast<unsigned long long>(drive_->unreadSectors)),
-                    MessageKind::kError);
+    ui_.ShowMessage(UnreadSectorsMessage(index, *drive_), MessageKind::kError);
   }
   return 0;
 }

@@ -125,16 +125,21 @@ bool IsAligned16(const void* p) {
   return reinterpret_cast<uintptr_t>(p) % 16 == 0;
 }
 
-void ExpectOnlyDeliveredSectorsKept(CDiscDrive& drive, FakeScsiDevice& device) {
+void ExpectShortTransfersRecovered(CDiscDrive& drive, FakeScsiDevice& device) {
   drive.Read32Sectors(50);
   device.shortReads = 1000;
   device.shortReadBytes = 3 * kSectorSize;
   drive.unreadSectors = 0;
+  size_t before = device.commands.size();
   const uint8_t* sectors = drive.ReadSectors(20, 32);
-  EXPECT_EQ(sectors[2 * kSectorSize + 5], 22);
-  EXPECT_EQ(sectors[3 * kSectorSize], 0);
-  EXPECT_EQ(sectors[31 * kSectorSize], 0);
-  EXPECT_GT(drive.unreadSectors, 0u);
+  for (uint32_t i = 0; i < 32; ++i) {
+    uint32_t word;
+    std::memcpy(&word, sectors + i * kSectorSize, 4);
+    EXPECT_EQ(word, 20 + i);
+    EXPECT_EQ(sectors[i * kSectorSize + 2047], 20 + i);
+  }
+  EXPECT_EQ(drive.unreadSectors, 0u);
+  EXPECT_GT(device.commands.size(), before + 1);
   device.shortReads = 0;
 }
 

@@ -75,8 +75,8 @@ class FakeScsiDevice {
 
 bool IsAligned16(const void* p);
 
-// Has every read of `device` come back 29 sectors short with good status, and checks that
-// `drive` keeps only the sectors that came.
-void ExpectOnlyDeliveredSectorsKept(CDiscDrive& drive, FakeScsiDevice& device);
+// Has every read of `device` come back with three sectors at most, with good status, and
+// checks that `drive` takes only those as data and asks on for the rest.
+void ExpectShortTransfersRecovered(CDiscDrive& drive, FakeScsiDevice& device);
 
 }  // namespace reelout::testing

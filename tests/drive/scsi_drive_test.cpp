@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "tests/drive/fake_scsi_device.h"
@@ -166,17 +169,61 @@ TEST_F(ScsiDriveTest, SectorsNotDeliveredAreZerosAndCounted) {
   }
 }
 
-TEST_F(ScsiDriveTest, ShortTransferDeliversOnlyWhatCame) {
-  // The stale bytes behind a short transfer never pass for data.
-  drive.Read32Sectors(100);
-  device.shortReads = 1;
-  device.shortReadBytes = 20 * kSectorSize + 100;
+TEST_F(ScsiDriveTest, FailedReadsAreAskedAgainThenReadSectorBySector) {
+  struct Case {
+    const char* name;
+    std::set<uint32_t> bad;
+    std::map<uint32_t, int> flaky;
+    int shortReads;
+    int failSenseKey;  // every READ(10) fails with this key (-1: none)
+    uint32_t lba, count;
+    std::vector<uint32_t> lost;
+    size_t commands;
+  };
+  const Case cases[] = {
+      {"a sector that fails once", {}, {{45, 1}}, 0, -1, 40, 32, {}, 2},
+      {"a short transfer", {}, {}, 1, -1, 40, 32, {}, 2},
+      {"one sector that always fails", {52}, {}, 0, -1, 40, 32, {52}, 3 + 31 + 3},
+      {"two that always fail", {41, 70}, {}, 0, -1, 40, 32, {41, 70}, 3 + 30 + 6},
+      {"fails three more times when alone", {}, {{60, 6}}, 0, -1, 40, 32, {60}, 37},
+      {"beyond the end: not asked again", {}, {}, 0, -1, 195, 10, {200, 201, 202, 203, 204}, 11},
+      {"illegal request: one command", {}, {}, 0, 0x5, 30, 1, {30}, 1},
+      {"unit attention: asked again", {}, {}, 0, 0x6, 30, 1, {30}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device = FakeScsiDevice(image.Path());
+    device.badSectors = c.bad;
+    device.flakySectors = c.flaky;
+    device.shortReads = c.shortReads;
+    device.shortReadBytes = 5 * kSectorSize;
+    if (c.failSenseKey >= 0) {
+      device.failOpcode = 0x28;
+      device.failSenseKey = static_cast<uint8_t>(c.failSenseKey);
+    }
+    drive.unreadSectors = 0;
+    const uint8_t* sectors =
+        c.count == 1 ? drive.ReadSector(c.lba) : drive.ReadSectors(c.lba, c.count);
+    EXPECT_EQ(device.commands.size(), c.commands);
+    ASSERT_EQ(drive.unreadSectors, c.lost.size());
+    for (size_t i = 0; i < c.lost.size(); ++i) EXPECT_EQ(drive.firstUnreadLbas[i], c.lost[i]);
+    for (uint32_t i = 0; i < c.count; ++i) {
+      uint32_t lba = c.lba + i;
+      bool lost = std::find(c.lost.begin(), c.lost.end(), lba) != c.lost.end();
+      const uint8_t* sector = sectors + i * kSectorSize;
+      EXPECT_EQ(FirstWord(sector), lost ? 0u : lba) << lba;
+      EXPECT_EQ(sector[kSectorSize - 1], lost ? 0 : lba & 0xFF) << lba;
+    }
+  }
+}
+
+TEST_F(ScsiDriveTest, TheFirstFewUnreadableSectorsAreNamed) {
+  device.badSectors = {21, 22, 23, 24, 25, 26, 27};
   drive.unreadSectors = 0;
-  const uint8_t* sectors = drive.Read32Sectors(40);
-  EXPECT_EQ(FirstWord(sectors + 19 * kSectorSize), 59u);
-  EXPECT_EQ(sectors[20 * kSectorSize], 0);
-  EXPECT_EQ(drive.unreadSectors, 12u);
-  EXPECT_EQ(drive.firstUnreadLbas[0], 60u);
+  drive.ReadSectors(20, 10);
+  EXPECT_EQ(drive.unreadSectors, 7u);
+  EXPECT_EQ(std::vector<uint32_t>(drive.firstUnreadLbas.begin(), drive.firstUnreadLbas.end()),
+            (std::vector<uint32_t>{21, 22, 23, 24, 25}));
 }
 
 TEST_F(ScsiDriveTest, NoDeviceLeavesTheSectorReadLast) {

@@ -199,7 +199,7 @@ TEST_F(SgDriveTest, WhatCountsAsFailed) {
 TEST_F(SgDriveTest, ResidueOfAGoodTransferIsNotData) {
   system->devices = {{"/dev/sr0", &dvd}};
   ASSERT_TRUE(drive->SelectDevice("/dev/sr0"));
-  testing::ExpectOnlyDeliveredSectorsKept(*drive, dvd);
+  testing::ExpectShortTransfersRecovered(*drive, dvd);
 }
 
 TEST_F(SgDriveTest, ClosingTheSelectedDeviceLeavesEveryCommandRejected) {

@@ -190,7 +190,7 @@ TEST_F(SptiDriveTest, RequestsForEachCommand) {
 TEST_F(SptiDriveTest, TheReturnedTransferLengthDecidesWhatIsData) {
   system->devices = {{"\\\\.\\E:", &dvd}};
   ASSERT_TRUE(drive->SelectDriveLetter('E'));
-  testing::ExpectOnlyDeliveredSectorsKept(*drive, dvd);
+  testing::ExpectShortTransfersRecovered(*drive, dvd);
 }
 
 TEST_F(SptiDriveTest, LetterWithoutDeviceLeavesTheWrongDiscCheckToTheJob) {
