@@ -1,0 +1,10 @@
+# The fuzz build: libFuzzer exists only in clang, and every library the targets link is
+# instrumented for coverage and checked by AddressSanitizer and UndefinedBehaviorSanitizer.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "REELOUT_FUZZ needs clang and its libFuzzer (this compiler is "
+                      "${CMAKE_CXX_COMPILER_ID}): configure with -DCMAKE_CXX_COMPILER=clang++, "
+                      "or run scripts/fuzz.sh.")
+endif()
+add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                    -fno-sanitize-recover=all)
+add_link_options(-fsanitize=address,undefined)

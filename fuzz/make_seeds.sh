@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Masters small discs with mkdisc and cuts them into the fuzz targets' seed corpora.
+# Usage: make_seeds.sh MKDISC FUZZ_SEEDS SEED_FOLDER
+set -euo pipefail
+mkdisc=$1 seeds=$2 folder=$3
+discs="$folder/discs"
+mkdir -p "$discs"
+
+# name, then mkdisc options: small pictures, every kind of sound chunk, both orders of
+# intra and predicted pictures, each edition.
+master() {
+  local name=$1
+  shift
+  "$mkdisc" --output "$discs/$name.iso" --movies 1 --frames 6 "$@" >/dev/null
+  "$seeds" "$discs/$name.iso" "$folder" "$name"
+  rm -f "$discs/$name.iso"
+}
+master ac3-delta --edition 2238352 --width-mb 3 --height-mb 2 --kinds IPPP --audio 64
+master ntsc-packed1 --edition 2210704 --width-mb 2 --height-mb 2 --kinds IPIP --audio 80
+master ntsc-packed2 --edition 2201280 --width-mb 4 --height-mb 1 --kinds PPIP --audio 81
+master pal-pcm --edition 2245200 --width-mb 1 --height-mb 1 --kinds IP --audio 25600,30720
+master noise --edition 2210704 --width-mb 2 --height-mb 2 --kinds IPPP --pattern noise \
+  --intra-quant 1 --pred-quant 2 --audio 0,64
+master wide --edition 2238352 --width-mb 40 --height-mb 1 --frames 3 --kinds IPP --audio 81
+rmdir "$discs"

@@ -1,0 +1,22 @@
+#pragma once
+// What an output file holds, read back after its writer is done with it.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/output_file.h"
+
+namespace reelout::fuzz {
+
+inline std::vector<uint8_t> OutputBytes(OutputFile& file) {
+  file.Flush();
+  file.Rewind();
+  std::vector<uint8_t> bytes;
+  uint8_t block[1 << 14];
+  for (size_t got; (got = file.Read(block, sizeof block)) > 0;) {
+    bytes.insert(bytes.end(), block, block + got);
+  }
+  return bytes;
+}
+
+}  // namespace reelout::fuzz

@@ -1,0 +1,72 @@
+#pragma once
+// A drive over a disc held in memory: the bytes given from one sector on, zeros elsewhere, and
+// a set of sectors that cannot be read. It reads sector by sector as a retrying backend does:
+// a bad sector leaves its part of the buffer as it was and is counted, the others arrive.
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "drive/disc_drive.h"
+#include "fuzz/fuzz_input.h"
+
+namespace reelout::fuzz {
+
+class SectorDrive : public CDiscDrive {
+ public:
+  explicit SectorDrive(uint32_t capacity)
+      : capacity_(capacity), buffer_(kMaxSectorsPerRead * kSectorSize) {}
+
+  // bytes lie on the disc from the start of sector lba on.
+  void Place(uint32_t lba, std::vector<uint8_t> bytes) { runs_[lba] = std::move(bytes); }
+  void FailSector(uint32_t lba) { bad_.insert(lba); }
+  bool IsBad(uint32_t lba) const { return bad_.count(lba) != 0; }
+
+  bool IsReady() override { return true; }
+  const uint8_t* ReadSector(uint32_t lba) override { return Fill(lba, 1); }
+  const uint8_t* Read32Sectors(uint32_t lba) override { return Fill(lba, kMaxSectorsPerRead); }
+  const uint8_t* ReadSectors(uint32_t lba, uint32_t count) override { return Fill(lba, count); }
+  bool SelectDriveLetter(char) override { return false; }
+  void SelectTarget(uint8_t, uint8_t, uint8_t) override {}
+  uint32_t GetCapacity() override { return capacity_; }
+  void ListDrives() override {}
+
+  // Sectors asked for at or beyond the disc's end: not on the disc, so never delivered.
+  uint64_t beyondEnd = 0;
+
+ private:
+  const uint8_t* Fill(uint32_t lba, uint32_t count) {
+    if (count > kMaxSectorsPerRead) Fail("a read of %u sectors, more than one transfer", count);
+    for (uint32_t i = 0; i < count; ++i) {
+      uint64_t sector = uint64_t{lba} + i;
+      if (sector >= capacity_) {
+        ++beyondEnd;
+      } else if (IsBad(static_cast<uint32_t>(sector))) {
+        ++unreadSectors;
+      } else {
+        CopySector(static_cast<uint32_t>(sector), buffer_.data() + size_t{i} * kSectorSize);
+      }
+    }
+    return buffer_.data();
+  }
+
+  void CopySector(uint32_t lba, uint8_t* out) const {
+    std::memset(out, 0, kSectorSize);
+    auto run = runs_.upper_bound(lba);
+    if (run == runs_.begin()) return;
+    --run;
+    uint64_t offset = uint64_t{lba - run->first} * kSectorSize;
+    if (offset >= run->second.size()) return;
+    size_t length = std::min<uint64_t>(kSectorSize, run->second.size() - offset);
+    std::memcpy(out, run->second.data() + offset, length);
+  }
+
+  uint32_t capacity_;
+  std::vector<uint8_t> buffer_;
+  std::map<uint32_t, std::vector<uint8_t>> runs_;
+  std::set<uint32_t> bad_;
+};
+
+}  // namespace reelout::fuzz

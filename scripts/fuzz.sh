@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
+# into build-fuzz/ and runs every target for SECONDS at once, on its seed corpus (mastered by
+# mkdisc at build time) and the saved regression inputs in fuzz/regressions/. Prints per target
+# the executions, executions per second and coverage; fails when any target found something.
+# No allocation may pass 64 MiB: no real record comes near it, whatever the disc claims.
+#
+# Usage: scripts/fuzz.sh SECONDS [--jobs N]     N fuzzing processes per target (default 1)
+source "$(dirname "$0")/common.sh"
+
+usage() {
+  echo "usage: scripts/fuzz.sh SECONDS [--jobs N]" >&2
+  exit 2
+}
+[ $# -ge 1 ] && [[ $1 =~ ^[0-9]+$ ]] || usage
+seconds=$1
+shift
+per_target=1
+while [ $# -gt 0 ]; do
+  case $1 in
+    --jobs)
+      [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || usage
+      per_target=$2
+      shift 2
+      ;;
+    *) usage ;;
+  esac
+done
+
+install_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+
+build=build-fuzz
+targets=(picture_fuzz audio_chunk_fuzz movie_stream_fuzz engine_fuzz)
+# The code tables need more constant-evaluation steps than clang allows by default.
+constexpr_flags="-fconstexpr-steps=10000000"
+configure_and_build "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DREELOUT_FUZZ=ON -DREELOUT_WERROR=ON -DREELOUT_TESTS=OFF -DREELOUT_BENCHMARKS=OFF \
+  -DREELOUT_GUI=OFF "-DCMAKE_CXX_FLAGS=$constexpr_flags"
+
+out="$REPO_ROOT/$build/fuzz-runs"
+mkdir -p "$out"
+run_target() {
+  local target=$1 name=${1%_fuzz}
+  local corpus="$out/$name/corpus" findings="$out/$name/findings"
+  mkdir -p "$corpus" "$findings" "$REPO_ROOT/fuzz/regressions/$name"
+  local parallel=()
+  [ "$per_target" -gt 1 ] && parallel=(-fork="$per_target")
+  (cd "$out/$name" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$REPO_ROOT/$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+    -malloc_limit_mb=64 \
+    -print_final_stats=1 -dict="$REPO_ROOT/fuzz/dictionaries/$name.dict" \
+    -artifact_prefix="$findings/" "${parallel[@]}" \
+    "$corpus" "$REPO_ROOT/$build/fuzz/seeds/$name" "$REPO_ROOT/fuzz/regressions/$name" \
+    >"$out/$name/log" 2>&1)
+}
+
+# What the log's last status line says: executions, coverage (edges) and features.
+report() {
+  local name=$1 status=$2 line execs cov ft
+  line=$(grep -E '^#[0-9]+' "$out/$name/log" | tail -n 1 || true)
+  execs=$(sed -nE 's/^#([0-9]+).*/\1/p' <<<"$line")
+  cov=$(sed -nE 's/.*cov: ([0-9]+).*/\1/p' <<<"$line")
+  ft=$(sed -nE 's/.*ft: ([0-9]+).*/\1/p' <<<"$line")
+  printf '%-14s %12s executions %9s per second   coverage %6s edges %7s features   %s\n' \
+    "$name" "${execs:-?}" "$(( ${execs:-0} / (seconds > 0 ? seconds : 1) ))" "${cov:-?}" \
+    "${ft:-?}" "$status"
+}
+
+echo "== Fuzzing ${#targets[@]} targets for $seconds s, $per_target process(es) each"
+pids=()
+for target in "${targets[@]}"; do
+  run_target "$target" &
+  pids+=($!)
+done
+failed=0
+for i in "${!targets[@]}"; do
+  name=${targets[$i]%_fuzz}
+  if wait "${pids[$i]}"; then
+    report "$name" "no finding"
+  else
+    failed=1
+    report "$name" "FINDING: see $out/$name/log and $out/$name/findings/"
+  fi
+done
+[ "$failed" -eq 0 ] || {
+  echo "A fuzz target failed. Reproduce: $build/fuzz/TARGET INPUT; keep the input as a" \
+    "regression seed in fuzz/regressions/NAME/ once mended." >&2
+  exit 1
+}
