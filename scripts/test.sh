@@ -6,18 +6,41 @@ source "$(dirname "$0")/common.sh"
 install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${GUI_PACKAGES[@]}" \
   "${WINDOWS_PACKAGES[@]}"
 
+# In CI a missing decoder fails its tests, and any test that still skips fails the run: nothing
+# passes there unchecked. Elsewhere a skip stays, with its message and a count at the end.
+REQUIRE_TOOLS=OFF
+[ "${CI:-}" = true ] && REQUIRE_TOOLS=ON
+
+# run_tests DIR [ctest options...]
+run_tests() {
+  local dir=$1
+  shift
+  local log="$REPO_ROOT/$dir/ctest.log"
+  ctest --test-dir "$REPO_ROOT/$dir" --output-on-failure --no-tests=error -j "$JOBS" "$@" |
+    tee "$log"
+  local skipped
+  skipped=$(grep -c ' (Skipped)$' "$log" || true)
+  [ "$skipped" -eq 0 ] && return 0
+  if [ "$REQUIRE_TOOLS" = ON ]; then
+    echo "error: $skipped tests of $dir were skipped" >&2
+    return 1
+  fi
+  echo "warning: $skipped tests of $dir were skipped (in CI that is a failure)" >&2
+}
+
 echo "== Formatting"
 (cd "$REPO_ROOT" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror)
 
 echo "== Build and test (warnings are errors)"
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELOUT_WERROR=ON
-ctest --test-dir "$REPO_ROOT/build" --output-on-failure -j "$JOBS"
+configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELOUT_WERROR=ON \
+  -DREELOUT_REQUIRE_TOOLS=$REQUIRE_TOOLS
+run_tests build
 
 echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DREELOUT_WERROR=ON \
-  -DREELOUT_SANITIZE=ON -DREELOUT_BENCHMARKS=OFF -DREELOUT_GUI=OFF
+  -DREELOUT_SANITIZE=ON -DREELOUT_BENCHMARKS=OFF -DREELOUT_REQUIRE_TOOLS=$REQUIRE_TOOLS
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$REPO_ROOT/build-asan" --output-on-failure -j "$JOBS"
+  run_tests build-asan
 
 if [ -x "$REPO_ROOT/scripts/windows-build.sh" ]; then
   echo "== Windows build and smoke run under Wine"

@@ -15,6 +15,7 @@
 #include "audio/audio_decoder.h"
 #include "audio/wav_writer.h"
 #include "engine/output_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace reelout::testing {
 
@@ -46,24 +47,6 @@ inline Bytes Chunk(uint32_t wavType, int32_t payloadLength, int32_t ac3End, int3
   chunk.insert(chunk.end(), data.begin(), data.end());
   return chunk;
 }
-
-// A scratch folder per test, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            ("reelout-audio-" + std::string(test->test_suite_name()) + "-" + test->name());
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A decoder over a WAV file and, for the AC-3 edition, an AC-3 file in a scratch folder.
 class DecoderFiles {
@@ -97,10 +80,10 @@ class DecoderFiles {
     ac3_.Close();
     return ReadAll(folder_ / "movie.ac3");
   }
-  const ScratchFolder& Folder() const { return folder_; }
+  const TempDir& Folder() const { return folder_; }
 
  private:
-  ScratchFolder folder_;
+  TempDir folder_;
   OutputFile wav_;
   OutputFile ac3_;
   AudioDecoder decoder_;
@@ -108,7 +91,7 @@ class DecoderFiles {
 
 // Runs a shell command, its output into a file of the folder; returns the exit status and
 // the output.
-inline int Run(const ScratchFolder& folder, const std::string& command, std::string* output) {
+inline int Run(const TempDir& folder, const std::string& command, std::string* output) {
   std::filesystem::path log = folder / "command.log";
   int status = std::system((command + " > \"" + log.string() + "\" 2>&1").c_str());
   if (output) {
@@ -116,11 +99,6 @@ inline int Run(const ScratchFolder& folder, const std::string& command, std::str
     output->assign(text.begin(), text.end());
   }
   return status;
-}
-
-inline bool HaveFfmpeg() {
-  return std::system("ffmpeg -version > /dev/null 2>&1") == 0 &&
-         std::system("ffprobe -version > /dev/null 2>&1") == 0;
 }
 
 }  // namespace reelout::testing

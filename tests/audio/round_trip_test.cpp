@@ -8,6 +8,7 @@
 
 #include "audio/audio_chunk.h"
 #include "tests/audio/audio_test_support.h"
+#include "tests/support/required_tools.h"
 #include "tools/mkdisc/audio/audio_planner.h"
 #include "tools/mkdisc/audio/sound_source.h"
 #include "tools/mkdisc/disc_image.h"
@@ -17,7 +18,7 @@ namespace {
 
 using testing::Bytes;
 using testing::DecoderFiles;
-using testing::ScratchFolder;
+using testing::TempDir;
 
 constexpr size_t kRecords = 40;
 constexpr size_t kSourceBlocks = 200;  // 51200 pairs, 1.066667 s
@@ -56,7 +57,7 @@ void Extract(const std::vector<Bytes>& chunks, DecoderFiles& files) {
 }
 
 // The AC-3 file the tests cut into parts, made by ffmpeg once per test.
-bool MakeAc3(const ScratchFolder& folder, Bytes& ac3) {
+bool MakeAc3(const TempDir& folder, Bytes& ac3) {
   std::filesystem::path path = folder / "source.ac3";
   std::string log;
   if (testing::Run(folder,
@@ -71,7 +72,7 @@ bool MakeAc3(const ScratchFolder& folder, Bytes& ac3) {
   return !ac3.empty();
 }
 
-void ExpectFfprobeReads(const ScratchFolder& folder, const std::filesystem::path& wav) {
+void ExpectFfprobeReads(const TempDir& folder, const std::filesystem::path& wav) {
   std::string out;
   ASSERT_EQ(testing::Run(folder,
                          "ffprobe -v error -show_entries stream=sample_rate,channels,sample_fmt,"
@@ -95,7 +96,7 @@ struct TrackCase {
 };
 
 TEST(RoundTrip, EveryKindOfChunkGivesBackTheSourceExactly) {
-  if (!testing::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg and ffprobe are needed to check the files";
+  REELOUT_NEEDS_TOOLS("ffmpeg", "ffprobe");
   const TrackCase cases[] = {
       {"delta-coded", {64}, 25, false, false},
       {"packed type 1, largest chunks", {80}, 60, false, false},
@@ -138,7 +139,7 @@ TEST(RoundTrip, EveryKindOfChunkGivesBackTheSourceExactly) {
 }
 
 TEST(RoundTrip, SoundReadFromAWavFile) {
-  if (!testing::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is needed to make the source WAV file";
+  REELOUT_NEEDS_TOOLS("ffmpeg");
   DecoderFiles files(false);
   std::filesystem::path path = files.Folder() / "source.wav";
   std::string log;

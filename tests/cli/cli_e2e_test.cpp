@@ -3,14 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "engine/catalogue.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/support/required_tools.h"
 #include "tests/tools/ffmpeg_tools.h"
+#include "tests/tools/picture_metrics.h"
 #include "tools/mkdisc/audio/audio_planner.h"
 #include "tools/mkdisc/audio/sound_source.h"
 #include "tools/mkdisc/disc_image.h"
+#include "tools/mkdisc/video/macroblock_samples.h"
 #include "tools/mkdisc/video/movie_encoder.h"
 #include "tools/mkdisc/video/source_pictures.h"
 
@@ -23,10 +24,10 @@ using namespace reelout::mkdisc;
 constexpr int kWidthMb = 8;
 constexpr int kHeightMb = 6;
 constexpr int kFrames = 8;
-constexpr int kBorder = 32;
 
 struct MasteredMovie {
   std::vector<YuvPicture> pictures;
+  MovieDetails encoding;  // the encoder's reconstruction of every picture
   StereoSamples sound;
   Records records;
 };
@@ -41,7 +42,7 @@ MasteredMovie MasterMovie(uint32_t seed, const std::vector<uint32_t>& wavTypes,
   movie.pictures = MakePatternMovie(pattern, kFrames);
   MovieSettings settings;
   settings.kinds = "IPPIPPPI";
-  std::vector<EncodedRecord> encoded = EncodeMovie(movie.pictures, settings);
+  std::vector<EncodedRecord> encoded = EncodeMovie(movie.pictures, settings, &movie.encoding);
   movie.sound = GenerateTone(50 * 256, 440.0 + seed, 550.0, 6000);
   AudioPlan plan;
   plan.samples = movie.sound;
@@ -57,36 +58,22 @@ MasteredMovie MasterMovie(uint32_t seed, const std::vector<uint32_t>& wavTypes,
   return movie;
 }
 
-double LumaPsnr(const std::vector<uint8_t>& frame, const YuvPicture& source) {
-  int width = source.Width() + 2 * kBorder;
-  double error = 0;
-  for (int y = 0; y < source.Height(); ++y) {
-    for (int x = 0; x < source.Width(); ++x) {
-      double d = frame[static_cast<size_t>((y + kBorder) * width + x + kBorder)] -
-                 source.y[static_cast<size_t>(y * source.Width() + x)];
-      error += d * d;
-    }
-  }
-  error /= source.Width() * source.Height();
-  return error == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / error);
-}
-
-// Decodes the .m2v and compares every picture with its source, border cropped.
-void ExpectPicturesMatch(const fs::path& m2v, const std::vector<YuvPicture>& sources,
-                         const fs::path& scratch) {
+// Decodes the .m2v and compares every picture, border cropped, with its source and with the
+// encoder's reconstruction, from which a correct stream differs only by IDCT rounding.
+void ExpectPicturesMatch(const fs::path& m2v, const MasteredMovie& movie, const fs::path& scratch) {
   fs::path yuv = scratch / "decoded.yuv";
   CommandResult decode = DecodeToYuv(m2v, yuv);
   ASSERT_EQ(decode.status, 0) << decode.output;
-  std::vector<uint8_t> bytes = ReadFileBytes(yuv);
-  size_t width = static_cast<size_t>(sources[0].Width() + 2 * kBorder);
-  size_t height = static_cast<size_t>(sources[0].Height() + 2 * kBorder);
-  size_t frameSize = width * height * 3 / 2;
-  ASSERT_EQ(bytes.size(), frameSize * sources.size());
-  for (size_t k = 0; k < sources.size(); ++k) {
-    std::vector<uint8_t> frame(bytes.begin() + static_cast<long>(k * frameSize),
-                               bytes.begin() + static_cast<long>((k + 1) * frameSize));
-    EXPECT_GT(LumaPsnr(frame, sources[k]), 30.0) << "picture " << k;
-    EXPECT_EQ(frame[0], 0) << "the border is black";
+  std::vector<std::pair<int, int>> sizes(movie.pictures.size(),
+                                         {kWidthMb + 2 * kBorderMb, kHeightMb + 2 * kBorderMb});
+  std::vector<YuvPicture> decoded;
+  ASSERT_TRUE(SplitFrames(ReadFileBytes(yuv), sizes, decoded)) << "not one picture per record";
+  for (size_t k = 0; k < decoded.size(); ++k) {
+    SCOPED_TRACE("picture " + std::to_string(k));
+    EXPECT_EQ(BorderDeviation(decoded[k], 0, 0), 0) << "the border is black";
+    YuvPicture picture = CropFrame(decoded[k]);
+    EXPECT_GT(Psnr(picture, movie.pictures[k], 0), 30.0);
+    EXPECT_LE(SampleDeviation(picture, movie.encoding.decoded[k]), 1);
   }
 }
 
@@ -107,7 +94,7 @@ class ExtractionEndToEnd : public testing::CliTest {
  protected:
   void SetUp() override {
     CliTest::SetUp();
-    if (!ToolOnPath("ffmpeg")) GTEST_SKIP() << "ffmpeg is needed to decode the output";
+    REELOUT_NEEDS_TOOLS("ffmpeg", "ffprobe");
   }
   std::vector<uint8_t> MakeAc3() {
     fs::path ac3 = dir_ / "source.ac3";
@@ -152,7 +139,7 @@ TEST_F(ExtractionEndToEnd, EveryEdition) {
     }
     EXPECT_EQ(WavPayloadAsInterleaved(ReadFileBytes(out / "Nayto Du Ku!.wav")),
               AsBytes(movie.sound));
-    ExpectPicturesMatch(out / "Nayto Du Ku!.m2v", movie.pictures, dir_);
+    ExpectPicturesMatch(out / "Nayto Du Ku!.m2v", movie, dir_);
     auto stream = ProbeStream(out / "Nayto Du Ku!.m2v");
     EXPECT_EQ(stream["r_frame_rate"], edition->isPal ? "25/1" : "30000/1001");
     EXPECT_EQ(stream["width"], std::to_string(16 * (kWidthMb + 4)));
@@ -183,8 +170,8 @@ TEST_F(ExtractionEndToEnd, SeveralMoviesJapaneseNamesAndAnEmptyAc3File) {
   // No movie carried AC-3 data, so no .ac3 file stays; movie 31 was not asked for.
   EXPECT_EQ(names, (std::vector<std::string>{"ザナルカンド.m2v", "ザナルカンド.wav",
                                              "飛空艇発進！.m2v", "飛空艇発進！.wav"}));
-  ExpectPicturesMatch(out / "ザナルカンド.m2v", first.pictures, dir_);
-  ExpectPicturesMatch(out / "飛空艇発進！.m2v", second.pictures, dir_);
+  ExpectPicturesMatch(out / "ザナルカンド.m2v", first, dir_);
+  ExpectPicturesMatch(out / "飛空艇発進！.m2v", second, dir_);
 }
 
 }  // namespace

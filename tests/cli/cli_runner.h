@@ -2,14 +2,15 @@
 // Runs the built reelout-cli in a scratch folder and keeps what it printed.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tests/support/temp_dir.h"
 
 namespace reelout::testing {
 
@@ -21,15 +22,6 @@ struct CliResult {
 
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("reelout-cli-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   static std::filesystem::path Program(const char* relative) {
     const char* build = std::getenv("REELOUT_BUILD_DIR");
     return std::filesystem::path(build ? build : REELOUT_DEFAULT_BUILD_DIR) / relative;
@@ -55,7 +47,8 @@ class CliTest : public ::testing::Test {
     return text.str();
   }
 
-  std::filesystem::path dir_;
+  TempDir temp_;
+  const std::filesystem::path dir_ = temp_.Path();
 };
 
 }  // namespace reelout::testing

@@ -1,7 +1,5 @@
 #include "tests/drive/fake_scsi_device.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -22,8 +20,7 @@ std::vector<uint8_t> InquiryData(uint8_t deviceType, const std::string& vendor8,
 }
 
 TestImage::TestImage(const std::string& name, uint32_t sectors, const std::string& volumeId)
-    : path_(std::filesystem::temp_directory_path() /
-            ("reelout_drive_" + std::to_string(::getpid()) + "_" + name)) {
+    : path_(dir_ / name) {
   mkdisc::DiscImage image;
   image.Create(path_, sectors, volumeId);
   std::vector<uint8_t> sector(kSectorSize);
@@ -33,11 +30,6 @@ TestImage::TestImage(const std::string& name, uint32_t sectors, const std::strin
     image.Write(lba, sector);
   }
   image.Close();
-}
-
-TestImage::~TestImage() {
-  std::error_code ignored;
-  std::filesystem::remove(path_, ignored);
 }
 
 FakeScsiDevice::FakeScsiDevice(const std::filesystem::path& image)

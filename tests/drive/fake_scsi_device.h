@@ -13,6 +13,7 @@
 
 #include "drive/image/image_drive.h"
 #include "drive/scsi_command.h"
+#include "tests/support/temp_dir.h"
 
 namespace reelout::testing {
 
@@ -29,12 +30,10 @@ class TestImage {
  public:
   TestImage(const std::string& name, uint32_t sectors,
             const std::string& volumeId = "FINAL_FANTASY_X");
-  ~TestImage();
-  TestImage(const TestImage&) = delete;
-  TestImage& operator=(const TestImage&) = delete;
   const std::filesystem::path& Path() const { return path_; }
 
  private:
+  TempDir dir_;
   std::filesystem::path path_;
 };
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <map>
 
 #include "drive/image/image_drive.h"
 #include "engine/engine.h"
 #include "tests/engine/job_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace reelout {
 namespace {
@@ -21,18 +21,11 @@ const std::vector<uint8_t> kSequenceEnd = {0x00, 0x00, 0x01, 0xB7};
 
 class ExtractionJob : public ::testing::Test {
  public:
-  static fs::path TestDirectory() {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    return fs::temp_directory_path() / ("reelout-job-" + name + "-" + std::to_string(getpid()));
-  }
-
   void SetUp() override {
-    fs::remove_all(dir_);
     fs::create_directories(output_);
     engine_.SetMovieNames(movieNamesEnglish);
     engine_.SetOutputDirectory(output_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Masters an image of `sectors` sectors laid out as `edition`; movies by number (1 ... 53).
   void Master(uint32_t sectors, const std::map<int, mkdisc::Records>& movies,
@@ -70,7 +63,7 @@ class ExtractionJob : public ::testing::Test {
     return bytes.size() >= tail.size() && std::equal(tail.begin(), tail.end(), bytes.end() - 4);
   }
 
-  fs::path dir_ = TestDirectory();
+  TempDir dir_;
   fs::path image_ = dir_ / "disc.iso";
   fs::path output_ = dir_ / "out";
   CImageDrive drive_{image_};

@@ -22,10 +22,6 @@ std::string Quote(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool ToolOnPath(const std::string& name) {
-  return RunCommand("command -v " + name + " >/dev/null 2>&1").status == 0;
-}
-
 CommandResult RunCommand(const std::string& command) {
   CommandResult result;
   std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
@@ -39,7 +35,9 @@ CommandResult RunCommand(const std::string& command) {
 }
 
 CommandResult DecodeToYuv(const std::filesystem::path& m2v, const std::filesystem::path& yuv) {
-  return RunCommand("ffmpeg -nostdin -y -v error -xerror -i " + Quote(m2v) +
+  // The floating-point IDCT, as the mastering tool's, so that its reconstruction and the
+  // decoder's stay within one of each other even after a run of predicted pictures.
+  return RunCommand("ffmpeg -nostdin -y -v error -xerror -idct faani -i " + Quote(m2v) +
                     " -autoscale 0 -fps_mode passthrough -f rawvideo -pix_fmt yuv420p " +
                     Quote(yuv));
 }

@@ -8,16 +8,14 @@
 
 namespace reelout::mkdisc {
 
-bool ToolOnPath(const std::string& name);
-
 struct CommandResult {
   int status = -1;     // the exit status, -1 when the command could not run
   std::string output;  // standard output and standard error together
 };
 CommandResult RunCommand(const std::string& command);
 
-// ffmpeg with errors fatal; every picture at its own size (no rescaling at a size change),
-// as raw yuv420p.
+// ffmpeg with errors fatal and the floating-point IDCT; every picture at its own size (no rescaling
+// at a size change), as raw yuv420p.
 CommandResult DecodeToYuv(const std::filesystem::path& m2v, const std::filesystem::path& yuv);
 
 // key=value of ffprobe's first video stream, the first of each key (width, height,

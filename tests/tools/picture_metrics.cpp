@@ -1,6 +1,7 @@
 #include "tests/tools/picture_metrics.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -19,6 +20,17 @@ double Psnr(const YuvPicture& a, const YuvPicture& b, int plane) {
   }
   if (sum == 0) return 99;
   return 10 * std::log10(255.0 * 255.0 * static_cast<double>(x.size()) / sum);
+}
+
+int SampleDeviation(const YuvPicture& a, const YuvPicture& b) {
+  int deviation = 0;
+  for (int plane = 0; plane < 3; ++plane) {
+    const auto& x = a.Plane(plane);
+    const auto& y = b.Plane(plane);
+    if (x.size() != y.size()) return INT_MAX;
+    for (size_t i = 0; i < x.size(); ++i) deviation = std::max(deviation, std::abs(x[i] - y[i]));
+  }
+  return deviation;
 }
 
 bool SplitFrames(const std::vector<uint8_t>& yuv, const std::vector<std::pair<int, int>>& sizesMb,

@@ -11,6 +11,10 @@ namespace reelout::mkdisc {
 // Peak signal-to-noise ratio of one plane in dB; 99 for identical planes.
 double Psnr(const YuvPicture& a, const YuvPicture& b, int plane);
 
+// The largest distance between samples at the same place of any plane; INT_MAX when the
+// pictures differ in size.
+int SampleDeviation(const YuvPicture& a, const YuvPicture& b);
+
 // Cuts raw yuv420p bytes into pictures of the given sizes (in macroblocks); false when the
 // bytes do not hold exactly those pictures.
 bool SplitFrames(const std::vector<uint8_t>& yuv, const std::vector<std::pair<int, int>>& sizesMb,

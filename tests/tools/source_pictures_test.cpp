@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/tools/ffmpeg_test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace reelout::mkdisc {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SourcePicturesTest, I420FilesReadBackWholeFramesOnly) {
-  TempDir dir("i420");
+  testing::TempDir dir;
   fs::path path = dir.Path() / "frames.yuv";
   PatternSettings pattern{PatternKind::kGradient, 2, 1, 1, 1, 5};
   std::vector<YuvPicture> written = MakePatternMovie(pattern, 2);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "tests/support/temp_dir.h"
 #include "tests/tools/ffmpeg_test_support.h"
 #include "tests/tools/ffmpeg_tools.h"
 #include "tests/tools/movie_rewrite.h"
@@ -37,7 +38,7 @@ using StreamHeaderTest = NeedsFfmpeg<HeaderCase>;
 // its pictures at 1 / 29.97 s each, in units of 400 bit/s, whatever the edition's frame rate.
 TEST_P(StreamHeaderTest, DecoderSeesTheEditionsSizeRateAndAspect) {
   const HeaderCase& h = this->GetParam();
-  TempDir dir(std::string("header-") + h.name);
+  testing::TempDir dir;
   MovieSettings settings;
   settings.kinds = "IPIP";
   std::vector<YuvPicture> pictures =

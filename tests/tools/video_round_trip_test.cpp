@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "tests/tools/expected_display.h"
 #include "tests/tools/ffmpeg_test_support.h"
 #include "tests/tools/ffmpeg_tools.h"
@@ -125,9 +126,9 @@ void ExpectPicturesMatch(const RoundTripCase& c, const RoundTrip& trip) {
     auto record = static_cast<size_t>(shown.record);
     EXPECT_GT(Psnr(picture, trip.source[record], 0), c.minPsnr);
     EXPECT_GT(Psnr(picture, trip.source[record], 1), c.minPsnr);
-    // The encoder's own reconstruction differs from the decoder's only by IDCT rounding.
-    EXPECT_GT(Psnr(picture, trip.encoding.decoded[record], 0), 50);
-    EXPECT_GT(Psnr(picture, trip.encoding.decoded[record], 2), 50);
+    // The encoder's own reconstruction differs from the decoder's only by IDCT rounding, so
+    // an error that keeps the decoder in step (a DC value off by one) still shows here.
+    EXPECT_LE(SampleDeviation(picture, trip.encoding.decoded[record]), 1);
   }
 }
 
@@ -135,7 +136,7 @@ using VideoRoundTripTest = NeedsFfmpeg<RoundTripCase>;
 
 TEST_P(VideoRoundTripTest, EveryShownPictureMatchesItsSource) {
   const RoundTripCase& c = this->GetParam();
-  TempDir dir(std::string("video-") + c.name);
+  testing::TempDir dir;
   RoundTrip trip = MasterRewriteDecode(c, dir.Path());
   if (c.exercised) {
     EXPECT_GT(trip.encoding.statistics.*c.exercised, 0) << "the case misses its coding path";

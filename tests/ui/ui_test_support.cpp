@@ -67,17 +67,13 @@ QAction* MenuItem(QMenuBar& bar, const QString& text) {
   return nullptr;
 }
 
-TemporaryWorkingDirectory::TemporaryWorkingDirectory() {
-  previous_ = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "reelout-ui-XXXXXX").string();
-  path_ = mkdtemp(pattern.data());
-  std::filesystem::current_path(path_);
+TemporaryWorkingDirectory::TemporaryWorkingDirectory()
+    : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(dir_.Path());
 }
 
 TemporaryWorkingDirectory::~TemporaryWorkingDirectory() {
   std::filesystem::current_path(previous_);
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 std::filesystem::path MasterImage(const std::filesystem::path& folder,

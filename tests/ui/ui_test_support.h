@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "drive/image/image_drive.h"
+#include "tests/support/temp_dir.h"
 #include "ui/qt/drive_choice.h"
 
 class QAction;
@@ -56,11 +57,11 @@ class TemporaryWorkingDirectory {
  public:
   TemporaryWorkingDirectory();
   ~TemporaryWorkingDirectory();
-  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& Path() const { return dir_.Path(); }
 
  private:
+  TempDir dir_;
   std::filesystem::path previous_;
-  std::filesystem::path path_;
 };
 
 // A sparse image of the first edition with the game's volume identifier; the first movie's

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
+#include "tests/support/required_tools.h"
+#include "tests/support/temp_dir.h"
 #include "tests/video/game_picture_builder.h"
 #include "video/video_rewriter.h"
 
@@ -17,10 +17,6 @@ namespace {
 
 using testing::BitString;
 using testing::GamePictureBuilder;
-
-bool HaveFfmpeg() {
-  return std::system("ffmpeg -version >/dev/null 2>&1") == 0;
-}
 
 // Frames ffmpeg decodes from path, or -1 when it reports an error.
 int DecodedFrames(const std::filesystem::path& path) {
@@ -54,7 +50,8 @@ struct DecodeCase {
 };
 
 TEST(DecodeTest, RewrittenMoviesDecodeWithoutErrors) {
-  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  REELOUT_NEEDS_TOOLS("ffmpeg");
+  testing::TempDir dir;
   const DecodeCase cases[] = {
       // Ends with pictures waiting: a filler picture closes the movie.
       {"40 by 28", "IPPPIPPIP", 40, 28, false, false, 10},
@@ -62,8 +59,7 @@ TEST(DecodeTest, RewrittenMoviesDecodeWithoutErrors) {
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto path = std::filesystem::temp_directory_path() /
-                ("reelout_decode_test_" + std::to_string(::getpid()) + ".m2v");
+    std::filesystem::path path = dir / "movie.m2v";
     OutputFile video, pending;
     ASSERT_TRUE(video.Create(path));
     ASSERT_TRUE(pending.CreateTemporary());
@@ -88,7 +84,6 @@ TEST(DecodeTest, RewrittenMoviesDecodeWithoutErrors) {
     rewriter.FinishVideo(k);
     ASSERT_TRUE(video.Close());
     EXPECT_EQ(DecodedFrames(path), c.frames);
-    std::filesystem::remove(path);
   }
 }
 
