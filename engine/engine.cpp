@@ -190,6 +190,8 @@ int32_t Engine::ExtractMovie(int index, uint32_t startSector) {
         Format("Movie %02d stopped: its frame index is damaged (it has no end).", index + 1));
   }
   int32_t result = ExtractRecords(index, frameIndex);
+  // However the movie ended, nothing reads the drive behind it.
+  movieStream_.StopReading();
   if (result < 0) return result;
   return FinishMovie(index, static_cast<uint32_t>(frameIndex.size()));
 }

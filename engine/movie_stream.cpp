@@ -24,18 +24,42 @@ bool AppendSizes(const uint8_t* sector, uint32_t offset, FrameIndex& index) {
 
 }  // namespace
 
-MovieStream::MovieStream() : buffer_(kReadAheadBytes) {}
+MovieStream::MovieStream()
+    : slots_(size_t{kReadAheadBlocks} * kReadAheadBytes), spans_(kReadAheadBlocks) {}
+
+MovieStream::~MovieStream() {
+  StopReading();
+}
 
 void MovieStream::StartMovie(CDiscDrive& drive, uint32_t startSector, uint32_t discSectorCount) {
+  StopReading();
   drive_ = &drive;
   discSectorCount_ = discSectorCount;
   currentSector = startSector;
   position = 0;
   bufferFilled = false;
   bufferStartSector_ = startSector;
+  nextBlock_ = 0;
+  plannedBlocks_ = 0;
+  fetchedBlocks_ = 0;
+  takenBlock_ = 0;
+  stop_ = false;
+  readerDone_ = false;
 }
 
 IndexStatus MovieStream::ReadFrameIndex(FrameIndex& index) {
+  IndexStatus status = ReadIndexSectors(index);
+  if (status == IndexStatus::kComplete) {
+    uint64_t bytes = 0;
+    for (uint32_t size : index) bytes += size;
+    // The first block holds the first record; every record that reaches a block's end (or
+    // ends exactly there) takes the next one.
+    plannedBlocks_ = bytes ? 1 + bytes / kReadAheadBytes : 0;
+  }
+  return status;
+}
+
+IndexStatus MovieStream::ReadIndexSectors(FrameIndex& index) {
   const uint8_t* sector = drive_->ReadSector(currentSector++);
   if (AppendSizes(sector, kFirstIndexOffset, index)) return IndexStatus::kComplete;
   for (uint32_t sectors = 1;; ++sectors) {
@@ -46,46 +70,107 @@ IndexStatus MovieStream::ReadFrameIndex(FrameIndex& index) {
   }
 }
 
-void MovieStream::Refill() {
-  uint32_t left = currentSector < discSectorCount_ ? discSectorCount_ - currentSector : 0;
-  bufferStartSector_ = currentSector;
-  if (left < kReadAheadSectors) {
-    // The bytes behind the sectors read keep their earlier contents.
-    std::memcpy(buffer_.data(), drive_->ReadSectors(currentSector, left), left * kSectorSize);
-    currentSector += left;
+void MovieStream::FetchBlock(uint64_t block) {
+  uint8_t* slot = Slot(block);
+  BlockSpan& span = spans_[block % kReadAheadBlocks];
+  span.startSector = readSector_;
+  uint32_t left = readSector_ < discSectorCount_ ? discSectorCount_ - readSector_ : 0;
+  // The first block of a movie takes 32 sectors however near the disc's end.
+  if (block == 0 || left >= kReadAheadSectors) {
+    std::memcpy(slot, drive_->Read32Sectors(readSector_), kReadAheadBytes);
+    span.sectors = kReadAheadSectors;
   } else {
-    std::memcpy(buffer_.data(), drive_->Read32Sectors(currentSector), kReadAheadBytes);
-    currentSector += kReadAheadSectors;
+    // The bytes behind the sectors read keep the contents of the block before.
+    size_t kept = size_t{left} * kSectorSize;
+    std::memcpy(slot + kept, Slot(block - 1) + kept, kReadAheadBytes - kept);
+    std::memcpy(slot, drive_->ReadSectors(readSector_, left), kept);
+    span.sectors = left;
   }
+  readSector_ += span.sectors;
+}
+
+void MovieStream::ReadAhead() {
+  for (uint64_t block = 0; block < plannedBlocks_; ++block) {
+    {
+      std::unique_lock lock(mutex_);
+      // A block's slot is free once ReadBytes has moved past it.
+      released_.wait(lock, [&] { return stop_ || block < takenBlock_ + kReadAheadBlocks; });
+      if (stop_) break;
+    }
+    if (drive_->AbortRequested()) break;
+    FetchBlock(block);
+    {
+      std::lock_guard lock(mutex_);
+      fetchedBlocks_ = block + 1;
+    }
+    fetched_.notify_one();
+  }
+  {
+    std::lock_guard lock(mutex_);
+    readerDone_ = true;
+  }
+  fetched_.notify_one();
+}
+
+void MovieStream::StopReading() {
+  if (!reader_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  released_.notify_one();
+  reader_.join();
+}
+
+void MovieStream::TakeBlock() {
+  uint64_t block = nextBlock_++;
+  std::unique_lock lock(mutex_);
+  takenBlock_ = block;
+  if (reader_.joinable()) {
+    released_.notify_one();
+    fetched_.wait(lock, [&] { return fetchedBlocks_ > block || readerDone_; });
+  }
+  if (fetchedBlocks_ <= block) {
+    // Beyond the records of the index, or the reader stopped early: read here. The blocks it
+    // had fetched are taken first, so the stream goes on where it left off.
+    lock.unlock();
+    StopReading();
+    FetchBlock(block);
+    lock.lock();
+    fetchedBlocks_ = block + 1;
+  }
+  lock.unlock();
+  const BlockSpan& span = spans_[block % kReadAheadBlocks];
+  block_ = Slot(block);
+  bufferStartSector_ = span.startSector;
+  currentSector = span.startSector + span.sectors;
   position = 0;
 }
 
 void MovieStream::ReadBytes(uint8_t* destination, uint32_t n) {
   if (!bufferFilled) {
-    // The first fill of a movie takes 32 sectors however near the disc's end.
-    bufferStartSector_ = currentSector;
-    std::memcpy(buffer_.data(), drive_->Read32Sectors(currentSector), kReadAheadBytes);
-    currentSector += kReadAheadSectors;
-    position = 0;
+    readSector_ = currentSector;
+    if (plannedBlocks_ > 0) reader_ = std::thread(&MovieStream::ReadAhead, this);
+    TakeBlock();
     bufferFilled = true;
   }
   if (position + uint64_t{n} < kReadAheadBytes) {
-    std::memcpy(destination, buffer_.data() + position, n);
+    std::memcpy(destination, block_ + position, n);
     position += n;
     return;
   }
   uint32_t head = kReadAheadBytes - position;
-  std::memcpy(destination, buffer_.data() + position, head);
+  std::memcpy(destination, block_ + position, head);
   destination += head;
   uint32_t owed = n - head;
-  Refill();
+  TakeBlock();
   while (owed >= kReadAheadBytes) {
-    std::memcpy(destination, buffer_.data(), kReadAheadBytes);
+    std::memcpy(destination, block_, kReadAheadBytes);
     destination += kReadAheadBytes;
     owed -= kReadAheadBytes;
-    Refill();
+    TakeBlock();
   }
-  std::memcpy(destination, buffer_.data(), owed);
+  std::memcpy(destination, block_, owed);
   position = owed;
 }
 

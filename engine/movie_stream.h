@@ -1,8 +1,13 @@
 #pragma once
 // A movie's sectors as a sequential byte stream: the frame index, then the frame records
-// through a 64 KiB read-ahead.
+// through a 64 KiB read-ahead. Once the index is known, a reader thread fetches the records'
+// 64 KiB blocks a few MiB ahead while the caller works, so that a slow drive reads all the
+// time; every block holds exactly the bytes the plain read-ahead would have given.
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "drive/disc_drive.h"
@@ -14,6 +19,8 @@ using FrameIndex = std::vector<uint32_t>;
 
 inline constexpr uint32_t kReadAheadSectors = 32;
 inline constexpr uint32_t kReadAheadBytes = kReadAheadSectors * kSectorSize;
+// Blocks of 64 KiB the reader thread may hold ahead of the caller: 2 MiB.
+inline constexpr uint32_t kReadAheadBlocks = 32;
 // An index longer than this many sectors (a million records, over nine hours of pictures) is
 // taken as damaged rather than read on towards the end of the disc.
 inline constexpr uint32_t kMaxIndexSectors = 2048;
@@ -27,28 +34,64 @@ enum class IndexStatus {
 class MovieStream {
  public:
   MovieStream();
+  ~MovieStream();
+  MovieStream(const MovieStream&) = delete;
+  MovieStream& operator=(const MovieStream&) = delete;
 
   void StartMovie(CDiscDrive& drive, uint32_t startSector, uint32_t discSectorCount);
   IndexStatus ReadFrameIndex(FrameIndex& index);
   void ReadBytes(uint8_t* destination, uint32_t n);
+  // Stops the reader thread and waits for it: from then on nothing reads the drive behind the
+  // caller's back. Blocks still needed are then read as the caller asks for them.
+  void StopReading();
 
   // Disc byte address of the next byte ReadBytes delivers; with discSectorCount it tells
   // whether a record still lies on the disc.
   uint64_t NextByteAddress() const;
   uint64_t BytesLeftOnDisc() const;
 
+  // The sector behind the block ReadBytes is in, and the byte it reads next in that block.
   uint32_t currentSector = 0;
   uint32_t position = 0;
   bool bufferFilled = false;
 
  private:
-  void Refill();
+  struct BlockSpan {
+    uint32_t startSector = 0;
+    uint32_t sectors = 0;  // how far the block moves the stream on
+  };
+
+  uint8_t* Slot(uint64_t block) {
+    return slots_.data() + (block % kReadAheadBlocks) * size_t{kReadAheadBytes};
+  }
+  IndexStatus ReadIndexSectors(FrameIndex& index);
+  // Reads block `block` into its slot from readSector_ on, as the plain read-ahead would.
+  void FetchBlock(uint64_t block);
+  // Moves ReadBytes on to the next block, from the reader thread or read here.
+  void TakeBlock();
+  void ReadAhead();
 
   CDiscDrive* drive_ = nullptr;
   uint32_t discSectorCount_ = 0;
-  // The first sector the buffer's byte 0 stands for.
+  // The first sector the current block's byte 0 stands for.
   uint32_t bufferStartSector_ = 0;
-  std::vector<uint8_t> buffer_;
+  const uint8_t* block_ = nullptr;
+  uint64_t nextBlock_ = 0;
+  // Blocks the records of the indexed movie take, read by the reader thread.
+  uint64_t plannedBlocks_ = 0;
+  // The next sector a block is read from: the reader thread's while it runs.
+  uint32_t readSector_ = 0;
+  std::vector<uint8_t> slots_;
+  std::vector<BlockSpan> spans_;
+
+  std::mutex mutex_;
+  std::condition_variable fetched_;
+  std::condition_variable released_;
+  uint64_t fetchedBlocks_ = 0;  // blocks ready in their slots
+  uint64_t takenBlock_ = 0;     // the block ReadBytes reads from: its slot stays as it is
+  bool stop_ = false;
+  bool readerDone_ = false;
+  std::thread reader_;
 };
 
 }  // namespace reelout

@@ -122,5 +122,100 @@ TEST(ReadBytes, ShortRefillNearTheDiscEnd) {
   EXPECT_EQ(s.drive.reads.back().count, 0u);
 }
 
+// A movie whose index says how far its records go: the reader thread fetches exactly the
+// blocks the plain read-ahead would, in the same order, and ReadBytes gives the same bytes.
+struct IndexedMovie {
+  IndexedMovie(uint32_t capacity, FrameIndex recordSizes)
+      : drive(capacity), sizes(std::move(recordSizes)) {
+    drive.Put(kStart, mkdisc::BuildIndexSectors(sizes));
+    stream.StartMovie(drive, kStart, capacity);
+    FrameIndex index;
+    EXPECT_EQ(stream.ReadFrameIndex(index), IndexStatus::kComplete);
+  }
+  // Reads records [from, to) and checks every byte.
+  void ReadRecords(size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) {
+      std::vector<uint8_t> record(sizes[k]);
+      stream.ReadBytes(record.data(), sizes[k]);
+      ExpectPattern(record, address);
+      address += sizes[k];
+    }
+  }
+  FakeDrive drive;
+  FrameIndex sizes;
+  MovieStream stream;
+  uint64_t address = kRecords;
+};
+
+std::vector<std::pair<uint32_t, uint32_t>> Reads(const FakeDrive& drive) {
+  std::vector<std::pair<uint32_t, uint32_t>> reads;
+  for (const auto& read : drive.reads) reads.emplace_back(read.lba, read.count);
+  return reads;
+}
+
+TEST(ReadAhead, FetchesExactlyTheBlocksOfThePlainReadAhead) {
+  // Ten sectors after three full blocks the disc ends; the second record ends exactly at the
+  // first block's edge, the third is larger than a block.
+  const uint32_t capacity = kStart + 1 + 3 * 32 + 10;
+  IndexedMovie movie(capacity, {1000, 64536, 70000, 60000, 20000});
+  movie.ReadRecords(0, 5);
+  movie.stream.StopReading();
+  const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+      {kStart, 1}, {kStart + 1, 32}, {kStart + 33, 32}, {kStart + 65, 32}, {kStart + 97, 10}};
+  EXPECT_EQ(Reads(movie.drive), expected);
+  EXPECT_EQ(movie.stream.currentSector, capacity);
+  EXPECT_EQ(movie.stream.BytesLeftOnDisc(), capacity * uint64_t{kSectorSize} - movie.address);
+}
+
+TEST(ReadAhead, StaysWithinItsBlocksAndGoesOnAfterAStop) {
+  FrameIndex sizes(120, 30000);  // 55 blocks
+  IndexedMovie movie(100000, sizes);
+  movie.ReadRecords(0, 1);
+  movie.stream.StopReading();
+  // The index sector, and no more blocks than the read-ahead holds.
+  EXPECT_LE(movie.drive.reads.size(), 1 + kReadAheadBlocks);
+  // Stopped, the stream reads what is still needed itself, block by block as before.
+  movie.ReadRecords(1, sizes.size());
+  EXPECT_EQ(movie.drive.reads.size(), 1 + 1 + 120 * 30000 / kReadAheadBytes);
+  EXPECT_EQ(movie.drive.reads.back().lba, kStart + 1 + 32 * (120 * 30000 / kReadAheadBytes));
+}
+
+TEST(ReadAhead, AnAbortStopsItBeforeItReads) {
+  FrameIndex sizes(100, 30000);
+  IndexedMovie movie(100000, sizes);
+  movie.drive.RequestAbort();
+  movie.ReadRecords(0, 3);  // what is still asked for is read all the same
+  EXPECT_EQ(movie.drive.reads.size(), 1u + 2u);
+}
+
+// Fails the 32 sectors at one LBA, counting them as every drive does.
+class FailingDrive : public FakeDrive {
+ public:
+  FailingDrive(uint32_t capacity, uint32_t badLba) : FakeDrive(capacity), badLba_(badLba) {}
+  const uint8_t* Read32Sectors(uint32_t lba) override {
+    const uint8_t* data = FakeDrive::Read32Sectors(lba);
+    if (lba == badLba_) CountUnread(lba, kReadAheadSectors);
+    return data;
+  }
+
+ private:
+  uint32_t badLba_;
+};
+
+TEST(ReadAhead, AFailedReadIsCountedForTheMovie) {
+  FailingDrive drive(100000, kStart + 1 + 64);
+  FrameIndex sizes(20, 30000);
+  drive.Put(kStart, mkdisc::BuildIndexSectors(sizes));
+  MovieStream stream;
+  stream.StartMovie(drive, kStart, 100000);
+  FrameIndex index;
+  stream.ReadFrameIndex(index);
+  std::vector<uint8_t> record(30000);
+  for (uint32_t size : sizes) stream.ReadBytes(record.data(), size);
+  stream.StopReading();
+  EXPECT_EQ(drive.unreadSectors, 32u);
+  EXPECT_EQ(drive.firstUnreadLbas[0], kStart + 1 + 64);
+}
+
 }  // namespace
 }  // namespace reelout
