@@ -323,16 +323,18 @@ struct DctBuild {
   std::array<int, kDctLookupSize> owner{};
   bool ok = true;
 
-  // Enters one code word (at most 16 bits, id unique per code word).
+  // Enters one code word (at most 16 bits, id unique per code word). Its peeks share their
+  // leading zeros, so they fill one run of entries of one sub-table, visited entry by entry.
   constexpr void Enter(uint32_t code, int length, DctEntry entry, int id) {
     uint32_t first = code << (16 - length);
-    for (uint32_t peek = first; peek < first + (1u << (16 - length)); ++peek) {
-      int zeros = std::countl_zero(static_cast<uint16_t>(peek));
-      if (zeros >= 12 || 16 - kDctShift[zeros] < length) {
-        ok = false;  // the sub-table for these zeros is too narrow for this code word
-        return;
-      }
-      size_t index = kDctBase[zeros] + (peek >> kDctShift[zeros]);
+    uint32_t last = first | ((1u << (16 - length)) - 1);
+    int zeros = std::countl_zero(static_cast<uint16_t>(first));
+    if (zeros >= length || zeros >= 12 || 16 - kDctShift[zeros] < length) {
+      ok = false;  // no '1' in the code word, or its sub-table is too narrow for it
+      return;
+    }
+    for (uint32_t i = first >> kDctShift[zeros]; i <= last >> kDctShift[zeros]; ++i) {
+      size_t index = kDctBase[zeros] + i;
       if (owner[index] != 0 && owner[index] != id) ok = false;
       owner[index] = id;
       table[index] = entry;
