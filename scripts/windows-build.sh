@@ -1,5 +1,6 @@
 #!/bin/sh
-# Cross-builds the Windows command line program with mingw-w64 into build-mingw/.
+# Cross-builds the Windows programs with mingw-w64 into build-mingw/: the command line program
+# and the desktop program with its English resources.
 #   scripts/windows-build.sh [extra cmake arguments]
 set -eu
 
@@ -19,5 +20,8 @@ cmake -S "$root" -B "$build" $generator \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release \
   -DREELOUT_WERROR=ON -DREELOUT_TESTS=OFF -DREELOUT_BENCHMARKS=OFF -DREELOUT_GUI=OFF "$@"
-cmake --build "$build" --target reelout-cli --parallel "$(nproc 2>/dev/null || echo 2)"
+# reelout_driver works the desktop program's dialogs in the Wine tests.
+cmake --build "$build" --target reelout-cli Reelout Reelout_ENG reelout_driver \
+  --parallel "$(nproc 2>/dev/null || echo 2)"
 echo "windows-build: $build/cli/reelout-cli.exe"
+echo "windows-build: $build/ui/win32/Reelout.exe and Reelout.ENG"

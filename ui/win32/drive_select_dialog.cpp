@@ -1,0 +1,154 @@
+#include "ui/win32/drive_select_dialog.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "ui/win32/resource_ids.h"
+#include "ui/win32/text.h"
+
+namespace reelout {
+
+namespace {
+
+constexpr DWORD kPathCapacity = 32768;
+
+std::wstring Trimmed(const std::wstring& text) {
+  const size_t first = text.find_first_not_of(L" \t");
+  if (first == std::wstring::npos) return {};
+  return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+}
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// "%s" in the resource's text replaced by the source named.
+std::wstring Formatted(const std::wstring& pattern, const std::wstring& value) {
+  const size_t at = pattern.find(L"%s");
+  if (at == std::wstring::npos) return pattern + L"\n" + value;
+  return pattern.substr(0, at) + value + pattern.substr(at + 2);
+}
+
+}  // namespace
+
+void CDriveSelectDlg::ComboRows::AddRow(const std::string& text) {
+  SendMessageW(box_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+}
+
+void CDriveSelectDlg::ComboRows::SelectRow(int row) {
+  SendMessageW(box_, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
+int CDriveSelectDlg::ComboRows::SelectedRow() const {
+  const auto row = static_cast<int>(SendMessageW(box_, CB_GETCURSEL, 0, 0));
+  if (row < 0) return -1;
+  const auto length = SendMessageW(box_, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
+  if (length < 0) return -1;
+  std::wstring rowText(static_cast<size_t>(length) + 1, L'\0');
+  SendMessageW(box_, CB_GETLBTEXT, static_cast<WPARAM>(row),
+               reinterpret_cast<LPARAM>(rowText.data()));
+  rowText.resize(static_cast<size_t>(length));
+  return WindowText(box_) == rowText ? row : -1;
+}
+
+CDriveSelectDlg::CDriveSelectDlg(const Resources& resources, DriveChoice& drives,
+                                 std::wstring typedSource)
+    : resources_(resources), drives_(drives), typedSource_(std::move(typedSource)) {}
+
+CDriveSelectDlg::~CDriveSelectDlg() {
+  // The drive outlives the dialog; it must not keep a list that is gone.
+  drives_.Backend().driveList = nullptr;
+}
+
+bool CDriveSelectDlg::Run(HWND owner) {
+  const INT_PTR result =
+      resources_.RunDialog(IDD_DRIVE_SELECT, owner, Procedure, reinterpret_cast<LPARAM>(this));
+  if (result == -1) drives_.Backend();  // no template: the backend is made all the same
+  return result == IDOK;
+}
+
+INT_PTR CALLBACK CDriveSelectDlg::Procedure(HWND dialog, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    reinterpret_cast<CDriveSelectDlg*>(lParam)->OnInitDialog(dialog);
+    return TRUE;
+  }
+  auto* self = reinterpret_cast<CDriveSelectDlg*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  if (!self || message != WM_COMMAND) return FALSE;
+  switch (LOWORD(wParam)) {
+    case IDC_SELECT:
+    case IDOK:
+      self->OnSelect();
+      return TRUE;
+    case IDC_BROWSE:
+      self->OnBrowse();
+      return TRUE;
+    case IDCANCEL:
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void CDriveSelectDlg::OnInitDialog(HWND dialog) {
+  dialog_ = dialog;
+  driveList_ = GetDlgItem(dialog, IDC_DRIVE_LIST);
+  // Every showing starts from no device: the drive chosen before is given up here, and only a
+  // confirmed row opens one again. The main dialog never opens this one during a job.
+  drives_.CloseBackendDevice();
+  CDiscDrive& backend = drives_.Backend();
+  rows_.Attach(driveList_);
+  backend.driveList = &rows_;
+  backend.ListDrives();
+  if (!typedSource_.empty()) SetWindowTextW(driveList_, typedSource_.c_str());
+}
+
+std::wstring CDriveSelectDlg::FieldText() const {
+  return Trimmed(WindowText(driveList_));
+}
+
+void CDriveSelectDlg::OnSelect() {
+  const int row = rows_.SelectedRow();
+  if (row >= 0) {
+    drives_.SelectRow(row);
+    EndDialog(dialog_, IDOK);
+    return;
+  }
+  // Nothing listed was chosen: the field names an image or a drive, or the user tries again.
+  const std::wstring text = FieldText();
+  if (drives_.SelectSource(text)) {
+    EndDialog(dialog_, IDOK);
+    return;
+  }
+  ShowMessageBox(dialog_, Formatted(resources_.Text(IDS_SOURCE_UNUSABLE), text), true);
+  SetFocus(driveList_);
+}
+
+void CDriveSelectDlg::OnBrowse() {
+  std::wstring filter = resources_.Text(IDS_BROWSE_FILTER);
+  std::replace(filter.begin(), filter.end(), L'|', L'\0');
+  filter.push_back(L'\0');
+  const std::wstring title = resources_.Text(IDS_BROWSE_TITLE);
+  std::vector<wchar_t> path(kPathCapacity, L'\0');
+  OPENFILENAMEW chooser{};
+  chooser.lStructSize = sizeof chooser;
+  chooser.hwndOwner = dialog_;
+  chooser.lpstrFilter = filter.c_str();
+  chooser.lpstrFile = path.data();
+  chooser.nMaxFile = kPathCapacity;
+  chooser.lpstrTitle = title.empty() ? nullptr : title.c_str();
+  chooser.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+                  OFN_NOCHANGEDIR;  // the movies go into the current directory
+  if (!GetOpenFileNameW(&chooser)) return;
+  SetWindowTextW(driveList_, path.data());
+  SetFocus(driveList_);
+}
+
+}  // namespace reelout

@@ -1,0 +1,54 @@
+#pragma once
+// The drive selection dialog: the drives of the system's backend in a drop-down list whose
+// field also takes the path of a disc image, typed or browsed for.
+
+#include <windows.h>
+
+#include <string>
+
+#include "drive/disc_drive.h"
+#include "ui/win32/drive_choice.h"
+#include "ui/win32/resources.h"
+
+namespace reelout {
+
+class CDriveSelectDlg {
+ public:
+  // typedSource: shown in the field when the dialog opens (the image in use, if any).
+  CDriveSelectDlg(const Resources& resources, DriveChoice& drives, std::wstring typedSource);
+  ~CDriveSelectDlg();
+  CDriveSelectDlg(const CDriveSelectDlg&) = delete;
+  CDriveSelectDlg& operator=(const CDriveSelectDlg&) = delete;
+
+  // Runs the dialog modally; true when a drive or an image was chosen.
+  bool Run(HWND owner);
+
+ private:
+  // The drive writes its rows straight into the combo box. A row counts as selected only while
+  // the field shows its text: typing leaves no row selected.
+  class ComboRows : public DriveListControl {
+   public:
+    void Attach(HWND box) { box_ = box; }
+    void AddRow(const std::string& text) override;
+    void SelectRow(int row) override;
+    int SelectedRow() const override;
+
+   private:
+    HWND box_ = nullptr;
+  };
+
+  static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnInitDialog(HWND dialog);
+  void OnSelect();
+  void OnBrowse();
+  std::wstring FieldText() const;
+
+  const Resources& resources_;
+  DriveChoice& drives_;
+  std::wstring typedSource_;
+  ComboRows rows_;
+  HWND dialog_ = nullptr;
+  HWND driveList_ = nullptr;
+};
+
+}  // namespace reelout

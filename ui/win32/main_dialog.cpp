@@ -1,0 +1,303 @@
+#include "ui/win32/main_dialog.h"
+
+#include <commctrl.h>
+
+#include "ui/win32/about_dialog.h"
+#include "ui/win32/drive_select_dialog.h"
+#include "ui/win32/resource_ids.h"
+#include "ui/win32/text.h"
+
+namespace reelout {
+
+namespace {
+
+constexpr UINT_PTR kDeferTimer = 1;
+constexpr UINT_PTR kCloseTimer = 2;
+constexpr UINT kDeferPollMs = 50;
+constexpr UINT kClosePollMs = 10;
+constexpr UINT kSystemCommandMask = 0xFFF0;
+
+struct OwnedSearch {
+  HWND owner;
+  bool found = false;
+};
+
+bool OwnedBy(HWND window, HWND owner) {
+  for (HWND up = GetWindow(window, GW_OWNER); up; up = GetWindow(up, GW_OWNER)) {
+    if (up == owner) return true;
+  }
+  return false;
+}
+
+// Answers every box open over the main dialog as Esc would; only the enabled ones can, and
+// those below them follow once they are enabled again.
+BOOL CALLBACK CancelOwned(HWND window, LPARAM parameter) {
+  auto& search = *reinterpret_cast<OwnedSearch*>(parameter);
+  if (IsWindowVisible(window) && OwnedBy(window, search.owner)) {
+    search.found = true;
+    if (IsWindowEnabled(window)) PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+CReeloutDlg::CReeloutDlg(const Resources& resources, const MovieNames& names,
+                         std::wstring typedSource)
+    : resources_(resources),
+      names_(names),
+      typedSource_(std::move(typedSource)),
+      icon_(resources.Icon(SM_CXICON, SM_CYICON)),
+      smallIcon_(resources.Icon(SM_CXSMICON, SM_CYSMICON)),
+      drives_(AspiFrontEnd{
+          [this](const std::string& text) { ShowMessageBox(dialog_, Widen(text), true); },
+          [this] { PostMessageW(dialog_, WM_CLOSE, 0, 0); }}) {}
+
+CReeloutDlg::~CReeloutDlg() {
+  OnDestroy();
+}
+
+INT_PTR CReeloutDlg::DoModal() {
+  return resources_.RunDialog(IDD_REELOUT_DIALOG, nullptr, Procedure,
+                              reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK CReeloutDlg::Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    reinterpret_cast<CReeloutDlg*>(lParam)->OnInitDialog(dialog);
+    return TRUE;
+  }
+  auto* self = reinterpret_cast<CReeloutDlg*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  return self ? self->Handle(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR CReeloutDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SYSCOMMAND:
+      if ((wParam & kSystemCommandMask) != IDM_ABOUTBOX) return FALSE;
+      ShowAboutBox(resources_, dialog_);
+      return TRUE;
+    case WM_PAINT:
+      return OnPaintMinimised();
+    case WM_QUERYDRAGICON:
+      return reinterpret_cast<INT_PTR>(icon_);
+    case WM_NOTIFY:
+      return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_COMMAND:
+      return OnCommand(LOWORD(wParam));
+    case WM_TIMER:
+      OnTimer(wParam);
+      return TRUE;
+    case WM_CLOSE:
+      OnClose();
+      return TRUE;
+    case WM_DESTROY:
+      OnDestroy();
+      return FALSE;
+    default:
+      return OnWorkerMessage(message, wParam, lParam);
+  }
+}
+
+bool CReeloutDlg::OnCommand(WORD id) {
+  switch (id) {
+    case IDC_START:
+      // Enter reaches the default button even while it is disabled.
+      if (IsWindowEnabled(Item(IDC_START))) OnStart();
+      return true;
+    case IDC_ABORT:
+      OnAbort();
+      return true;
+    case ID_APP_ABOUT:
+      ShowAboutBox(resources_, dialog_);
+      return true;
+    case ID_APP_EXIT:
+      PostMessageW(dialog_, WM_CLOSE, 0, 0);
+      return true;
+    case ID_SELECT_DRIVE:
+      OnSelectDrive();
+      return true;
+    case IDOK:
+    case IDCANCEL:
+      // Esc never closes the main window; the close box and File > Exit do.
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CReeloutDlg::OnNotify(const NMHDR& header) {
+  if (header.idFrom != IDC_MOVIE_LIST) return false;
+  if (header.code == NM_DBLCLK) {
+    list_.ToggleHotMark(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+  } else if (header.code == LVN_KEYDOWN) {
+    const WORD key = reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    if (control && key == 'A') list_.SetAllMarks(true);
+    if (control && key == 'X') list_.SetAllMarks(false);
+  } else {
+    return false;
+  }
+  SetWindowLongPtrW(dialog_, DWLP_MSGRESULT, 0);
+  return true;
+}
+
+bool CReeloutDlg::OnWorkerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto& text = *reinterpret_cast<const std::string*>(lParam);
+  switch (message) {
+    case kMsgStatusLine:
+      if (wParam == 1 || wParam == 2) {
+        SetDlgItemTextW(dialog_, wParam == 1 ? IDC_STATUS_LINE1 : IDC_STATUS_LINE2,
+                        Widen(text).c_str());
+      }
+      return true;
+    case kMsgShowMessage:
+      // While closing, the worker is stopping: it is not held behind a box.
+      if (!closing_) {
+        ShowMessageBox(dialog_, Widen(text),
+                       static_cast<MessageKind>(wParam) == MessageKind::kError);
+      }
+      return true;
+    case kMsgEnableStart:
+      EnableStart();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CReeloutDlg::OnTimer(UINT_PTR timer) {
+  if (jobThread_ && jobThread_->Running()) return;
+  KillTimer(dialog_, timer);
+  if (timer == kCloseTimer) {
+    EndDialog(dialog_, IDCANCEL);
+  } else if (timer == kDeferTimer && deferred_) {
+    const MovieSelection selection = *deferred_;
+    deferred_.reset();
+    Begin(selection);
+  }
+}
+
+void CReeloutDlg::OnInitDialog(HWND dialog) {
+  dialog_ = dialog;
+  list_.Attach(Item(IDC_MOVIE_LIST));
+  AddAboutItem();
+  SendMessageW(dialog_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  SendMessageW(dialog_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+
+  jobUi_ = std::make_unique<Win32JobUi>(dialog_);
+  startLink_ = std::make_unique<Win32StartButton>(*jobUi_);
+  drives_.SetStartButton(startLink_.get());
+  {
+    CDriveSelectDlg select(resources_, drives_, typedSource_);
+    select.Run(dialog_);
+  }
+  engine_ = std::make_unique<Engine>(*drives_.Current(), *jobUi_);
+  engine_->SetMovieNames(names_);
+  jobThread_ = std::make_unique<JobThread>(*engine_);
+
+  markString_ = resources_.Text(IDS_MARK);
+  list_.Fill(names_, markString_);
+}
+
+void CReeloutDlg::AddAboutItem() {
+  HMENU systemMenu = GetSystemMenu(dialog_, FALSE);
+  if (!systemMenu) return;
+  const std::wstring text = resources_.Text(IDS_ABOUTBOX);
+  if (text.empty()) return;
+  AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, text.c_str());
+}
+
+bool CReeloutDlg::JobActive() const {
+  return deferred_ || (jobThread_ && jobThread_->Running());
+}
+
+void CReeloutDlg::OnStart() {
+  if (!jobThread_ || deferred_ || closing_) return;
+  EnableWindow(Item(IDC_START), FALSE);
+  const MovieSelection selection = list_.Selection();
+  if (jobThread_->Running()) {
+    // The aborted worker has not yet seen its flag; the state it works on exists once.
+    deferred_ = selection;
+    SetTimer(dialog_, kDeferTimer, kDeferPollMs, nullptr);
+    return;
+  }
+  Begin(selection);
+}
+
+void CReeloutDlg::Begin(const MovieSelection& selection) {
+  engine_->SetDrive(*drives_.Current());
+  // A worker that cannot be started must not leave the button disabled for good.
+  if (!jobThread_->Start(selection)) EnableWindow(Item(IDC_START), TRUE);
+}
+
+void CReeloutDlg::OnAbort() {
+  if (engine_) engine_->Drive().RequestAbort();
+  deferred_.reset();
+  KillTimer(dialog_, kDeferTimer);
+  if (!closing_) EnableWindow(Item(IDC_START), TRUE);
+}
+
+void CReeloutDlg::EnableStart() {
+  // A held start keeps the button down until its own worker enables it.
+  if (!deferred_ && !closing_) EnableWindow(Item(IDC_START), TRUE);
+}
+
+void CReeloutDlg::OnSelectDrive() {
+  // The dialog closes the device the worker reads from.
+  if (JobActive()) {
+    ShowMessageBox(dialog_, resources_.Text(IDS_DRIVE_BUSY), true);
+    return;
+  }
+  {
+    CDriveSelectDlg select(resources_, drives_, drives_.CurrentImage());
+    select.Run(dialog_);
+  }
+  if (engine_) engine_->SetDrive(*drives_.Current());
+}
+
+bool CReeloutDlg::OnPaintMinimised() {
+  if (!IsIconic(dialog_)) return false;
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(dialog_, &paint);
+  SendMessageW(dialog_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  RECT client{};
+  GetClientRect(dialog_, &client);
+  const int x = (client.right - GetSystemMetrics(SM_CXICON) + 1) / 2;
+  const int y = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
+  DrawIcon(dc, x, y, icon_);
+  EndPaint(dialog_, &paint);
+  return true;
+}
+
+void CReeloutDlg::OnClose() {
+  OwnedSearch search{dialog_};
+  EnumThreadWindows(GetCurrentThreadId(), CancelOwned, reinterpret_cast<LPARAM>(&search));
+  if (search.found) {
+    // A box over this window may be one the worker waits for: answer it, then close.
+    PostMessageW(dialog_, WM_CLOSE, 0, 0);
+    return;
+  }
+  if (!JobActive()) {
+    EndDialog(dialog_, IDCANCEL);
+    return;
+  }
+  if (closing_) return;
+  closing_ = true;
+  deferred_.reset();
+  KillTimer(dialog_, kDeferTimer);
+  engine_->Drive().RequestAbort();
+  SetTimer(dialog_, kCloseTimer, kClosePollMs, nullptr);
+}
+
+void CReeloutDlg::OnDestroy() {
+  deferred_.reset();
+  // Closing let the worker end first; it is joined here before the drive goes.
+  jobThread_.reset();
+  engine_.reset();
+  drives_.Release();
+}
+
+}  // namespace reelout

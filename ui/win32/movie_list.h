@@ -1,0 +1,44 @@
+#pragma once
+// The list view of the 53 movies: "NN : name" and the mark column. The marks are held nowhere
+// but in the list's second column.
+
+#include <windows.h>
+
+#include <string>
+
+#include "engine/catalogue.h"
+#include "engine/engine.h"
+
+namespace reelout {
+
+struct ColumnWidths {
+  int name;
+  int mark;
+};
+
+// Three quarters and a quarter of the list's client width less a vertical scroll bar.
+ColumnWidths SplitColumns(int clientWidth, int scrollBarWidth);
+
+class MovieList {
+ public:
+  MovieList() = default;
+  void Attach(HWND list) { list_ = list; }
+
+  // Columns, extended style, the 53 rows unmarked, then report view.
+  void Fill(const MovieNames& names, const std::wstring& markString);
+  // The row under the mouse (the list's hot item) changes its mark. Lists that track no hot
+  // item (Wine's) give the row the double-click hit instead; with neither, nothing changes.
+  void ToggleHotMark(int clickedRow);
+  void SetAllMarks(bool marked);
+  // 1 for every row whose mark column equals the mark string.
+  MovieSelection Selection() const;
+
+ private:
+  std::wstring MarkText(int row) const;
+  void SetMark(int row, const std::wstring& text);
+
+  HWND list_ = nullptr;
+  std::wstring markString_;
+};
+
+}  // namespace reelout

@@ -1,0 +1,51 @@
+#include "ui/win32/reelout_app.h"
+
+#include <commctrl.h>
+
+#include <filesystem>
+
+#include "engine/catalogue.h"
+#include "ui/win32/main_dialog.h"
+#include "ui/win32/resources.h"
+
+namespace reelout {
+
+namespace {
+
+constexpr LCID kPrimaryLanguageMask = 0x3FF;
+constexpr LCID kLanguageJapanese = 0x11;
+
+std::filesystem::path ProgramFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return std::filesystem::path(path).parent_path();
+}
+
+}  // namespace
+
+bool CReeloutApp::InitInstance() {
+  languageLibrary = nullptr;
+  if ((GetUserDefaultLCID() & kPrimaryLanguageMask) != kLanguageJapanese) {
+    // Missing or unloadable, the interface stays Japanese; the movie names still follow the
+    // locale.
+    const std::filesystem::path file = ProgramFolder() / kLanguageFile;
+    languageLibrary = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  }
+  const Resources resources(languageLibrary ? languageLibrary : GetModuleHandleW(nullptr));
+
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  const MovieNames& names = UserLocaleIsJapanese() ? movieNamesJapanese : movieNamesEnglish;
+  CReeloutDlg dialog(resources, names, commandLine_);
+  dialog.DoModal();
+  return false;
+}
+
+int CReeloutApp::ExitInstance() {
+  if (languageLibrary) FreeLibrary(languageLibrary);
+  languageLibrary = nullptr;
+  return 0;
+}
+
+}  // namespace reelout

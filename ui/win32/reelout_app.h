@@ -1,0 +1,31 @@
+#pragma once
+// The application object: chooses the interface language, runs the main dialog for the life
+// of the program and releases the language file at the end.
+
+#include <windows.h>
+
+#include <string>
+
+namespace reelout {
+
+// The English language file beside the program.
+inline constexpr const wchar_t* kLanguageFile = L"Reelout.ENG";
+
+class CReeloutApp {
+ public:
+  // commandLine: an image path to show in the drive selection dialog, if any.
+  explicit CReeloutApp(std::wstring commandLine) : commandLine_(std::move(commandLine)) {}
+
+  // Runs the program; false, as there is no message loop of the application's own.
+  bool InitInstance();
+  // The exit code.
+  int ExitInstance();
+
+  // The handle of the loaded "Reelout.ENG"; null when none is loaded.
+  HMODULE languageLibrary = nullptr;
+
+ private:
+  std::wstring commandLine_;
+};
+
+}  // namespace reelout

@@ -1,0 +1,18 @@
+#include "ui/win32/win32_job_ui.h"
+
+namespace reelout {
+
+void Win32JobUi::ShowMessage(const std::string& text, MessageKind kind) {
+  SendMessageW(dialog_, kMsgShowMessage, static_cast<WPARAM>(kind),
+               reinterpret_cast<LPARAM>(&text));
+}
+
+void Win32JobUi::SetStatusLine(int line, const std::string& text) {
+  SendMessageW(dialog_, kMsgStatusLine, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(&text));
+}
+
+void Win32JobUi::EnableStartButton() {
+  SendMessageW(dialog_, kMsgEnableStart, 0, 0);
+}
+
+}  // namespace reelout
