@@ -46,5 +46,6 @@ if [ -x "$REPO_ROOT/scripts/windows-build.sh" ]; then
   echo "== Windows build and smoke run under Wine"
   "$REPO_ROOT/scripts/windows-build.sh"
   "$REPO_ROOT/scripts/windows-smoke.sh"
+  "$REPO_ROOT/tests/win32/run-wine-tests.sh"
 fi
 echo "All tests passed."

@@ -17,7 +17,11 @@ for candidate in wine64 /usr/lib/wine/wine64 wine; do
   fi
 done
 if [ -z "$wine" ]; then
-  echo "windows-smoke: wine64 is not installed; skipping the Windows smoke run."
+  if [ "${CI:-}" = "true" ]; then
+    echo "windows-smoke: wine64 is not installed (required in CI)" >&2
+    exit 1
+  fi
+  echo "windows-smoke: SKIPPED: wine64 is not installed."
   exit 0
 fi
 if [ ! -f "$exe" ]; then

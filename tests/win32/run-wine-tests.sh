@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The Windows desktop program under Wine on a virtual screen, in Japanese and in English: the
+# driver works its dialogs as a user would, and the files a whole job writes must equal
+# reelout-cli's byte for byte. Needs build-mingw/ from scripts/windows-build.sh; builds the
+# Linux tools it compares with into build-mingw/host/.
+set -euo pipefail
+source "$(dirname "$0")/wine-env.sh"
+
+name=windows-gui
+find_wine || skip_or_fail "$name" "wine64 is not installed"
+for file in ui/win32/Reelout.exe ui/win32/Reelout.ENG tests/win32/reelout_driver.exe; do
+  [ -f "$WINE_BUILD/$file" ] || { echo "$name: $file is missing; run scripts/windows-build.sh" >&2; exit 1; }
+done
+
+host="$WINE_BUILD/host"
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+cmake -S "$WINE_ROOT" -B "$host" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DREELOUT_TESTS=OFF -DREELOUT_BENCHMARKS=OFF -DREELOUT_GUI=OFF >/dev/null
+cmake --build "$host" --target reelout-cli mkdisc --parallel "$(nproc 2>/dev/null || echo 2)" >/dev/null
+
+start=$SECONDS
+setup_locales
+setup_prefix
+work="$WINE_BUILD/wine-gui-test"
+rm -rf "$work"
+mkdir -p "$work/app"
+trap 'stop_screen; "$WINESERVER" -k 2>/dev/null || true' EXIT
+cp "$WINE_BUILD/ui/win32/Reelout.exe" "$WINE_BUILD/ui/win32/Reelout.ENG" \
+  "$WINE_BUILD/tests/win32/reelout_driver.exe" "$work/app/"
+mkdir -p "$work/japanese-only"
+cp "$WINE_BUILD/ui/win32/Reelout.exe" "$work/japanese-only/"
+
+"$host/tools/mkdisc/mkdisc" --output "$work/short.iso" --movies 1,2 --frames 6 --width-mb 8 \
+  --height-mb 6 >/dev/null
+"$host/tools/mkdisc/mkdisc" --output "$work/long.iso" --movies 3 --frames 1500 --width-mb 8 \
+  --height-mb 6 >/dev/null
+
+start_screen "$name"
+driver="$work/app/reelout_driver.exe"
+run_driver() {
+  local lang=$1 mode=$2 program=$3 output=$4
+  mkdir -p "$output"
+  wine_settings "$lang"
+  echo "$name: $mode ($lang)"
+  in_wine "$lang" "$driver" "$mode" "$(windows_path "$program")" \
+    "$(windows_path "$work/short.iso")" "$(windows_path "$work/long.iso")" \
+    "$(windows_path "$output")" 2>&1 | tr -d '\r' | sed 's/^/  /'
+  return "${PIPESTATUS[0]}"
+}
+
+for pair in "ja ja_JP.UTF-8" "en en_US.UTF-8"; do
+  set -- $pair
+  names=$1 lang=$2
+  run_driver "$lang" "$names" "$work/app/Reelout.exe" "$work/out-$names" ||
+    { echo "$name: the $names walk failed" >&2; exit 1; }
+  "$host/cli/reelout-cli" --disc "$work/short.iso" --output "$work/cli-$names" --names "$names" \
+    --quiet 1,2 >/dev/null 2>&1 || { echo "$name: reelout-cli failed" >&2; exit 1; }
+  count=0
+  while IFS= read -r -d '' file; do
+    relative=${file#"$work/cli-$names/"}
+    cmp -s "$file" "$work/out-$names/$relative" ||
+      { echo "$name: $relative differs from reelout-cli's ($names)" >&2; exit 1; }
+    count=$((count + 1))
+  done < <(find "$work/cli-$names" -type f -print0)
+  [ "$count" -ge 4 ] || { echo "$name: reelout-cli wrote only $count files" >&2; exit 1; }
+  echo "$name: $count files identical to reelout-cli's ($names)"
+done
+
+run_driver en_US.UTF-8 fallback "$work/japanese-only/Reelout.exe" "$work/out-fallback" ||
+  { echo "$name: the run without Reelout.ENG failed" >&2; exit 1; }
+echo "$name: passed in $((SECONDS - start)) s"
