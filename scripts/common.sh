@@ -26,10 +26,16 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# configure_and_build DIR [cmake options...]
+# configure_and_build DIR [cmake options...] [-- build options, e.g. --target NAME...]
 configure_and_build() {
   local dir=$1
   shift
-  cmake -S "$REPO_ROOT" -B "$REPO_ROOT/$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$REPO_ROOT/$dir" -j "$JOBS"
+  local options=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    options+=("$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
+  cmake -S "$REPO_ROOT" -B "$REPO_ROOT/$dir" -G Ninja "${options[@]}" >/dev/null
+  cmake --build "$REPO_ROOT/$dir" -j "$JOBS" "$@"
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build, the sanitizer build
-# (AddressSanitizer + UndefinedBehaviorSanitizer) and the Windows build under Wine.
+# (AddressSanitizer + UndefinedBehaviorSanitizer), the threads under ThreadSanitizer and the
+# Windows build under Wine.
 source "$(dirname "$0")/common.sh"
 
 install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${GUI_PACKAGES[@]}" \
@@ -41,6 +42,15 @@ configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DREELOUT_WERROR=ON \
   -DREELOUT_SANITIZE=ON -DREELOUT_BENCHMARKS=OFF -DREELOUT_REQUIRE_TOOLS=$REQUIRE_TOOLS
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_tests build-asan
+
+echo "== Build and test the threads under ThreadSanitizer"
+# Only what runs threads: the engine and its job thread, the drive backends, the desktop program.
+configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELOUT_WERROR=ON \
+  -DREELOUT_THREAD_SANITIZER=ON -DREELOUT_BENCHMARKS=OFF -DREELOUT_GUI=ON \
+  -DREELOUT_REQUIRE_TOOLS=$REQUIRE_TOOLS -- --target job_tests drive_tests ui_tests
+# The suppressions cover what ThreadSanitizer cannot see inside Qt, which is not built with it.
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$REPO_ROOT/tests/ui/tsan_suppressions.txt" \
+  run_tests build-tsan -L '^(job_tests|drive_tests|ui_tests)$'
 
 if [ -x "$REPO_ROOT/scripts/windows-build.sh" ]; then
   echo "== Windows build and smoke run under Wine"
