@@ -9,6 +9,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev ffmpeg clang-format git)
 GUI_PACKAGES=(qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools fonts-noto-cjk xvfb xauth)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The virtual machine of the drive test: emulator, the initramfs's shell and its archiver.
+VM_PACKAGES=(qemu-system-x86 busybox-static cpio)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 fonts-wine locales)
 
 # Installs the Debian packages named that are not installed yet.

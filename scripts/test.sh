@@ -58,4 +58,6 @@ if [ -x "$REPO_ROOT/scripts/windows-build.sh" ]; then
   "$REPO_ROOT/scripts/windows-smoke.sh"
   "$REPO_ROOT/tests/win32/run-wine-tests.sh"
 fi
+echo "== The drive backend against a real kernel's DVD drive in a virtual machine"
+"$REPO_ROOT/scripts/drive-vm-test.sh"
 echo "All tests passed."
