@@ -44,7 +44,7 @@ class SectorDrive : public CDiscDrive {
       if (sector >= capacity_) {
         ++beyondEnd;
       } else if (IsBad(static_cast<uint32_t>(sector))) {
-        ++unreadSectors;
+        CountUnread(static_cast<uint32_t>(sector), 1);
       } else {
         CopySector(static_cast<uint32_t>(sector), buffer_.data() + size_t{i} * kSectorSize);
       }

@@ -1,0 +1,207 @@
+// Faults injected into a running job: sectors that cannot be read, an abort at every record.
+// Whatever fails, the job neither crashes nor hangs, says what was lost, and leaves files that
+// hold exactly what was written.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "drive/image/image_drive.h"
+#include "engine/engine.h"
+#include "tests/engine/job_fixture.h"
+
+namespace reelout {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace reelout::testing;
+
+constexpr uint32_t kNtscEdition = 2210704;
+const std::vector<uint8_t> kSequenceEnd = {0x00, 0x00, 0x01, 0xB7};
+
+bool EndsWith(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& tail) {
+  return bytes.size() >= tail.size() && std::equal(tail.begin(), tail.end(), bytes.end() - 4);
+}
+
+// An image drive whose chosen sectors cannot be read. A bad sector leaves its part of the
+// buffer as it was and is counted, the others of the same read arrive: what a backend gives
+// that reads sector by sector after a failed transfer.
+class BadSectorDrive : public CImageDrive {
+ public:
+  BadSectorDrive(const fs::path& image, std::set<uint32_t> bad)
+      : CImageDrive(image), bad_(std::move(bad)), buffer_(kMaxSectorsPerRead * kSectorSize) {}
+
+  const uint8_t* ReadSector(uint32_t lba) override {
+    return Deliver(lba, 1, CImageDrive::ReadSector(lba));
+  }
+  const uint8_t* Read32Sectors(uint32_t lba) override {
+    return Deliver(lba, kMaxSectorsPerRead, CImageDrive::Read32Sectors(lba));
+  }
+  const uint8_t* ReadSectors(uint32_t lba, uint32_t count) override {
+    return Deliver(lba, count, CImageDrive::ReadSectors(lba, count));
+  }
+
+ private:
+  const uint8_t* Deliver(uint32_t lba, uint32_t count, const uint8_t* read) {
+    for (uint32_t i = 0; i < count; ++i) {
+      if (bad_.count(lba + i)) {
+        CountUnread(lba + i, 1);
+      } else {
+        std::memcpy(buffer_.data() + size_t{i} * kSectorSize, read + size_t{i} * kSectorSize,
+                    kSectorSize);
+      }
+    }
+    return buffer_.data();
+  }
+
+  std::set<uint32_t> bad_;
+  std::vector<uint8_t> buffer_;
+};
+
+class FaultInjection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Master(const std::map<int, mkdisc::Records>& movies) {
+    mkdisc::DiscImage image;
+    ASSERT_TRUE(image.Create(image_, kNtscEdition, "FINAL_FANTASY_X"));
+    for (const auto& [number, records] : movies) {
+      ASSERT_TRUE(image.WriteMovie(Start(number), records));
+    }
+    ASSERT_TRUE(image.Close());
+  }
+  static uint32_t Start(int number) {
+    return FindDiscEdition(kNtscEdition)->startSectors[number - 1];
+  }
+
+  // Runs a job on a fresh output folder with a fresh engine over drive.
+  void Run(CDiscDrive& drive, std::initializer_list<int> marked,
+           std::function<void(CDiscDrive&, const std::string&)> onStatus = {}) {
+    fs::remove_all(output_);
+    fs::create_directories(output_);
+    ui_ = RecordingUi();
+    if (onStatus) ui_.onStatus = [&](int, const std::string& text) { onStatus(drive, text); };
+    Engine engine(drive, ui_);
+    engine.SetMovieNames(movieNamesEnglish);
+    engine.SetOutputDirectory(output_);
+    MovieSelection selection{};
+    for (int number : marked) selection[number - 1] = 1;
+    engine.ExtractThread(&selection);
+    complete_ = engine.LastJobComplete();
+  }
+
+  std::vector<std::string> OutputFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(output_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::vector<uint8_t> Output(const std::string& name) const { return ReadFile(output_ / name); }
+
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const ShownMessage& m : ui_.messages) texts.push_back(m.text);
+    return texts;
+  }
+
+  fs::path dir_ = fs::temp_directory_path() /
+                  ("reelout-faults-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                   "-" + std::to_string(getpid()));
+  fs::path image_ = dir_ / "disc.iso";
+  fs::path output_ = dir_ / "out";
+  RecordingUi ui_;
+  bool complete_ = false;
+};
+
+// Sectors relative to the movie's start; its index takes sector 0, its 60 records about 16
+// sectors after it.
+TEST_F(FaultInjection, UnreadableSectorsAreCountedTheMovieIsFinished) {
+  struct Case {
+    const char* name;
+    std::set<uint32_t> bad;
+  };
+  const Case cases[] = {
+      {"first record", {1}},       {"middle", {8}},         {"last sector of the movie", {16}},
+      {"three apart", {2, 9, 15}}, {"a run", {4, 5, 6, 7}},
+  };
+  Master({{1, TinyMovie(60)}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::set<uint32_t> bad;
+    for (uint32_t offset : c.bad) bad.insert(Start(1) + offset);
+    BadSectorDrive drive(image_, bad);
+    Run(drive, {1});
+    EXPECT_FALSE(complete_);
+    std::string lbas;
+    for (uint32_t lba : bad) lbas += (lbas.empty() ? "" : ", ") + std::to_string(lba);
+    std::string count = std::to_string(bad.size()) + (bad.size() == 1 ? " sector" : " sectors");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Movie 01: " + count +
+                                                        " could not be read from the disc (LBA " +
+                                                        lbas + "); its files may be damaged.",
+                                                    "Done!"}));
+    EXPECT_TRUE(EndsWith(Output("Zanarkand.m2v"), kSequenceEnd));
+    std::vector<uint8_t> wav = Output("Zanarkand.wav");
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(Load32(wav, 40), wav.size() - 44);
+    EXPECT_EQ(Load32(wav, 4), wav.size() - 8);
+  }
+}
+
+// An unreadable index sector: whatever the stale buffer gives as the index, the loss is said.
+TEST_F(FaultInjection, UnreadableIndexSectorIsReported) {
+  Master({{1, TinyMovie(6)}});
+  BadSectorDrive drive(image_, {Start(1)});
+  Run(drive, {1});
+  EXPECT_FALSE(complete_);
+  std::vector<std::string> messages = Messages();
+  EXPECT_NE(std::find(messages.begin(), messages.end(),
+                      "Movie 01: 1 sector could not be read from the disc (LBA " +
+                          std::to_string(Start(1)) + "); its files may be damaged."),
+            messages.end());
+  EXPECT_EQ(messages.back(), "Done!");
+}
+
+// An abort at every record of a short movie: the walk stops there, the next marked movie is not
+// begun, and the files hold exactly what the complete run wrote up to that record.
+TEST_F(FaultInjection, AbortAtEveryRecord) {
+  constexpr int kRecords = 7;
+  Master({{1, TinyMovie(kRecords)}, {2, TinyMovie(2)}});
+  CImageDrive drive(image_);
+  Run(drive, {1});
+  ASSERT_TRUE(complete_);
+  const std::vector<uint8_t> fullVideo = Output("Zanarkand.m2v");
+  const std::vector<uint8_t> fullSound = Output("Zanarkand.wav");
+  for (int k = 1; k <= kRecords; ++k) {
+    SCOPED_TRACE("abort at record " + std::to_string(k));
+    std::string at = "frames: " + std::to_string(k) + "/" + std::to_string(kRecords);
+    Run(drive, {1, 2}, [&](CDiscDrive& d, const std::string& text) {
+      if (text == at) d.RequestAbort();
+    });
+    EXPECT_FALSE(complete_);
+    EXPECT_EQ(ui_.status[1], at);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Done!"}));
+    EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Zanarkand.m2v", "Zanarkand.wav"}));
+    std::vector<uint8_t> video = Output("Zanarkand.m2v");
+    // The bit rate in bytes 8 ... 11 is patched only at the end of a movie.
+    ASSERT_LE(video.size(), fullVideo.size());
+    if (video.size() > 12) {
+      EXPECT_TRUE(std::equal(video.begin() + 12, video.end(), fullVideo.begin() + 12));
+    }
+    std::vector<uint8_t> sound = Output("Zanarkand.wav");
+    ASSERT_EQ(sound.size(), 44u + 1024u * static_cast<unsigned>(k - 1));
+    EXPECT_TRUE(std::equal(sound.begin() + 44, sound.end(), fullSound.begin() + 44));
+  }
+}
+
+}  // namespace
+}  // namespace reelout
