@@ -7,6 +7,7 @@
 // movie), then records, each a 16-bit little-endian size and that many bytes (16-byte header,
 // then picture data).
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,9 @@ namespace {
 
 constexpr uint32_t kHeaderSize = 16;
 constexpr uint32_t kMaxRecords = 48;
+// Macroblocks written per input, border included: enough for three of the largest pictures,
+// few enough to keep the fuzzer fast.
+constexpr int kMacroblockBudget = 3 * 131 * 131;
 
 // Bytes 8 ... 15 of a record header, as the engine reads them.
 PictureFields RecordFields(const uint8_t* record) {
@@ -37,6 +41,11 @@ PictureFields RecordFields(const uint8_t* record) {
 std::FILE* Diagnostics() {
   static std::FILE* sink = std::fopen("/dev/null", "w");
   return sink;
+}
+
+int Macroblocks(const PictureFields& fields) {
+  PictureFields f = SanitizedFields(fields);
+  return (f.widthMb + 4) * (f.heightMb + 4);
 }
 
 void RewriteRecord(VideoRewriter& video, std::span<const uint8_t> bytes, uint32_t k) {
@@ -77,8 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pendingFile.CreateTemporary();
   video.StartMovie(videoFile, pendingFile, options & 1);
   uint32_t records = 0;
-  while (!input.Empty() && records < fuzz::kMaxRecords) {
-    fuzz::RewriteRecord(video, input.Bytes(input.Little16()), records++);
+  for (int budget = fuzz::kMacroblockBudget; !input.Empty() && records < fuzz::kMaxRecords;) {
+    std::span<const uint8_t> record = input.Bytes(input.Little16());
+    uint8_t header[16] = {};
+    std::copy_n(record.begin(), std::min<size_t>(record.size(), 16), header);
+    budget -= fuzz::Macroblocks(fuzz::RecordFields(header));
+    if (budget < 0) break;
+    fuzz::RewriteRecord(video, record, records++);
   }
   video.FinishVideo(records);
   std::vector<uint8_t> stream = fuzz::OutputBytes(videoFile);

@@ -5,23 +5,31 @@
 # the executions, executions per second and coverage; fails when any target found something.
 # No allocation may pass 64 MiB: no real record comes near it, whatever the disc claims.
 #
-# Usage: scripts/fuzz.sh SECONDS [--jobs N]     N fuzzing processes per target (default 1)
+# Usage: scripts/fuzz.sh SECONDS [--jobs N] [--keep-going]
+#   --jobs N       N fuzzing processes per target (default 1)
+#   --keep-going   a finding does not stop the target: every one is saved, and the run goes on
+#                  (for long runs)
 source "$(dirname "$0")/common.sh"
 
 usage() {
-  echo "usage: scripts/fuzz.sh SECONDS [--jobs N]" >&2
+  echo "usage: scripts/fuzz.sh SECONDS [--jobs N] [--keep-going]" >&2
   exit 2
 }
 [ $# -ge 1 ] && [[ $1 =~ ^[0-9]+$ ]] || usage
 seconds=$1
 shift
 per_target=1
+keep_going=0
 while [ $# -gt 0 ]; do
   case $1 in
     --jobs)
       [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || usage
       per_target=$2
       shift 2
+      ;;
+    --keep-going)
+      keep_going=1
+      shift
       ;;
     *) usage ;;
   esac
@@ -42,9 +50,14 @@ mkdir -p "$out"
 run_target() {
   local target=$1 name=${1%_fuzz}
   local corpus="$out/$name/corpus" findings="$out/$name/findings"
+  rm -rf "$findings"
   mkdir -p "$corpus" "$findings" "$REPO_ROOT/fuzz/regressions/$name"
   local parallel=()
-  [ "$per_target" -gt 1 ] && parallel=(-fork="$per_target")
+  if [ "$keep_going" -eq 1 ]; then
+    parallel=(-fork="$per_target" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
+  elif [ "$per_target" -gt 1 ]; then
+    parallel=(-fork="$per_target")
+  fi
   (cd "$out/$name" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$REPO_ROOT/$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
@@ -76,11 +89,14 @@ done
 failed=0
 for i in "${!targets[@]}"; do
   name=${targets[$i]%_fuzz}
-  if wait "${pids[$i]}"; then
+  rc=0
+  wait "${pids[$i]}" || rc=$?
+  found=$(find "$out/$name/findings" -type f | wc -l)
+  if [ "$rc" -eq 0 ] && [ "$found" -eq 0 ]; then
     report "$name" "no finding"
   else
     failed=1
-    report "$name" "FINDING: see $out/$name/log and $out/$name/findings/"
+    report "$name" "FINDING ($found saved): see $out/$name/log and $out/$name/findings/"
   fi
 done
 [ "$failed" -eq 0 ] || {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -12,6 +11,7 @@
 #include "drive/image/image_drive.h"
 #include "engine/engine.h"
 #include "tests/engine/job_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace reelout {
 namespace {
@@ -63,12 +63,6 @@ class BadSectorDrive : public CImageDrive {
 
 class FaultInjection : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void Master(const std::map<int, mkdisc::Records>& movies) {
     mkdisc::DiscImage image;
     ASSERT_TRUE(image.Create(image_, kNtscEdition, "FINAL_FANTASY_X"));
@@ -113,10 +107,7 @@ class FaultInjection : public ::testing::Test {
     return texts;
   }
 
-  fs::path dir_ = fs::temp_directory_path() /
-                  ("reelout-faults-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                   "-" + std::to_string(getpid()));
+  TempDir dir_;
   fs::path image_ = dir_ / "disc.iso";
   fs::path output_ = dir_ / "out";
   RecordingUi ui_;
