@@ -147,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckRecord(disc, record.get(), recordSize, address, k);
     address += recordSize;
   }
+  stream.StopReading();  // the reader thread counts what it could not read
   uint64_t touched = BadSectorsIn(disc, first, address);
   if (drive.unreadSectors < touched || (!anyBad && drive.unreadSectors != 0)) {
     Fail("%llu sectors counted as unread; the records touched %llu bad ones",
