@@ -39,11 +39,9 @@ install_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
 build=build-fuzz
 targets=(picture_fuzz audio_chunk_fuzz movie_stream_fuzz engine_fuzz)
-# The code tables need more constant-evaluation steps than clang allows by default.
-constexpr_flags="-fconstexpr-steps=10000000"
 configure_and_build "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DREELOUT_FUZZ=ON -DREELOUT_WERROR=ON -DREELOUT_TESTS=OFF -DREELOUT_BENCHMARKS=OFF \
-  -DREELOUT_GUI=OFF "-DCMAKE_CXX_FLAGS=$constexpr_flags"
+  -DREELOUT_GUI=OFF -DCMAKE_CXX_FLAGS=
 
 out="$REPO_ROOT/$build/fuzz-runs"
 mkdir -p "$out"
