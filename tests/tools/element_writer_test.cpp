@@ -1,9 +1,11 @@
-// The encoder's elements read back through the look-up tables the rewriter reads them with.
+// The encoder's elements: bit for bit as the standard spells them, and blocks that end where
+// the rewriter's look-up tables end them.
 
 #include "tools/mkdisc/video/element_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "video/bit_reader.h"
@@ -12,8 +14,6 @@ namespace reelout::mkdisc {
 namespace {
 
 // A reader over a finished BitBuffer, padded as every BitReader buffer must be.
-constexpr int kNoCode = 1 << 20;
-
 class ReadBack {
  public:
   explicit ReadBack(const BitBuffer& out) : bytes_(out.Bytes()) {
@@ -30,29 +30,6 @@ class ReadBack {
       if (e.value != kMacroblockEscape) return total + e.value;
       total += 33;
     }
-  }
-
-  // By the definitions themselves: the size code is the one definition that prefixes the bits.
-  int DcDifferential(bool chrominance) {
-    int size = kNoCode;
-    for (const VlcDefinition& d :
-         chrominance ? DcSizeChromaDefinitions() : DcSizeLumaDefinitions()) {
-      if (reader.PeekBits(d.length) == d.code) {
-        reader.SkipBits(d.length);
-        size = d.value;
-        break;
-      }
-    }
-    if (size == kNoCode || size == 0) return size;
-    auto v = static_cast<int>(reader.ReadBits(size));
-    return v >> (size - 1) ? v : v - (1 << size) + 1;
-  }
-
-  int MotionCodeValue() {
-    if (reader.ReadBits(1)) return 0;
-    VlcEntry e = kMotionCodeTailLookup[reader.PeekBits(9)];
-    reader.SkipBits(e.length);
-    return reader.ReadBits(1) ? -e.value : e.value;
   }
 
   // Walks one block's coefficient codes through end_of_block; returns the number of codes.
@@ -76,29 +53,54 @@ class ReadBack {
   std::vector<uint8_t> bytes_;
 };
 
-TEST(ElementWriterTest, IncrementsReadBackWithTheirEscapes) {
-  const int values[] = {1, 2, 4, 33, 34, 35, 66, 67, 100};
-  BitBuffer out;
-  for (int v : values) WriteIncrement(out, v);
-  ReadBack in(out);
-  for (int v : values) EXPECT_EQ(in.Increment(), v);
+std::string WrittenBits(const BitBuffer& out) {
+  std::string bits;
+  for (size_t i = 0; i < out.BitCount(); ++i)
+    bits += (out.Bytes()[i / 8] >> (7 - i % 8)) & 1 ? '1' : '0';
+  return bits;
 }
 
-TEST(ElementWriterTest, DcDifferentialsReadBack) {
-  const int values[] = {0, 1, -1, 2, -3, 127, -128, 255, -255, 256, 1023, -1023, 2047, -2047};
-  for (bool chrominance : {false, true}) {
+struct ElementCase {
+  const char* what;
+  void (*write)(BitBuffer&);
+  const char* bits;  // as the standard prints the code words, spaces between the parts
+};
+
+// The elements as the standard spells them bit by bit, escapes, sizes and signs included.
+TEST(ElementWriterTest, ElementsAreTheStandardsBits) {
+  const ElementCase cases[] = {
+      {"increment 1", [](BitBuffer& o) { WriteIncrement(o, 1); }, "1"},
+      {"increment 33", [](BitBuffer& o) { WriteIncrement(o, 33); }, "00000011000"},
+      {"increment 34", [](BitBuffer& o) { WriteIncrement(o, 34); }, "00000001000 1"},
+      {"increment 66", [](BitBuffer& o) { WriteIncrement(o, 66); }, "00000001000 00000011000"},
+      {"increment 67", [](BitBuffer& o) { WriteIncrement(o, 67); }, "00000001000 00000001000 1"},
+      {"luma DC 0", [](BitBuffer& o) { WriteDcDifferential(o, 0, false); }, "100"},
+      {"luma DC 1", [](BitBuffer& o) { WriteDcDifferential(o, 1, false); }, "00 1"},
+      {"luma DC -1", [](BitBuffer& o) { WriteDcDifferential(o, -1, false); }, "00 0"},
+      {"luma DC 2", [](BitBuffer& o) { WriteDcDifferential(o, 2, false); }, "01 10"},
+      {"luma DC -3", [](BitBuffer& o) { WriteDcDifferential(o, -3, false); }, "01 00"},
+      {"luma DC 255", [](BitBuffer& o) { WriteDcDifferential(o, 255, false); }, "1111110 11111111"},
+      {"luma DC -2047", [](BitBuffer& o) { WriteDcDifferential(o, -2047, false); },
+       "111111111 00000000000"},
+      {"chroma DC 0", [](BitBuffer& o) { WriteDcDifferential(o, 0, true); }, "00"},
+      {"chroma DC 3", [](BitBuffer& o) { WriteDcDifferential(o, 3, true); }, "10 11"},
+      {"chroma DC -128", [](BitBuffer& o) { WriteDcDifferential(o, -128, true); },
+       "11111110 01111111"},
+      {"chroma DC 1023", [](BitBuffer& o) { WriteDcDifferential(o, 1023, true); },
+       "1111111110 1111111111"},
+      {"motion 0", [](BitBuffer& o) { WriteMotionCode(o, 0); }, "1"},
+      {"motion 1", [](BitBuffer& o) { WriteMotionCode(o, 1); }, "01 0"},
+      {"motion -1", [](BitBuffer& o) { WriteMotionCode(o, -1); }, "01 1"},
+      {"motion 4", [](BitBuffer& o) { WriteMotionCode(o, 4); }, "000011 0"},
+      {"motion -16", [](BitBuffer& o) { WriteMotionCode(o, -16); }, "0000001100 1"},
+  };
+  for (const ElementCase& c : cases) {
     BitBuffer out;
-    for (int v : values) WriteDcDifferential(out, v, chrominance);
-    ReadBack in(out);
-    for (int v : values) EXPECT_EQ(in.DcDifferential(chrominance), v) << chrominance;
+    c.write(out);
+    std::string expected = c.bits;
+    std::erase(expected, ' ');
+    EXPECT_EQ(WrittenBits(out), expected) << c.what;
   }
-}
-
-TEST(ElementWriterTest, MotionCodesReadBack) {
-  BitBuffer out;
-  for (int m = -16; m <= 16; ++m) WriteMotionCode(out, m);
-  ReadBack in(out);
-  for (int m = -16; m <= 16; ++m) EXPECT_EQ(in.MotionCodeValue(), m);
 }
 
 LevelBlock Levels(std::initializer_list<std::pair<int, int>> scanAndLevel) {
