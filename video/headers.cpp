@@ -40,7 +40,7 @@ constexpr uint8_t kPredictedCodingExtension10Bit[] = {0x00, 0x00, 0x01, 0xB5, 0x
 
 constexpr uint32_t kPlaceholderBitRateWide = 21120;  // 8 448 000 bit/s
 constexpr uint32_t kPlaceholderBitRate = 17280;      // 6 912 000 bit/s
-constexpr uint32_t kVbvBufferSizeValue = 24;
+constexpr uint32_t kVbvBufferSizeValue = 112;        // 1 835 008 bits, the Main Level maximum
 constexpr uint32_t kMaxBitRateValue = (1u << 18) - 1;
 
 // bit_rate_value, marker_bit, vbv_buffer_size_value, constrained_parameters_flag 0,
@@ -80,7 +80,7 @@ void WriteSequenceHeader(BitWriter& writer, int widthMb, int heightMb, bool isPa
   writer.Put(0, 3);
 }
 
-void WriteGopHeader(BitWriter& writer, uint32_t t) {
+void WriteGopHeader(BitWriter& writer, uint32_t t, bool brokenLink) {
   // The time code counts 30 pictures a second in every edition.
   writer.WriteBytes(kGroupStartCode);
   writer.ResetWriter();
@@ -90,7 +90,9 @@ void WriteGopHeader(BitWriter& writer, uint32_t t) {
   writer.Put(1, 1);                    // marker_bit
   writer.Put((t % 1800) / 30, 6);      // seconds
   writer.Put(t % 30, 6);               // pictures
-  writer.Put(0, 7);                    // closed_gop, broken_link, 5 zero bits
+  writer.Put(0, 1);                    // closed_gop
+  writer.Put(brokenLink ? 1 : 0, 1);   // broken_link
+  writer.Put(0, 5);
 }
 
 void WriteIntraPictureHeader(BitWriter& writer, uint32_t temporalReference,

@@ -15,7 +15,8 @@ namespace reelout {
 // The picture (border included) is widthMb + 4 by heightMb + 4 macroblocks; both at most 127.
 void WriteSequenceHeader(BitWriter& writer, int widthMb, int heightMb, bool isPal);
 // t: the number, in display order within the movie, of the group's first picture.
-void WriteGopHeader(BitWriter& writer, uint32_t t);
+// brokenLink: its B pictures before the first reference picture have no forward reference.
+void WriteGopHeader(BitWriter& writer, uint32_t t, bool brokenLink);
 void WriteIntraPictureHeader(BitWriter& writer, uint32_t temporalReference,
                              int activeDcPrecisionFlag);
 void WritePredictedPictureHeader(BitWriter& writer, uint32_t temporalReference,

@@ -1,7 +1,7 @@
 #pragma once
-// Picture sequencing: sequence headers where the picture width changes, a group of pictures
-// per intra picture, temporal references, and the coded order in which each run of predicted
-// pictures (B pictures) follows the reference picture that closes it.
+// Picture sequencing: a video sequence for every picture size, a group of pictures per intra
+// picture and per filler, temporal references, and the coded order in which each run of
+// predicted pictures (B pictures) follows the reference picture that closes it.
 
 #include <cstdint>
 
@@ -12,8 +12,9 @@ namespace reelout {
 struct SequencerState {
   int pendingCount = 0;       // predicted pictures in the temporary file, waiting
   bool sequenceOpen = false;  // a sequence header is in this movie's video file
-  int sequenceWidthMb = 0;    // the width of the open sequence
-  int lastWidthMb = 0;        // the last record's size, for the filler at the end
+  int sequenceWidthMb = 0;    // the size of the open sequence
+  int sequenceHeightMb = 0;
+  int lastWidthMb = 0;  // the last record's size, for the filler at the end
   int lastHeightMb = 0;
   bool sequenceHeaderAtStart = false;  // the video file begins with a sequence header
 };
@@ -28,7 +29,8 @@ inline void ResetSequencer(SequencerState& state) {
 // sequence opens.
 void SequencePicture(SequencerState& state, PictureContext& context, bool isPal,
                      const PictureFields& fields, uint32_t k);
-// The end of a movie of n records that was not abandoned.
+// The end of a movie after its first n records, whether it ran to its end or stopped there:
+// whatever the state, the waiting pictures are closed and the stream ends.
 void FinishVideo(SequencerState& state, PictureContext& context, bool isPal, uint32_t n);
 
 }  // namespace reelout

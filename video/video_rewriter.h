@@ -38,7 +38,8 @@ class VideoRewriter {
   // One frame record in FrameIndex order; k counts from 0. Intra pictures reach the video file
   // at once, predicted pictures after the next reference picture. Before StartMovie: nothing.
   void SequencePicture(const PictureFields& fields, uint32_t k);
-  // After the last of n records: waiting pictures, sequence end code, the real bit rate.
+  // After the movie's first n records, whether it ran to its end or stopped there: waiting
+  // pictures, sequence end code, the real bit rate.
   void FinishVideo(uint32_t n);
 
   // The DC precision of the last sequence opened: 0 for 8 bits, 1 for 10 bits.

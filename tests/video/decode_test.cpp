@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,44 +47,67 @@ struct DecodeCase {
   int heightMb;
   bool dcPrecisionFlag;
   bool isPal;
-  int frames;  // pictures the decoder shows
 };
+
+// Writes the movie's records to path, finished after its first n records (all of them when n is
+// larger), as a movie that stops there is finished.
+void WriteMovie(const std::filesystem::path& path, const DecodeCase& c, size_t n) {
+  OutputFile video, pending;
+  ASSERT_TRUE(video.Create(path));
+  ASSERT_TRUE(pending.CreateTemporary());
+  VideoRewriter rewriter;
+  rewriter.StartMovie(video, pending, c.isPal);
+  uint32_t k = 0;
+  for (const char* r = c.records; *r && k < n; ++r, ++k) {
+    PictureFields f;
+    f.isPredicted = *r == 'P';
+    f.intraQuant = 4;
+    f.predQuant = 6;
+    f.widthMb = c.widthMb;
+    f.heightMb = c.heightMb;
+    f.dcPrecisionFlag = c.dcPrecisionFlag;
+    GamePictureBuilder builder(k + 1, c.dcPrecisionFlag ? 512 : 128);
+    BitString bits = f.isPredicted ? builder.PredictedPicture(c.widthMb, c.heightMb)
+                                   : builder.IntraPicture(c.widthMb, c.heightMb);
+    auto data = bits.Bytes();
+    rewriter.bitReader.StartReading(data.data(), 0, data.data() + bits.DataBytes());
+    rewriter.SequencePicture(f, k);
+  }
+  rewriter.FinishVideo(k);
+  ASSERT_TRUE(video.Close());
+}
 
 TEST(DecodeTest, RewrittenMoviesDecodeWithoutErrors) {
   REELOUT_NEEDS_TOOLS("ffmpeg");
   testing::TempDir dir;
-  const DecodeCase cases[] = {
-      // Ends with pictures waiting: a filler picture closes the movie.
-      {"40 by 28", "IPPPIPPIP", 40, 28, false, false, 10},
-      {"32 by 28, 10-bit DC, PAL", "IPIPPI", 32, 28, true, true, 6},
+  struct Shown {
+    DecodeCase movie;
+    int frames;  // pictures the decoder shows
   };
-  for (const DecodeCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  const Shown cases[] = {
+      // Ends with pictures waiting: a filler picture closes the movie.
+      {{"40 by 28", "IPPPIPPIP", 40, 28, false, false}, 10},
+      {{"32 by 28, 10-bit DC, PAL", "IPIPPI", 32, 28, true, true}, 6},
+  };
+  for (const Shown& c : cases) {
+    SCOPED_TRACE(c.movie.name);
     std::filesystem::path path = dir / "movie.m2v";
-    OutputFile video, pending;
-    ASSERT_TRUE(video.Create(path));
-    ASSERT_TRUE(pending.CreateTemporary());
-    VideoRewriter rewriter;
-    rewriter.StartMovie(video, pending, c.isPal);
-    uint32_t k = 0;
-    for (const char* r = c.records; *r; ++r, ++k) {
-      PictureFields f;
-      f.isPredicted = *r == 'P';
-      f.intraQuant = 4;
-      f.predQuant = 6;
-      f.widthMb = c.widthMb;
-      f.heightMb = c.heightMb;
-      f.dcPrecisionFlag = c.dcPrecisionFlag;
-      GamePictureBuilder builder(k + 1, c.dcPrecisionFlag ? 512 : 128);
-      BitString bits = f.isPredicted ? builder.PredictedPicture(c.widthMb, c.heightMb)
-                                     : builder.IntraPicture(c.widthMb, c.heightMb);
-      auto data = bits.Bytes();
-      rewriter.bitReader.StartReading(data.data(), 0, data.data() + bits.DataBytes());
-      rewriter.SequencePicture(f, k);
-    }
-    rewriter.FinishVideo(k);
-    ASSERT_TRUE(video.Close());
+    WriteMovie(path, c.movie, SIZE_MAX);
     EXPECT_EQ(DecodedFrames(path), c.frames);
+  }
+}
+
+// A movie that stops after any record is finished as one that ends there: its stream is whole
+// whatever the sequencer held, predicted pictures waiting or no sequence opened yet.
+TEST(DecodeTest, MoviesStoppedAfterAnyRecordDecodeWithoutErrors) {
+  REELOUT_NEEDS_TOOLS("ffmpeg");
+  testing::TempDir dir;
+  const DecodeCase movie = {"stopped", "PPIPPIP", 6, 4, false, false};
+  for (size_t n = 1; n <= 7; ++n) {
+    SCOPED_TRACE(n);
+    std::filesystem::path path = dir / "movie.m2v";
+    WriteMovie(path, movie, n);
+    EXPECT_GT(DecodedFrames(path), 0);
   }
 }
 

@@ -31,7 +31,7 @@ TEST(SequenceHeaderTest, FieldsForBothWidthsAndEditions) {
   Bytes ntsc = Written([](BitWriter& w) { WriteSequenceHeader(w, 40, 28, false); });
   ASSERT_EQ(ntsc.size(), 12u + 64 + 10 + 12);
   EXPECT_EQ(Slice(ntsc, 0, 12),
-            (Bytes{0x00, 0x00, 0x01, 0xB3, 0x2C, 0x02, 0x00, 0x14, 0x14, 0xA0, 0x20, 0xC1}));
+            (Bytes{0x00, 0x00, 0x01, 0xB3, 0x2C, 0x02, 0x00, 0x14, 0x14, 0xA0, 0x23, 0x81}));
   // The non-intra matrix as the sequence header transmits it, in zigzag order.
   EXPECT_EQ(
       Slice(ntsc, 12, 64),
@@ -45,23 +45,25 @@ TEST(SequenceHeaderTest, FieldsForBothWidthsAndEditions) {
 
   Bytes pal = Written([](BitWriter& w) { WriteSequenceHeader(w, 32, 28, true); });
   EXPECT_EQ(Slice(pal, 0, 12),
-            (Bytes{0x00, 0x00, 0x01, 0xB3, 0x24, 0x02, 0x00, 0x23, 0x10, 0xE0, 0x20, 0xC1}));
+            (Bytes{0x00, 0x00, 0x01, 0xB3, 0x24, 0x02, 0x00, 0x23, 0x10, 0xE0, 0x23, 0x81}));
   EXPECT_EQ(pal[90], 0x23);
 }
 
 struct GopCase {
   uint32_t t;
+  bool brokenLink;
   Bytes timeCode;
 };
 
 TEST(GopHeaderTest, TimeCodeCountsThirtyPicturesASecond) {
   const GopCase cases[] = {
-      {0, {0x00, 0x08, 0x00, 0x00}},
-      {4000, {0x00, 0x29, 0xA5, 0x00}},    // 0:02:13, picture 10
-      {109831, {0x04, 0x18, 0x20, 0x80}},  // 1:01:01, picture 1
+      {0, false, {0x00, 0x08, 0x00, 0x00}},
+      {0, true, {0x00, 0x08, 0x00, 0x20}},
+      {4000, false, {0x00, 0x29, 0xA5, 0x00}},   // 0:02:13, picture 10
+      {109831, true, {0x04, 0x18, 0x20, 0xA0}},  // 1:01:01, picture 1
   };
   for (const GopCase& c : cases) {
-    Bytes bytes = Written([&](BitWriter& w) { WriteGopHeader(w, c.t); });
+    Bytes bytes = Written([&](BitWriter& w) { WriteGopHeader(w, c.t, c.brokenLink); });
     Bytes expected = {0x00, 0x00, 0x01, 0xB8};
     expected.insert(expected.end(), c.timeCode.begin(), c.timeCode.end());
     EXPECT_EQ(bytes, expected) << c.t;
@@ -139,7 +141,7 @@ TEST(BitRateTest, PatchOverwritesBytesEightToElevenOnly) {
     EXPECT_EQ(w.File().Position(), 10000000u);
   });
   ASSERT_EQ(bytes.size(), 10000000u);
-  EXPECT_EQ(Slice(bytes, 4, 8), (Bytes{0x2C, 0x02, 0x00, 0x14, 0x05, 0xDA, 0x60, 0xC1}));
+  EXPECT_EQ(Slice(bytes, 4, 8), (Bytes{0x2C, 0x02, 0x00, 0x14, 0x05, 0xDA, 0x63, 0x81}));
   EXPECT_EQ(Slice(bytes, 12, 1), Bytes{16});
   EXPECT_EQ(Slice(bytes, bytes.size() - 4, 4), (Bytes{0x00, 0x00, 0x01, 0xB7}));
 }

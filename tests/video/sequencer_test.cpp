@@ -82,21 +82,33 @@ TEST(SequencerTest, PicturesComeInCodedOrderWithTheirTemporalReferences) {
       {"I P P I",
        {I(), P(), P(), I()},
        {"SEQ 5x5", "GOP 0", "I 0", "GOP 1", "I 2", "B 0", "B 1", "END"}},
-      {"P P I", {P(), P(), I()}, {"SEQ 5x5", "GOP 0", "I 2", "B 0", "B 1", "END"}},
+      // The B pictures before the movie's first reference picture have no forward reference.
+      {"P P I", {P(), P(), I()}, {"SEQ 5x5", "GOP 0 broken", "I 2", "B 0", "B 1", "END"}},
+      // A new size ends the open sequence: its filler in a group of its own, then an end code.
       {"width change with a picture waiting",
        {I(40, 2), P(40, 2), I(32, 2)},
-       {"SEQ 44x6", "GOP 0", "I 0", "I 1", "B 0", "SEQ 36x6", "GOP 2", "I 0", "END"}},
+       {"SEQ 44x6", "GOP 0", "I 0", "GOP 1", "I 1", "B 0", "END", "SEQ 36x6", "GOP 2", "I 0",
+        "END"}},
       {"width change with none waiting",
        {I(40, 1), I(32, 1)},
-       {"SEQ 44x5", "GOP 0", "I 0", "I 0", "SEQ 36x5", "GOP 1", "I 0", "END"}},
-      {"same width",
-       {I(), I(), I(1, 2)},
+       {"SEQ 44x5", "GOP 0", "I 0", "GOP 1", "I 0", "END", "SEQ 36x5", "GOP 1", "I 0", "END"}},
+      {"height change",
+       {I(), P(), I(1, 2)},
+       {"SEQ 5x5", "GOP 0", "I 0", "GOP 1", "I 1", "B 0", "END", "SEQ 5x6", "GOP 2", "I 0", "END"}},
+      {"same size, other DC precision",
+       {I(), I(), I(1, 1, true)},
        {"SEQ 5x5", "GOP 0", "I 0", "GOP 1", "I 0", "GOP 2", "I 0", "END"}},
       {"ends waiting",
        {I(2, 1), P(2, 1), P(2, 3)},
-       {"SEQ 6x5", "GOP 0", "I 0", "I 2", "B 0", "B 1", "END"}},
+       {"SEQ 6x5", "GOP 0", "I 0", "GOP 1", "I 2", "B 0", "B 1", "END"}},
+      {"predicted records first, then a size change",
+       {P(2, 1), I(2, 1), P(2, 1), I(3, 1)},
+       {"SEQ 6x5", "GOP 0 broken", "I 1", "B 0", "GOP 2", "I 1", "B 0", "END", "SEQ 7x5", "GOP 3",
+        "I 0", "END"}},
       // Without an intra record no sequence would open; the last record's size opens one.
-      {"predicted only", {P(3, 2), P(3, 2)}, {"SEQ 7x6", "I 2", "B 0", "B 1", "END"}},
+      {"predicted only",
+       {P(3, 2), P(3, 2)},
+       {"SEQ 7x6", "GOP 0 broken", "I 2", "B 0", "B 1", "END"}},
       {"no records", {}, {"END"}},
   };
   for (const OrderCase& c : cases) {
@@ -116,13 +128,13 @@ TEST(SequencerTest, PicturesComeInCodedOrderWithTheirTemporalReferences) {
   }
 }
 
-TEST(SequencerTest, FillerClosingASequenceIsTheOtherWidthAndTheNewHeight) {
+TEST(SequencerTest, FillerClosingASequenceHasOneSlicePerRow) {
   Movie movie;
   movie.Add(I(40, 2));
   movie.Add(I(32, 3));
   Bytes bytes = movie.Finish();
-  // Slices: 6 rows of three, then the filler's 7 rows of one, then 7 rows of three.
-  EXPECT_EQ(testing::CountSlices(bytes), 18 + 7 + 21);
+  // Slices: 6 rows of three, then the filler's 6 rows of one, then 7 rows of three.
+  EXPECT_EQ(testing::CountSlices(bytes), 18 + 6 + 21);
   // The filler, the second picture, has one slice per row.
   auto codes = testing::StartCodes(bytes);
   size_t filler = 0;
@@ -139,17 +151,20 @@ struct FillerCase {
   std::vector<Record> records;
   int fillerWidthMb, fillerHeightMb;
   int fillerDcPrecisionFlag;
+  size_t picture = 1;  // which picture of the movie, in coded order, is the filler
 };
 
-// The filler is the second intra picture of each movie below; its bytes must be exactly those
-// of a black picture of the size and DC precision that the sequencing rules give.
-TEST(SequencerTest, FillerSizeAndPrecisionFollowTheSequencingRules) {
+// The filler's bytes must be exactly those of a black picture of the size of the sequence it
+// closes and of that sequence's DC precision.
+TEST(SequencerTest, FillerHasTheSizeAndPrecisionOfTheSequenceItCloses) {
   const FillerCase cases[] = {
-      {"movie end: the last record's size", {I(2, 1), P(2, 1), P(2, 3)}, 2, 3, 0},
-      {"width 40 to 32: 40 wide, the new height", {I(40, 2), P(40, 2), I(32, 3)}, 40, 3, 0},
-      {"width 32 to 40: 32 wide", {I(32, 2), I(40, 1)}, 32, 1, 0},
-      {"any other new width: 40 wide", {I(40, 1), I(20, 2)}, 40, 2, 0},
+      {"movie end", {I(2, 1), P(2, 1), P(2, 3)}, 2, 1, 0},
+      {"width 40 to 32", {I(40, 2), P(40, 2), I(32, 3)}, 40, 2, 0},
+      {"width 32 to 40", {I(32, 2), I(40, 1)}, 32, 2, 0},
+      {"any other widths", {I(20, 1), I(40, 2)}, 20, 1, 0},
+      {"height change alone", {I(32, 3), I(32, 1)}, 32, 3, 0},
       {"in the closed sequence's precision", {I(40, 1, true), I(32, 1, false)}, 40, 1, 1},
+      {"predicted only: the last record's size", {P(4, 2), P(3, 1)}, 3, 1, 0, 0},
   };
   for (const FillerCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,13 +181,19 @@ TEST(SequencerTest, FillerSizeAndPrecisionFollowTheSequencingRules) {
     for (const auto& s : testing::StartCodes(bytes)) {
       if (s.code == 0x00) pictures.push_back(s.position);
     }
-    ASSERT_GE(pictures.size(), 2u);
+    ASSERT_GT(pictures.size(), c.picture);
+    size_t header = pictures[c.picture];
+    // A GOP header of its own comes right before it.
+    ASSERT_GE(header, 8u);
+    EXPECT_EQ(Bytes(bytes.begin() + static_cast<ptrdiff_t>(header - 8),
+                    bytes.begin() + static_cast<ptrdiff_t>(header - 4)),
+              (Bytes{0x00, 0x00, 0x01, 0xB8}));
     // Picture header (8 bytes) and picture coding extension (9 bytes), then the slices.
-    size_t at = pictures[1] + 8 + 9;
+    size_t at = header + 8 + 9;
     ASSERT_LE(at + filler.size(), bytes.size());
-    EXPECT_EQ(bytes[pictures[1] + 5] >> 3 & 7, 1) << "an intra picture";
+    EXPECT_EQ(bytes[header + 5] >> 3 & 7, 1) << "an intra picture";
     // Its picture coding extension states the same intra_dc_precision as its border.
-    EXPECT_EQ(bytes[pictures[1] + 8 + 6], c.fillerDcPrecisionFlag ? 0xFB : 0xF3);
+    EXPECT_EQ(bytes[header + 8 + 6], c.fillerDcPrecisionFlag ? 0xFB : 0xF3);
     EXPECT_EQ(Bytes(bytes.begin() + static_cast<ptrdiff_t>(at),
                     bytes.begin() + static_cast<ptrdiff_t>(at + filler.size())),
               filler);

@@ -23,8 +23,8 @@ inline std::vector<StartCode> StartCodes(const std::vector<uint8_t>& bytes) {
   return codes;
 }
 
-// The stream above the slices as words: "SEQ 44x32", "GOP 3", "I 2", "B 0", "END"; slices
-// are left out, extensions too.
+// The stream above the slices as words: "SEQ 44x32", "GOP 3" ("GOP 0 broken" with broken_link),
+// "I 2", "B 0", "END"; slices are left out, extensions too.
 inline std::vector<std::string> Outline(const std::vector<uint8_t>& bytes) {
   std::vector<std::string> words;
   for (const StartCode& s : StartCodes(bytes)) {
@@ -39,7 +39,7 @@ inline std::vector<std::string> Outline(const std::vector<uint8_t>& bytes) {
       uint32_t hours = v >> 26 & 31, minutes = v >> 20 & 63, seconds = v >> 13 & 63,
                pictures = v >> 7 & 63;
       uint32_t t = hours * 108000 + minutes * 1800 + seconds * 30 + pictures;
-      words.push_back("GOP " + std::to_string(t));
+      words.push_back("GOP " + std::to_string(t) + (v >> 5 & 1 ? " broken" : ""));
     } else if (s.code == 0x00 && left >= 2) {
       int reference = p[0] << 2 | p[1] >> 6;
       int type = p[1] >> 3 & 7;
