@@ -42,9 +42,12 @@ fi
 cmake --build "$host" --target "${targets[@]}" --parallel "$(nproc 2>/dev/null || echo 2)" \
   >/dev/null
 
+# The prefix is the one of the desktop program's tests, made once per build folder.
+source "$root/tests/win32/wine-env.sh"
+find_wine
+setup_prefix
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap '"$WINESERVER" -w; rm -rf "$work"' EXIT
 unset DISPLAY WAYLAND_DISPLAY
 cd "$work"
 

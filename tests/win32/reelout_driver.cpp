@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/catalogue.h"
 #include "tests/win32/remote_window.h"
@@ -227,12 +229,25 @@ void RunWholeJob(HWND main, const Texts& texts) {
   Check(IsWindowEnabled(main), L"main dialog enabled after the box");
 }
 
+// The system's file dialog, opened by the button beside the drive field, names the image.
+void BrowseForImage(HWND drive, const std::wstring& image) {
+  constexpr int kFileNameField = 0x47C;
+  PostMessageW(GetDlgItem(drive, IDC_BROWSE), BM_CLICK, 0, 0);
+  HWND chooser = WaitForDialog(kFileNameField, nullptr, L"file dialog");
+  SendMessageW(GetDlgItem(chooser, kFileNameField), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(image.c_str()));
+  PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+  WaitUntil([chooser] { return !IsWindow(chooser); }, L"file dialog closed");
+  WaitUntil([&] { return Text(GetDlgItem(drive, IDC_DRIVE_LIST)) == image; },
+            L"the browsed path in the drive field");
+}
+
 void ChooseImageFromMenu(HWND main, const std::wstring& current, const std::wstring& image) {
   PostMessageW(main, WM_COMMAND, ID_SELECT_DRIVE, 0);
   HWND drive = WaitForDialog(IDC_DRIVE_LIST, nullptr, L"drive dialog from the menu");
   HWND field = GetDlgItem(drive, IDC_DRIVE_LIST);
   Check(Text(field) == current, L"the drive field shows the image in use");
-  SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(image.c_str()));
+  BrowseForImage(drive, image);
   PostMessageW(GetDlgItem(drive, IDC_SELECT), BM_CLICK, 0, 0);
   WaitUntil([drive] { return !IsWindow(drive); }, L"drive dialog closed");
 }
@@ -280,8 +295,71 @@ void RunAbortAndClose(HWND main, const Texts& texts, const std::wstring& shortIm
   Check(code == 0, L"exit code after closing during a job");
 }
 
+// Every resource of the table in both modules, and the program's version resource.
+void CheckResources(const std::wstring& program) {
+  const std::wstring folder = program.substr(0, program.find_last_of(L'\\') + 1);
+  for (const std::wstring& path : {program, folder + L"Reelout.ENG"}) {
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    Check(module != nullptr, L"cannot load " + path);
+    for (int dialog : {IDD_ABOUTBOX, IDD_REELOUT_DIALOG, IDD_DRIVE_SELECT}) {
+      Check(FindResourceW(module, MAKEINTRESOURCEW(dialog), MAKEINTRESOURCEW(5)) != nullptr,
+            L"dialog missing in " + path);
+    }
+    Check(FindResourceW(module, MAKEINTRESOURCEW(IDR_MENU), MAKEINTRESOURCEW(4)) != nullptr,
+          L"menu missing in " + path);
+    wchar_t text[128] = {};
+    Check(LoadStringW(module, IDS_ABOUTBOX, text, 128) > 0, L"string 101 missing in " + path);
+    Check(LoadStringW(module, IDS_MARK, text, 128) > 0 && text == kMark, L"mark in " + path);
+    HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(IDR_MAINFRAME), MAKEINTRESOURCEW(14));
+    Check(group != nullptr, L"icon group missing in " + path);
+    const auto* header = static_cast<const WORD*>(LockResource(LoadResource(module, group)));
+    // Four images: 32 and 16 pixels, each in 256 and in 16 colours.
+    Check(header && header[2] == 4, L"icon group of four images in " + path);
+    FreeLibrary(module);
+  }
+  DWORD ignored = 0;
+  std::vector<BYTE> version(GetFileVersionInfoSizeW(program.c_str(), &ignored));
+  Check(!version.empty() && GetFileVersionInfoW(program.c_str(), 0,
+                                                static_cast<DWORD>(version.size()), version.data()),
+        L"version resource");
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT size = 0;
+  VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &size);
+  Check(fixed && fixed->dwFileVersionMS == 0x10000 && fixed->dwFileVersionLS == 1 &&
+            fixed->dwProductVersionMS == 0x10000 && fixed->dwProductVersionLS == 1 &&
+            fixed->dwFileFlagsMask == 0x3F && fixed->dwFileFlags == 0 &&
+            fixed->dwFileOS == VOS__WINDOWS32 && fixed->dwFileType == VFT_APP,
+        L"fixed version information");
+  const WORD* translation = nullptr;
+  VerQueryValueW(version.data(), L"\\VarFileInfo\\Translation",
+                 reinterpret_cast<void**>(const_cast<WORD**>(&translation)), &size);
+  Check(translation && size == 4 && translation[0] == 0x0411 && translation[1] == 0x04B0,
+        L"version translation");
+  const std::pair<const wchar_t*, const wchar_t*> values[] = {
+      {L"FileDescription", L"reelout"},
+      {L"FileVersion", L"2.11"},
+      {L"InternalName", L"reelout"},
+      {L"OriginalFilename", L"reelout.exe"},
+      {L"ProductName", L"reelout ｱﾌﾟﾘｹｰｼｮﾝ"},
+      {L"ProductVersion", L"2.11"},
+      {L"Comments", L""},
+      {L"CompanyName", L""},
+      {L"LegalTrademarks", L""},
+      {L"PrivateBuild", L""},
+      {L"SpecialBuild", L""}};
+  for (const auto& [key, expected] : values) {
+    const std::wstring query = std::wstring(L"\\StringFileInfo\\041104B0\\") + key;
+    wchar_t* value = nullptr;
+    size = 0;
+    const bool found =
+        VerQueryValueW(version.data(), query.c_str(), reinterpret_cast<void**>(&value), &size);
+    Check(found && std::wstring(value ? value : L"") == expected, L"version value " + query);
+  }
+}
+
 void RunWalk(const Texts& texts, const std::wstring& program, const std::wstring& shortImage,
              const std::wstring& longImage, const std::wstring& folder) {
+  CheckResources(program);
   Launch(program, folder);
   HWND main = ChooseImageAtStart(texts, shortImage);
   CheckRows(main, *texts.names);
@@ -303,6 +381,7 @@ void RunFallback(const std::wstring& program, const std::wstring& image,
 
 void RunScreenshots(const std::wstring& program, const std::wstring& image,
                     const std::wstring& folder, const std::wstring& prefix) {
+  const MovieNames* names = prefix == L"ja" ? &movieNamesJapanese : &movieNamesEnglish;
   Launch(program, folder);
   HWND drive = WaitForDialog(IDC_DRIVE_LIST, nullptr, L"drive selection dialog");
   Sleep(kSettleMs);
@@ -314,8 +393,9 @@ void RunScreenshots(const std::wstring& program, const std::wstring& image,
   Activate(main);
   DoubleClickRow(main, 0);
   DoubleClickRow(main, 2);
+  const std::wstring line1 = L"Extracting... 03: " + Widen(MovieName(*names, 2));
   SendMessageW(GetDlgItem(main, IDC_STATUS_LINE1), WM_SETTEXT, 0,
-               reinterpret_cast<LPARAM>(L"Extracting... 03: "));
+               reinterpret_cast<LPARAM>(line1.c_str()));
   SendMessageW(GetDlgItem(main, IDC_STATUS_LINE2), WM_SETTEXT, 0,
                reinterpret_cast<LPARAM>(L"frames: 120/480"));
   Sleep(kSettleMs);

@@ -8,16 +8,8 @@ source "$(dirname "$0")/wine-env.sh"
 
 name=windows-gui
 find_wine || skip_or_fail "$name" "wine64 is not installed"
-for file in ui/win32/Reelout.exe ui/win32/Reelout.ENG tests/win32/reelout_driver.exe; do
-  [ -f "$WINE_BUILD/$file" ] || { echo "$name: $file is missing; run scripts/windows-build.sh" >&2; exit 1; }
-done
-
-host="$WINE_BUILD/host"
-generator=()
-if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
-cmake -S "$WINE_ROOT" -B "$host" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-  -DREELOUT_TESTS=OFF -DREELOUT_BENCHMARKS=OFF -DREELOUT_GUI=OFF >/dev/null
-cmake --build "$host" --target reelout-cli mkdisc --parallel "$(nproc 2>/dev/null || echo 2)" >/dev/null
+require_windows_build "$name"
+build_host_tools reelout-cli mkdisc
 
 start=$SECONDS
 setup_locales
@@ -31,9 +23,9 @@ cp "$WINE_BUILD/ui/win32/Reelout.exe" "$WINE_BUILD/ui/win32/Reelout.ENG" \
 mkdir -p "$work/japanese-only"
 cp "$WINE_BUILD/ui/win32/Reelout.exe" "$work/japanese-only/"
 
-"$host/tools/mkdisc/mkdisc" --output "$work/short.iso" --movies 1,2 --frames 6 --width-mb 8 \
+"$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/short.iso" --movies 1,2 --frames 6 --width-mb 8 \
   --height-mb 6 >/dev/null
-"$host/tools/mkdisc/mkdisc" --output "$work/long.iso" --movies 3 --frames 1500 --width-mb 8 \
+"$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/long.iso" --movies 3 --frames 1500 --width-mb 8 \
   --height-mb 6 >/dev/null
 
 start_screen "$name"
@@ -54,7 +46,7 @@ for pair in "ja ja_JP.UTF-8" "en en_US.UTF-8"; do
   names=$1 lang=$2
   run_driver "$lang" "$names" "$work/app/Reelout.exe" "$work/out-$names" ||
     { echo "$name: the $names walk failed" >&2; exit 1; }
-  "$host/cli/reelout-cli" --disc "$work/short.iso" --output "$work/cli-$names" --names "$names" \
+  "$HOST_BUILD/cli/reelout-cli" --disc "$work/short.iso" --output "$work/cli-$names" --names "$names" \
     --quiet 1,2 >/dev/null 2>&1 || { echo "$name: reelout-cli failed" >&2; exit 1; }
   count=0
   while IFS= read -r -d '' file; do

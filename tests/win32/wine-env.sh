@@ -34,6 +34,26 @@ skip_or_fail() {
   exit 0
 }
 
+# require_windows_build NAME: the programs of scripts/windows-build.sh are there.
+require_windows_build() {
+  local file
+  for file in ui/win32/Reelout.exe ui/win32/Reelout.ENG tests/win32/reelout_driver.exe; do
+    [ -f "$WINE_BUILD/$file" ] ||
+      { echo "$1: $file is missing; run scripts/windows-build.sh" >&2; exit 1; }
+  done
+}
+
+# build_host_tools TARGET...: the Linux programs the runs compare with, in build-mingw/host
+# (sets HOST_BUILD).
+build_host_tools() {
+  HOST_BUILD="$WINE_BUILD/host"
+  local generator=()
+  if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+  cmake -S "$WINE_ROOT" -B "$HOST_BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DREELOUT_TESTS=OFF -DREELOUT_BENCHMARKS=OFF -DREELOUT_GUI=OFF >/dev/null
+  cmake --build "$HOST_BUILD" --target "$@" --parallel "$(nproc 2>/dev/null || echo 2)" >/dev/null
+}
+
 # The prefix of these tests, made once per build folder (the first one takes a while).
 setup_prefix() {
   export WINEPREFIX="$WINE_BUILD/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -43,6 +63,13 @@ setup_prefix() {
     "$WINESERVER" -w
     [ -f "$WINEPREFIX/system.reg" ] || { echo "wine: the prefix was not created" >&2; exit 1; }
     echo "wine: prefix created in $((SECONDS - start)) s"
+  fi
+  # Wine's own fonts (Marlett draws the caption buttons) from fonts-wine, where this build of
+  # Wine does not look for them by itself.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -d /usr/share/wine/fonts ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    mkdir -p "$fonts"
+    cp /usr/share/wine/fonts/* "$fonts/"
   fi
 }
 
