@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Pictures of the Windows program's three dialogs (drive selection, main, About) in Japanese
+# and in English, taken under Wine on a virtual screen, into build-mingw/screenshots/ as PNG.
+# Needs build-mingw/ from scripts/windows-build.sh.
+set -euo pipefail
+source "$(dirname "$0")/../tests/win32/wine-env.sh"
+
+name=screenshots-windows
+find_wine || skip_or_fail "$name" "wine64 is not installed"
+command -v ffmpeg >/dev/null 2>&1 || skip_or_fail "$name" "ffmpeg is not installed"
+require_windows_build "$name"
+build_host_tools mkdisc
+
+setup_locales
+setup_prefix
+work="$WINE_BUILD/wine-screenshots"
+out="$WINE_BUILD/screenshots"
+rm -rf "$work"
+mkdir -p "$work/app" "$out"
+trap 'stop_screen; "$WINESERVER" -k 2>/dev/null || true' EXIT
+cp "$WINE_BUILD/ui/win32/Reelout.exe" "$WINE_BUILD/ui/win32/Reelout.ENG" \
+  "$WINE_BUILD/tests/win32/reelout_driver.exe" "$work/app/"
+"$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/disc.iso" --movies 1 --frames 2 --width-mb 8 \
+  --height-mb 6 >/dev/null
+
+start_screen "$name"
+for pair in "ja ja_JP.UTF-8" "en en_US.UTF-8"; do
+  set -- $pair
+  wine_settings "$2"
+  in_wine "$2" "$work/app/reelout_driver.exe" "screenshots-$1" \
+    "$(windows_path "$work/app/Reelout.exe")" "$(windows_path "$work/disc.iso")" - \
+    "$(windows_path "$work")" 2>&1 | tr -d '\r'
+  [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "$name: the $1 run failed" >&2; exit 1; }
+  for dialog in drive main about; do
+    ffmpeg -loglevel error -y -i "$work/$1-$dialog.bmp" "$out/windows-$1-$dialog.png"
+    echo "$name: $out/windows-$1-$dialog.png"
+  done
+done
