@@ -7,6 +7,8 @@
 // Input: two bytes of disc size, one of start sector, one of bad-sector count and that many
 // bytes of bad sectors, then the movie's first bytes.
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -74,15 +76,29 @@ uint64_t BadSectorsIn(const Disc& disc, uint64_t begin, uint64_t end) {
   return bad;
 }
 
+// Compared a sector's part at a time: a byte-by-byte loop would be most of the fuzzer's time.
 void CheckRecord(const Disc& disc, const uint8_t* record, uint32_t size, uint64_t address,
                  uint32_t k) {
-  for (uint32_t i = 0; i < size; ++i) {
+  for (uint32_t i = 0; i < size;) {
     uint64_t at = address + i;
-    if (record[i] != disc.bytes[at] && !disc.IsBad(at)) {
-      Fail("record %u byte %u (disc byte %llu) is %02X, the disc holds %02X", k, i,
-           static_cast<unsigned long long>(at), record[i], disc.bytes[at]);
+    uint32_t run =
+        std::min<uint32_t>(size - i, kSectorSize - static_cast<uint32_t>(at % kSectorSize));
+    if (!disc.IsBad(at) && std::memcmp(record + i, disc.bytes.data() + at, run) != 0) {
+      Fail("record %u bytes %u ... %u (disc bytes from %llu) differ from the disc's", k, i,
+           i + run - 1, static_cast<unsigned long long>(at));
     }
+    i += run;
   }
+}
+
+// The pattern behind the input's bytes, made once for the largest disc.
+const std::vector<uint8_t>& Pattern() {
+  static const std::vector<uint8_t> pattern = [] {
+    std::vector<uint8_t> bytes(size_t{8 + kMaxMovieSectors} * kSectorSize);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = PatternByte(i);
+    return bytes;
+  }();
+  return pattern;
 }
 
 }  // namespace
@@ -103,9 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   disc.bytes.resize(size_t{discSectors} * kSectorSize);
   disc.bad.resize(discSectors);
   const size_t movieStart = size_t{start} * kSectorSize;
-  for (size_t i = movieStart; i < disc.bytes.size(); ++i) {
-    size_t k = i - movieStart;
-    disc.bytes[i] = k < head.size() ? head[k] : PatternByte(i);
+  std::memcpy(disc.bytes.data(), Pattern().data(), disc.bytes.size());
+  if (!head.empty()) {
+    std::memcpy(disc.bytes.data() + movieStart, head.data(),
+                std::min(head.size(), disc.bytes.size() - movieStart));
   }
   SectorDrive drive(discSectors);
   drive.Place(0, disc.bytes);
@@ -120,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     disc.bad[sector] = true;
     anyBad = true;
   }
-  MovieStream stream;
+  // One stream for every input, as the engine keeps one for every movie.
+  static MovieStream stream;
   stream.StartMovie(drive, start, discSectors);
   FrameIndex index;
   IndexStatus status = stream.ReadFrameIndex(index);
@@ -128,7 +146,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fail("frame index of %zu sizes (status %d), the model reads %zu (status %d)", index.size(),
          static_cast<int>(status), model.sizes.size(), static_cast<int>(model.status));
   }
-  if (status != IndexStatus::kComplete) return 0;
+  if (status != IndexStatus::kComplete) {
+    stream.StopReading();
+    return 0;
+  }
 
   const uint64_t discEnd = uint64_t{discSectors} * kSectorSize;
   const uint64_t first = uint64_t{model.endSector} * kSectorSize;
