@@ -10,7 +10,7 @@
 
 #include "audio/delta_pcm.h"
 #include "audio/unpack.h"
-#include "engine/output_file.h"
+#include "io/output_file.h"
 
 namespace reelout {
 

@@ -43,6 +43,9 @@ struct Unpacker {
       std::memset(out + q, 0, zeros);
       q += zeros;
       n -= zeros;
+      // Wholly before the start: there is nothing to copy, and the copy's source would
+      // point before the output.
+      if (n == 0) return;
     }
     uint8_t* to = out + q;
     const uint8_t* from = to - distance;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/output_file.h"
+#include "io/output_file.h"
 
 namespace reelout {
 

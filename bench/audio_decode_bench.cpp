@@ -10,7 +10,7 @@
 #include "audio/audio_decoder.h"
 #include "audio/delta_pcm.h"
 #include "audio/unpack.h"
-#include "engine/output_file.h"
+#include "io/output_file.h"
 #include "tools/mkdisc/audio/audio_planner.h"
 #include "tools/mkdisc/audio/delta_encoder.h"
 #include "tools/mkdisc/audio/lz_packer.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/output_file.h"
+#include "io/output_file.h"
 #include "tools/mkdisc/video/movie_encoder.h"
 #include "tools/mkdisc/video/source_pictures.h"
 #include "video/bit_reader.h"

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/movie_selection_parser.h"
 #include "cli/terminal_ui.h"
 #include "drive/image/image_drive.h"
 #include "drive/platform_drive.h"
 #include "engine/catalogue.h"
 #include "engine/disc_check.h"
 #include "engine/engine.h"
+#include "engine/movie_selection.h"
+#include "reelout_version.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -60,16 +61,6 @@ extern "C" void OnInterrupt(int) {
   if (interruptibleDrive) interruptibleDrive->RequestAbort();
 }
 
-// The rows a drive lists, kept for printing.
-class RowCollector : public DriveListControl {
- public:
-  void AddRow(const std::string& text) override { rows.push_back(text); }
-  void SelectRow(int row) override { selected = row; }
-  int SelectedRow() const override { return selected; }
-  std::vector<std::string> rows;
-  int selected = -1;
-};
-
 bool IsDevicePath(const std::string& source) {
 #ifdef _WIN32
   return source.size() == 2 && std::isalpha(static_cast<unsigned char>(source[0])) &&
@@ -86,17 +77,13 @@ std::filesystem::path Utf8Path(const std::string& text) {
 // The drive to read from: an image, a named device, or the first drive found.
 std::unique_ptr<CDiscDrive> OpenDisc(const std::optional<std::string>& source) {
   if (source && !IsDevicePath(*source)) return std::make_unique<CImageDrive>(Utf8Path(*source));
-  std::unique_ptr<CDiscDrive> drive = CreatePlatformDrive();
+  std::unique_ptr<SelectableDrive> drive = CreatePlatformDrive();
   if (source) {
-    if (SelectDevicePath(*drive, *source)) return drive;
+    if (drive->SelectDevice(*source)) return drive;
     std::fprintf(stderr, "Cannot open the CD/DVD device %s.\n", source->c_str());
     return nullptr;
   }
-  RowCollector rows;
-  drive->driveList = &rows;
-  drive->ListDrives();
-  drive->driveList = nullptr;
-  if (SelectListedDrive(*drive, 0)) return drive;
+  if (SelectFirstDrive(*drive)) return drive;
   std::fprintf(stderr, "No CD/DVD drive found; name a disc image or a device with --disc.\n");
   return nullptr;
 }
@@ -107,12 +94,8 @@ int PrintMovieList(const MovieNames& names) {
 }
 
 int PrintDrives() {
-  std::unique_ptr<CDiscDrive> drive = CreatePlatformDrive();
-  RowCollector rows;
-  drive->driveList = &rows;
-  drive->ListDrives();
-  drive->driveList = nullptr;
-  for (const std::string& row : rows.rows) std::printf("%s\n", row.c_str());
+  std::unique_ptr<SelectableDrive> drive = CreatePlatformDrive();
+  for (const std::string& row : ListDriveRows(*drive)) std::printf("%s\n", row.c_str());
   return kExitOk;
 }
 
@@ -167,11 +150,10 @@ int Run(const std::vector<std::string>& arguments) {
     return kExitOk;
   }
   if (line.version) {
-    std::printf("reelout-cli 2.11\n");
+    std::printf("reelout-cli %s\n", kVersion);
     return kExitOk;
   }
-  bool japanese = line.names ? *line.names == "ja" : UserLocaleIsJapanese();
-  const MovieNames& names = japanese ? movieNamesJapanese : movieNamesEnglish;
+  const MovieNames& names = line.names ? MovieNamesIn(*line.names == "ja") : UserMovieNames();
   if (line.list) return PrintMovieList(names);
   if (line.drives) return PrintDrives();
   std::optional<MovieSelection> selection;

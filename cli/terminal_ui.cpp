@@ -42,17 +42,21 @@ void TerminalUi::ShowMessage(const std::string& text, MessageKind) {
 }
 
 void TerminalUi::SetStatusLine(int line, const std::string& text) {
-  if (!progress_) return;
-  if (line == 1) {
-    std::string movie = text;
-    if (movie.rfind(kExtractingPrefix, 0) == 0) movie.erase(0, sizeof(kExtractingPrefix) - 1);
-    movie_ = movie;
-    done_ = total_ = 0;
-  } else if (std::sscanf(text.c_str(), "frames: %u/%u", &done_, &total_) != 2) {
-    return;
-  }
+  if (!progress_ || line != 1) return;
+  std::string movie = text;
+  if (movie.rfind(kExtractingPrefix, 0) == 0) movie.erase(0, sizeof(kExtractingPrefix) - 1);
+  movie_ = movie;
+  done_ = total_ = 0;
+  Redraw();
+}
+
+void TerminalUi::ShowProgress(const JobProgress& progress) {
+  // The line shows the movie alone until its first record begins.
+  if (!progress_ || progress.framesDone == 0) return;
+  done_ = progress.framesDone;
+  total_ = progress.frameTotal;
   // A record is quick: redraw only when the bar or the movie changes, or every 16 records.
-  if (line == 2 && done_ % 16 != 0 && done_ != total_ && done_ != 1) return;
+  if (done_ % 16 != 0 && done_ != total_ && done_ != 1) return;
   Redraw();
 }
 

@@ -2,6 +2,7 @@
 // The job's user interface on a terminal: messages on standard error, one line each; the two
 // status lines drawn as a single progress line that redraws in place.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,7 @@ class TerminalUi : public JobUi {
 
   void ShowMessage(const std::string& text, MessageKind kind) override;
   void SetStatusLine(int line, const std::string& text) override;
+  void ShowProgress(const JobProgress& progress) override;
   void EnableStartButton() override {}
 
   // Ends the progress line, so that what follows starts on a line of its own.
@@ -28,11 +30,11 @@ class TerminalUi : public JobUi {
   bool progress_;
   bool lineShown_ = false;
   std::string movie_;
-  unsigned done_ = 0;
-  unsigned total_ = 0;
+  uint32_t done_ = 0;
+  uint32_t total_ = 0;
 };
 
-// "Extracting... 05: Kimahri's Challenge" and "frames: 12/345" to a progress line.
+// "05: Kimahri's Challenge", 12 of 345 frames: the progress line.
 std::string ProgressLine(const std::string& movie, unsigned done, unsigned total, int width);
 
 }  // namespace reelout::cli

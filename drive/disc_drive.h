@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <string>
 
 namespace reelout {
 
@@ -14,42 +13,22 @@ inline constexpr uint32_t kMaxSectorsPerRead = 32;
 // How many of the sectors that could not be read are named by their LBA.
 inline constexpr size_t kNamedUnreadSectors = 5;
 
-// The drop-down list of the drive selection dialog, as a drive fills it.
-class DriveListControl {
- public:
-  virtual ~DriveListControl() = default;
-  virtual void AddRow(const std::string& text) = 0;
-  virtual void SelectRow(int row) = 0;
-  virtual int SelectedRow() const = 0;  // -1 when no row is selected
-};
-
-// The main dialog's start button; the drive only carries it for the job.
-class StartButtonControl {
- public:
-  virtual ~StartButtonControl() = default;
-  virtual void Enable() = 0;
-};
-
 class CDiscDrive {
  public:
   virtual ~CDiscDrive() = default;
 
-  // The nine operations, in slot order. No read reports a failure: a read that could not be
+  // The reading operations, in slot order. No read reports a failure: a read that could not be
   // sent at all leaves its buffer as it was; one that the disc answered holds zeros in place of
   // the sectors it could not deliver. Either way those sectors are counted in unreadSectors.
+  // How a device is chosen is the business of the backends that have devices (SelectableDrive).
   virtual bool IsReady() = 0;
   virtual const uint8_t* ReadSector(uint32_t lba) = 0;
   virtual const uint8_t* Read32Sectors(uint32_t lba) = 0;
   virtual const uint8_t* ReadSectors(uint32_t lba, uint32_t count) = 0;
-  virtual bool SelectDriveLetter(char letter) = 0;
-  virtual void SelectTarget(uint8_t adapter, uint8_t target, uint8_t lun) = 0;
   virtual uint32_t GetCapacity() = 0;
-  virtual void ListDrives() = 0;
   // Fills buffer (33 bytes at least) with the ISO 9660 volume identifier.
   virtual void GetVolumeId(char* buffer);
 
-  DriveListControl* driveList = nullptr;
-  StartButtonControl* startButton = nullptr;
   // Written by the user-interface thread and the worker; carries no other data, so relaxed.
   std::atomic<int32_t> abortRequested{0};
   // Sectors that reads could not deliver since the counter was last cleared, and the LBAs of the

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "drive/disc_drive.h"
 #include "drive/drive_entry.h"
+#include "drive/selectable_drive.h"
 
 namespace reelout {
 

@@ -1,7 +1,5 @@
 #include "drive/platform_drive.h"
 
-#include "drive/scsi_drive.h"
-
 #ifdef _WIN32
 #include <windows.h>
 
@@ -32,7 +30,7 @@ DriveBackend BackendForPlatform(uint32_t platformId) {
   return platformId == kPlatformWin32Nt ? DriveBackend::kPassThrough : DriveBackend::kAspi;
 }
 
-std::unique_ptr<CDiscDrive> CreatePlatformDrive([[maybe_unused]] AspiFrontEnd frontEnd) {
+std::unique_ptr<SelectableDrive> CreatePlatformDrive([[maybe_unused]] DriveFrontEnd frontEnd) {
 #ifdef _WIN32
   if (BackendForPlatform(SystemPlatformId()) == DriveBackend::kPassThrough) {
     return std::make_unique<CSptiDrive>(MakeWin32SptiSystem());
@@ -41,34 +39,6 @@ std::unique_ptr<CDiscDrive> CreatePlatformDrive([[maybe_unused]] AspiFrontEnd fr
 #else
   return std::make_unique<CSgDrive>(MakeLinuxSgSystem());
 #endif
-}
-
-std::vector<std::string> ListDriveRows(CDiscDrive& drive) {
-  DriveRowList rows;
-  DriveListControl* previous = drive.driveList;
-  drive.driveList = &rows;
-  drive.ListDrives();
-  drive.driveList = previous;
-  return rows.Rows();
-}
-
-bool SelectListedDrive(CDiscDrive& drive, int row) {
-  auto* scsiDrive = dynamic_cast<ScsiDrive*>(&drive);
-  return scsiDrive && scsiDrive->SelectListedEntry(row);
-}
-
-bool SelectDevicePath(CDiscDrive& drive, const std::string& device) {
-  auto* scsiDrive = dynamic_cast<ScsiDrive*>(&drive);
-  return scsiDrive && scsiDrive->SelectDevice(device);
-}
-
-bool SelectFirstDrive(CDiscDrive& drive) {
-  ListDriveRows(drive);
-  return SelectListedDrive(drive, 0);
-}
-
-void CloseSelectedDevice(CDiscDrive& drive) {
-  if (auto* scsiDrive = dynamic_cast<ScsiDrive*>(&drive)) scsiDrive->CloseDevice();
 }
 
 }  // namespace reelout

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "drive/disc_drive.h"
 #include "drive/scsi_command.h"
+#include "drive/selectable_drive.h"
 #include "drive/transfer_buffer.h"
 
 namespace reelout {
@@ -29,7 +29,7 @@ struct ScsiReply {
   uint8_t senseKey = kSenseNoSense;
 };
 
-class ScsiDrive : public CDiscDrive {
+class ScsiDrive : public SelectableDrive {
  public:
   ScsiDrive();
   ~ScsiDrive() override;
@@ -41,15 +41,6 @@ class ScsiDrive : public CDiscDrive {
   const uint8_t* Read32Sectors(uint32_t lba) override;
   const uint8_t* ReadSectors(uint32_t lba, uint32_t count) override;
   uint32_t GetCapacity() override;
-
-  // Selects the device of list row `row` of the last ListDrives; false (and no device in
-  // use where the backend can drop it) for the placeholder row, no selection or a row beyond.
-  virtual bool SelectListedEntry(int row) = 0;
-  // Selects a device by its name on this system: "/dev/sr0", "E:".
-  virtual bool SelectDevice(const std::string& device) = 0;
-  // Lets go of the device in use where the backend holds one open, so that every command is
-  // rejected until a device is chosen again. A backend that only remembers an address keeps it.
-  virtual void CloseDevice() {}
 
  protected:
   // Sends cdb to the selected device; when length is not 0, `data` (16-byte aligned) receives

@@ -22,9 +22,12 @@ constexpr uint32_t kPrimaryLanguageMask = 0x3FF;
 constexpr uint32_t kLanguageJapanese = 0x11;
 }  // namespace
 
-const MovieNames& SelectMovieNames(uint32_t localeId) {
-  bool japanese = (localeId & kPrimaryLanguageMask) == kLanguageJapanese;
+const MovieNames& MovieNamesIn(bool japanese) {
   return japanese ? movieNamesJapanese : movieNamesEnglish;
+}
+
+const MovieNames& SelectMovieNames(uint32_t localeId) {
+  return MovieNamesIn((localeId & kPrimaryLanguageMask) == kLanguageJapanese);
 }
 
 bool IsJapaneseLocaleName(const std::string& localeName) {
@@ -48,6 +51,10 @@ bool UserLocaleIsJapanese() {
 #else
   return IsJapaneseLocaleName(EnvironmentLocaleName());
 #endif
+}
+
+const MovieNames& UserMovieNames() {
+  return MovieNamesIn(UserLocaleIsJapanese());
 }
 
 }  // namespace reelout

@@ -27,6 +27,8 @@ extern const std::array<DiscEdition, kEditionCount> discEditions;
 // The edition whose sectorCount is count or count - 1, if any.
 const DiscEdition* FindDiscEdition(uint32_t count);
 
+// The Japanese names or the English ones.
+const MovieNames& MovieNamesIn(bool japanese);
 // Japanese names when the primary language of the Windows locale identifier is Japanese.
 const MovieNames& SelectMovieNames(uint32_t localeId);
 // The same decision from a POSIX locale name ("ja_JP.UTF-8", "ja", "en_US", ...).
@@ -35,6 +37,8 @@ bool IsJapaneseLocaleName(const std::string& localeName);
 std::string EnvironmentLocaleName();
 // The user's default: the locale identifier on Windows, the environment elsewhere.
 bool UserLocaleIsJapanese();
+// The names of the user's default: Japanese under a Japanese locale, English under any other.
+const MovieNames& UserMovieNames();
 
 // Movie index 0 ... 52 to its name in the given table.
 inline const char* MovieName(const MovieNames& names, int index) {

@@ -1,12 +1,13 @@
 #include "engine/engine.h"
 
-#include <cstdarg>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "audio/audio_decoder.h"
 #include "engine/disc_check.h"
+#include "engine/text_format.h"
 #include "video/bit_reader.h"
 #include "video/video_rewriter.h"
 
@@ -15,15 +16,6 @@ namespace reelout {
 namespace {
 
 constexpr uint32_t kRecordHeaderSize = 16;
-
-[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
-  char text[512];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(text, sizeof text, format, arguments);
-  va_end(arguments);
-  return text;
-}
 
 uint32_t Load32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
@@ -65,7 +57,7 @@ std::string UnreadSectorsMessage(int index, const CDiscDrive& drive) {
 }  // namespace
 
 Engine::Engine(CDiscDrive& drive, JobUi& ui)
-    : currentMovieNames(UserLocaleIsJapanese() ? &movieNamesJapanese : &movieNamesEnglish),
+    : currentMovieNames(&UserMovieNames()),
       drive_(&drive),
       ui_(ui),
       video_(std::make_unique<VideoRewriter>()),
@@ -96,8 +88,11 @@ int32_t Engine::ExtractThread(const MovieSelection* selection) {
 
 void Engine::ExtractMarked(const std::array<uint32_t, kMovieCount>& startTable,
                            const MovieSelection& selection) {
+  progress_ = JobProgress{};
+  progress_.movieCount = static_cast<int>(std::count(selection.begin(), selection.end(), 1));
   for (int i = 0; i < kMovieCount; ++i) {
     if (selection[i] != 1) continue;
+    ++progress_.position;
     if (ExtractMovie(i, startTable[i]) < 0) {
       lastJobComplete_ = false;
       return;
@@ -189,6 +184,10 @@ int32_t Engine::ExtractMovie(int index, uint32_t startSector) {
     return StopMovie(
         Format("Movie %02d stopped: its frame index is damaged (it has no end).", index + 1));
   }
+  progress_.movie = index + 1;
+  progress_.framesDone = 0;
+  progress_.frameTotal = static_cast<uint32_t>(frameIndex.size());
+  ui_.ShowProgress(progress_);
   int32_t result = ExtractRecords(index, frameIndex);
   // However the movie ended, nothing reads the drive behind it.
   movieStream_.StopReading();
@@ -200,6 +199,8 @@ int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
   const auto n = static_cast<uint32_t>(frameIndex.size());
   for (uint32_t k = 0; k < n; ++k) {
     ui_.SetStatusLine(2, Format("frames: %u/%u", k + 1, n));
+    progress_.framesDone = k + 1;
+    ui_.ShowProgress(progress_);
     if (drive_->AbortRequested()) {
       CloseFiles();
       return -1;

@@ -12,13 +12,11 @@
 #include "drive/disc_drive.h"
 #include "engine/catalogue.h"
 #include "engine/job_ui.h"
+#include "engine/movie_selection.h"
 #include "engine/movie_stream.h"
-#include "engine/output_file.h"
+#include "io/output_file.h"
 
 namespace reelout {
-
-// One entry per movie in catalogue order; only the exact value 1 marks a movie.
-using MovieSelection = std::array<int32_t, kMovieCount>;
 
 class VideoRewriter;
 class AudioDecoder;
@@ -78,6 +76,8 @@ class Engine {
   std::unique_ptr<uint8_t[]> record_;
   size_t recordCapacity_ = 0;
   bool lastJobComplete_ = false;
+  // Where the job stands; a movie extracted on its own is the first of one.
+  JobProgress progress_{.position = 1, .movieCount = 1};
 };
 
 }  // namespace reelout

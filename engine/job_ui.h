@@ -2,11 +2,22 @@
 // What the extraction job needs of a user interface. Called from the worker thread; every
 // implementation hands the work to its own user-interface thread.
 
+#include <cstdint>
 #include <string>
 
 namespace reelout {
 
 enum class MessageKind { kError, kPlain };
+
+// Where the job stands, told beside the texts of the status lines so that a front end never
+// has to read numbers back out of them.
+struct JobProgress {
+  int movie = 0;            // the movie's number, 1 ... 53
+  int position = 0;         // its place among the job's marked movies, from 1
+  int movieCount = 0;       // the marked movies of the job
+  uint32_t framesDone = 0;  // frame records begun, 0 when the movie starts
+  uint32_t frameTotal = 0;  // the movie's frame records
+};
 
 class JobUi {
  public:
@@ -15,6 +26,8 @@ class JobUi {
   virtual void ShowMessage(const std::string& text, MessageKind kind) = 0;
   // line is 1 or 2.
   virtual void SetStatusLine(int line, const std::string& text) = 0;
+  // Once when a movie's frames are known and once per frame record, with its status line.
+  virtual void ShowProgress(const JobProgress& progress) = 0;
   virtual void EnableStartButton() = 0;
 };
 

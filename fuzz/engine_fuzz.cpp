@@ -47,6 +47,7 @@ class FuzzUi : public JobUi {
     if (line != 2 || abortAt == 0 || !drive) return;
     if (text.rfind("frames: " + std::to_string(abortAt) + "/", 0) == 0) drive->RequestAbort();
   }
+  void ShowProgress(const JobProgress&) override {}
   void EnableStartButton() override {}
 
   std::vector<std::string> messages;

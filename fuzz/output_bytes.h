@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/output_file.h"
+#include "io/output_file.h"
 
 namespace reelout::fuzz {
 

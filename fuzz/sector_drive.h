@@ -28,10 +28,7 @@ class SectorDrive : public CDiscDrive {
   const uint8_t* ReadSector(uint32_t lba) override { return Fill(lba, 1); }
   const uint8_t* Read32Sectors(uint32_t lba) override { return Fill(lba, kMaxSectorsPerRead); }
   const uint8_t* ReadSectors(uint32_t lba, uint32_t count) override { return Fill(lba, count); }
-  bool SelectDriveLetter(char) override { return false; }
-  void SelectTarget(uint8_t, uint8_t, uint8_t) override {}
   uint32_t GetCapacity() override { return capacity_; }
-  void ListDrives() override {}
 
   // Sectors asked for at or beyond the disc's end: not on the disc, so never delivered.
   uint64_t beyondEnd = 0;

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/output_file.h"
 #include "fuzz/output_bytes.h"
+#include "io/output_file.h"
 #include "video/bit_reader.h"
 #include "video/bit_writer.h"
 #include "video/diagnostics.h"

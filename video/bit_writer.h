@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/output_file.h"
+#include "io/output_file.h"
 #include "video/bit_reader.h"
 
 namespace reelout {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/output_file.h"
+#include "io/output_file.h"
 #include "video/bit_reader.h"
 #include "video/bit_writer.h"
 #include "video/diagnostics.h"

@@ -81,10 +81,6 @@ CAspiDrive::~CAspiDrive() {
   if (libraryOpen_) system_->CloseLibrary();
 }
 
-bool CAspiDrive::SelectDriveLetter(char) {
-  return false;
-}
-
 void CAspiDrive::SelectTarget(uint8_t adapter, uint8_t target, uint8_t lun) {
   selectedAddress.store(uint32_t{adapter} | uint32_t{target} << 8 | uint32_t{lun} << 16,
                         std::memory_order_relaxed);

@@ -34,12 +34,13 @@ class CAspiDrive : public ScsiDrive {
   CAspiDrive(std::unique_ptr<AspiSystem> system, AspiFrontEnd frontEnd = {});
   ~CAspiDrive() override;
 
-  bool SelectDriveLetter(char letter) override;
-  void SelectTarget(uint8_t adapter, uint8_t target, uint8_t lun) override;
   void ListDrives() override;
   bool SelectListedEntry(int row) override;
   // "E:" or "e:": the listed device that the library places on that letter.
   bool SelectDevice(const std::string& device) override;
+  // The library is reached by address and holds nothing open: the address stays.
+  void CloseDevice() override {}
+  void SelectTarget(uint8_t adapter, uint8_t target, uint8_t lun);
 
   uint8_t AdapterCount() const { return adapterCount; }
   const DriveTable<AspiDriveEntry>& Entries() const { return table_; }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "drive/drive_front_end.h"
+
 namespace reelout {
 
 using AspiEvent = void*;  // null: no event
@@ -32,12 +34,8 @@ class AspiSystem {
   virtual void DeleteEvent(AspiEvent event) = 0;
 };
 
-// What the backend asks of the front end: a modal message box with a stop icon, and closing
-// the main window (which ends the program). Unset, messages go to standard error.
-struct AspiFrontEnd {
-  std::function<void(const std::string&)> showMessage;
-  std::function<void()> closeMainWindow;
-};
+// The front end's part: its messages and closing its main window.
+using AspiFrontEnd = DriveFrontEnd;
 
 #ifdef _WIN32
 std::unique_ptr<AspiSystem> MakeWin32AspiSystem();

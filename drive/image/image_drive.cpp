@@ -112,22 +112,9 @@ const uint8_t* CImageDrive::ReadSectors(uint32_t lba, uint32_t count) {
   return readSectorsBuffer_.data();
 }
 
-bool CImageDrive::SelectDriveLetter(char) {
-  return false;
-}
-
-void CImageDrive::SelectTarget(uint8_t, uint8_t, uint8_t) {}
-
 uint32_t CImageDrive::GetCapacity() {
   if (!Open()) return 0;
   return fileSectors_ > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(fileSectors_);
-}
-
-void CImageDrive::ListDrives() {
-  if (!driveList) return;
-  driveList->AddRow(path_.empty() ? std::string("C/DVD-ROM is not available.")
-                                  : "(image) " + path_.string());
-  driveList->SelectRow(0);
 }
 
 }  // namespace reelout

@@ -21,10 +21,7 @@ class CImageDrive : public CDiscDrive {
   const uint8_t* ReadSector(uint32_t lba) override;
   const uint8_t* Read32Sectors(uint32_t lba) override;
   const uint8_t* ReadSectors(uint32_t lba, uint32_t count) override;
-  bool SelectDriveLetter(char letter) override;
-  void SelectTarget(uint8_t adapter, uint8_t target, uint8_t lun) override;
   uint32_t GetCapacity() override;
-  void ListDrives() override;
 
   // Chooses another image; the old one is closed. Returns whether the new one opened.
   bool SelectImage(const std::filesystem::path& path);

@@ -45,12 +45,6 @@ CSgDrive::~CSgDrive() {
   CloseDevice();
 }
 
-bool CSgDrive::SelectDriveLetter(char) {
-  return false;
-}
-
-void CSgDrive::SelectTarget(uint8_t, uint8_t, uint8_t) {}
-
 int CSgDrive::OpenHandle(const std::string& path) {
   return system_->OpenDevice(path);
 }

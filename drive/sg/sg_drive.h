@@ -28,8 +28,6 @@ class CSgDrive : public OpenDeviceDrive<int, -1> {
   explicit CSgDrive(std::unique_ptr<SgSystem> system);
   ~CSgDrive() override;
 
-  bool SelectDriveLetter(char letter) override;
-  void SelectTarget(uint8_t adapter, uint8_t target, uint8_t lun) override;
   void ListDrives() override;
   bool SelectListedEntry(int row) override;
   // Any device file that takes SG_IO requests: "/dev/sr0".

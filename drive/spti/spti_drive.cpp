@@ -53,8 +53,6 @@ CSptiDrive::~CSptiDrive() {
   CloseDevice();
 }
 
-void CSptiDrive::SelectTarget(uint8_t, uint8_t, uint8_t) {}
-
 DeviceHandle CSptiDrive::OpenHandle(const std::string& path) {
   return system_->OpenDevice(path);
 }

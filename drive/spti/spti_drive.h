@@ -26,13 +26,13 @@ class CSptiDrive : public OpenDeviceDrive<DeviceHandle, kInvalidDeviceHandle> {
   explicit CSptiDrive(std::unique_ptr<SptiSystem> system);
   ~CSptiDrive() override;
 
-  bool SelectDriveLetter(char letter) override;
-  void SelectTarget(uint8_t adapter, uint8_t target, uint8_t lun) override;
   void ListDrives() override;
   bool SelectListedEntry(int row) override;
   // "E:" or "e:".
   bool SelectDevice(const std::string& device) override;
 
+  // Opens the volume device of a drive letter.
+  bool SelectDriveLetter(char letter);
   const DriveTable<SptiDriveEntry>& Entries() const { return table_; }
 
  protected:

@@ -14,7 +14,7 @@
 
 #include "audio/audio_decoder.h"
 #include "audio/wav_writer.h"
-#include "engine/output_file.h"
+#include "io/output_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace reelout::testing {

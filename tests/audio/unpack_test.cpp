@@ -81,6 +81,10 @@ TEST(Unpack, ItemsProduceTheirBytes) {
        Concat({AsLiterals(far2), {0xFF, 0xFF, 0}}),
        Concat({far2, Bytes(far2.begin(), far2.begin() + 10)})},
       {"reference at the start reads zeros", &kCompressionType1, {0xFF, 0xFF, 0}, Repeat(18, 0)},
+      {"reference wholly before the start, then more",
+       &kCompressionType1,
+       {1, 7, 0x80, 0x04, 1, 9, 0},
+       {7, 0, 0, 0, 9}},
       {"reference half before the start",
        &kCompressionType2,
        {2, 8, 9, 0x90, 0x03, 0},
@@ -102,6 +106,7 @@ TEST(Unpack, DamagedStreamsStayInsideTheirBuffers) {
   const DamageCase cases[] = {
       {"fill overruns the output", {0x7E, 0x06, 0x33, 0}, 5, Repeat(5, 0x33)},
       {"reference overruns the output", {1, 4, 0xF8, 0x00, 0}, 6, Repeat(6, 4)},
+      {"output ends in the zeros before the start", {1, 7, 0x80, 0x04, 1, 9, 0}, 3, {7, 0, 0}},
       {"literal overruns the output", {4, 1, 2, 3, 4, 0}, 2, {1, 2}},
       {"items after the output is full", {2, 1, 2, 2, 3, 4}, 2, {1, 2}},
       {"end before the output is full", {2, 1, 2, 0, 2, 3, 4}, 10, {1, 2}},

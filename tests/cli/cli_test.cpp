@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/catalogue.h"
+#include "reelout_version.h"
 #include "tests/cli/cli_runner.h"
 #include "tools/mkdisc/disc_image.h"
 
@@ -33,7 +35,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
   auto help = Cli("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: reelout-cli"), std::string::npos);
-  EXPECT_EQ(Cli("--version").out, "reelout-cli 2.11\n");
+  EXPECT_EQ(Cli("--version").out, std::string("reelout-cli ") + kVersion + "\n");
 }
 
 TEST_F(CliTest, DrivesListsThePlaceholderWithoutDrives) {
@@ -89,6 +91,25 @@ TEST_F(CliTest, InfoNamesTheEdition) {
     auto result = Cli("--info -d " + image.string());
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find(c.edition), std::string::npos) << result.out;
+  }
+}
+
+TEST_F(CliTest, MkdiscRefusesAMovieThatWouldGrowTheImage) {
+  const uint32_t start = discEditions[0].startSectors[52];
+  for (uint32_t sectors : {start + 1, start + 200}) {
+    const std::filesystem::path image = dir_ / "disc.iso";
+    std::string command = Program("tools/mkdisc/mkdisc").string() + " --output " + image.string() +
+                          " --movies 53 --frames 12 --width-mb 2 --height-mb 2" + " --sectors " +
+                          std::to_string(sectors) + " >/dev/null 2>" + (dir_ / "stderr").string();
+    int raw = std::system(command.c_str());
+    const bool fits = sectors == start + 200;
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, fits ? 0 : 1) << sectors;
+    std::string err = Slurp(dir_ / "stderr");
+    EXPECT_EQ(err.find("mkdisc: movie 53: ") == 0 &&
+                  err.find("beyond the image's end") != std::string::npos,
+              !fits)
+        << err;
+    EXPECT_EQ(std::filesystem::file_size(image), uint64_t{sectors} * 2048);
   }
 }
 

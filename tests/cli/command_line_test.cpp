@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/movie_selection_parser.h"
+#include "cli/options.h"
 #include "cli/terminal_ui.h"
+#include "engine/movie_selection.h"
 
 namespace reelout::cli {
 namespace {
@@ -64,6 +65,43 @@ TEST(CommandLine, OptionsAndErrors) {
   for (const char* alone : {"--list", "-l", "--drives", "--help", "--version", "--info"}) {
     CommandLine accepted;
     EXPECT_EQ(ParseCommandLine({alone}, accepted), "") << alone;
+  }
+}
+
+TEST(Options, ValuesFlagsAndOperands) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+    std::string value;  // what --value took
+    bool flag;
+    std::vector<std::string> operands;
+  };
+  const Case cases[] = {
+      {{"--value", "a", "x", "-f", "y"}, "", "a", true, {"x", "y"}},
+      {{"-v", "b"}, "", "b", false, {}},
+      {{"--value=c=d", "-"}, "", "c=d", false, {"-"}},
+      {{"--value", ""}, "", "", false, {}},
+      {{"--value"}, "option --value needs a value", "", false, {}},
+      {{"--number", ""}, "option --number needs a value", "", false, {}},
+      {{"--number", "x"}, "bad value for --number", "", false, {}},
+      {{"--flag=1"}, "unknown option --flag=1", "", false, {}},
+      {{"-x"}, "unknown option -x", "", false, {}},
+  };
+  for (const Case& c : cases) {
+    std::string value;
+    bool flag = false;
+    const std::vector<Option> options = {
+        Valued("--value", "-v", Store(value), true),
+        Valued("--number", nullptr, [](const std::string& text) { return text == "1"; }),
+        Flag("--flag", "-f", flag),
+    };
+    std::vector<std::string> operands;
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    EXPECT_EQ(ParseOptions(c.arguments, options, operands), c.error);
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(flag, c.flag);
+    EXPECT_EQ(operands, c.operands);
   }
 }
 

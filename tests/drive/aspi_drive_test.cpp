@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "drive/platform_drive.h"
+#include "drive/selectable_drive.h"
 #include "tests/drive/fake_scsi_device.h"
 
 namespace reelout {
@@ -272,16 +272,15 @@ TEST_F(AspiDriveTest, ListsEveryLunOfTypeFiveWithItsLetter) {
   EXPECT_EQ(list.SelectedRow(), 0);
   for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(aspi.Entries().entries[i].lun, i);
 
-  EXPECT_FALSE(aspi.SelectDriveLetter('E'));
   // Row 3 is LUN 3: the commands go there from now on.
-  ASSERT_TRUE(SelectListedDrive(aspi, 3));
+  ASSERT_TRUE(aspi.SelectListedEntry(3));
   system->inquiries.clear();
   aspi.ReadSector(20);
   EXPECT_EQ(dvd.commands.back()[5], 20);
-  EXPECT_FALSE(SelectListedDrive(aspi, 8));
-  EXPECT_FALSE(SelectListedDrive(aspi, -1));
-  EXPECT_TRUE(SelectDevicePath(aspi, "e:"));
-  EXPECT_FALSE(SelectDevicePath(aspi, "F:"));
+  EXPECT_FALSE(aspi.SelectListedEntry(8));
+  EXPECT_FALSE(aspi.SelectListedEntry(-1));
+  EXPECT_TRUE(aspi.SelectDevice("e:"));
+  EXPECT_FALSE(aspi.SelectDevice("F:"));
 }
 
 TEST_F(AspiDriveTest, RequestsForEachCommand) {
@@ -314,14 +313,13 @@ TEST_F(AspiDriveTest, RequestsForEachCommand) {
   }
 }
 
-TEST_F(AspiDriveTest, NeitherALetterNorClosingChangesTheSelectedAddress) {
+TEST_F(AspiDriveTest, ClosingLeavesTheSelectedAddressAsItWas) {
   system->devices[{0, 2, 1}] = &dvd;
   CAspiDrive& aspi = Create();
   aspi.SelectTarget(0, 2, 1);
-  EXPECT_FALSE(aspi.SelectDriveLetter('A'));
   // The drive selection dialog closes the device each time it opens; here there is none to
   // close, and the address stays as it was until another is confirmed.
-  CloseSelectedDevice(aspi);
+  aspi.CloseDevice();
   EXPECT_EQ(aspi.ReadSector(74)[0], 74);
   EXPECT_EQ(aspi.unreadSectors, 0u);
 }

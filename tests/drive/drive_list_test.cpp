@@ -4,7 +4,7 @@
 
 #include "drive/drive_entry.h"
 #include "drive/drive_table.h"
-#include "drive/platform_drive.h"
+#include "drive/selectable_drive.h"
 #include "tests/drive/fake_scsi_device.h"
 
 namespace reelout {

@@ -4,8 +4,6 @@
 
 #include <filesystem>
 
-#include "drive/image/image_drive.h"
-
 namespace reelout {
 namespace {
 
@@ -19,22 +17,16 @@ TEST(PlatformDrive, BackendFollowsThePlatformId) {
 
 TEST(PlatformDrive, WithoutADriveOnlyThePlaceholderRow) {
   if (std::filesystem::exists("/dev/sr0")) GTEST_SKIP() << "this machine has a CD/DVD drive";
-  std::unique_ptr<CDiscDrive> drive = CreatePlatformDrive();
+  std::unique_ptr<SelectableDrive> drive = CreatePlatformDrive();
   ASSERT_NE(drive, nullptr);
   EXPECT_EQ(ListDriveRows(*drive), std::vector<std::string>{"C/DVD-ROM is not available."});
   EXPECT_EQ(drive->driveList, nullptr);
   EXPECT_FALSE(SelectFirstDrive(*drive));
-  EXPECT_FALSE(SelectDevicePath(*drive, "/dev/sr0"));
+  EXPECT_FALSE(drive->SelectDevice("/dev/sr0"));
   // Nothing selected: no command reaches a device, and the job's checks will stop it.
   char volumeId[33];
   drive->GetVolumeId(volumeId);
   EXPECT_STREQ(volumeId, "");
-}
-
-TEST(PlatformDrive, AnImageIsNotChosenByRowOrDevice) {
-  CImageDrive image;
-  EXPECT_FALSE(SelectListedDrive(image, 0));
-  EXPECT_FALSE(SelectDevicePath(image, "/dev/sr0"));
 }
 
 }  // namespace

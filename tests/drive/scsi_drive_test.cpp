@@ -22,11 +22,10 @@ using testing::TestImage;
 class DirectDrive : public ScsiDrive {
  public:
   explicit DirectDrive(FakeScsiDevice& device) : device_(device) {}
-  bool SelectDriveLetter(char) override { return false; }
-  void SelectTarget(uint8_t, uint8_t, uint8_t) override {}
   void ListDrives() override {}
   bool SelectListedEntry(int) override { return false; }
   bool SelectDevice(const std::string&) override { return false; }
+  void CloseDevice() override {}
 
   struct Sent {
     uint32_t length;

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "drive/platform_drive.h"
+#include "drive/selectable_drive.h"
 #include "tests/drive/fake_scsi_device.h"
 
 namespace reelout {
@@ -119,7 +119,7 @@ TEST_F(SgDriveTest, ListsCdDvdDevicesInOrderWithTheirPaths) {
     EXPECT_EQ(request.timeout, 5000u);
   }
 
-  EXPECT_TRUE(SelectListedDrive(*drive, 1));
+  EXPECT_TRUE(drive->SelectListedEntry(1));
   ASSERT_EQ(system->open.size(), 1u);
   EXPECT_EQ(system->open.begin()->second, "/dev/sr10");
 }
@@ -131,14 +131,14 @@ TEST_F(SgDriveTest, NoDeviceGivesThePlaceholderRowThatSelectsNothing) {
   drive->ListDrives();
   EXPECT_EQ(list.Rows(), std::vector<std::string>{"C/DVD-ROM is not available."});
   EXPECT_EQ(list.SelectedRow(), 0);
-  EXPECT_FALSE(SelectListedDrive(*drive, 0));
+  EXPECT_FALSE(drive->SelectListedEntry(0));
   EXPECT_FALSE(SelectFirstDrive(*drive));
   EXPECT_TRUE(system->open.empty());
 }
 
 TEST_F(SgDriveTest, CommandsReachTheSelectedDevice) {
   system->devices = {{"/dev/sr0", &dvd}};
-  ASSERT_TRUE(SelectDevicePath(*drive, "/dev/sr0"));
+  ASSERT_TRUE(drive->SelectDevice("/dev/sr0"));
   EXPECT_TRUE(drive->IsReady());
   EXPECT_EQ(drive->GetCapacity(), 100u);
   char volumeId[33];
@@ -204,9 +204,9 @@ TEST_F(SgDriveTest, ResidueOfAGoodTransferIsNotData) {
 
 TEST_F(SgDriveTest, ClosingTheSelectedDeviceLeavesEveryCommandRejected) {
   system->devices = {{"/dev/sr0", &dvd}};
-  ASSERT_TRUE(SelectDevicePath(*drive, "/dev/sr0"));
+  ASSERT_TRUE(drive->SelectDevice("/dev/sr0"));
   const uint8_t* sector = drive->ReadSector(20);
-  CloseSelectedDevice(*drive);
+  drive->CloseDevice();
   EXPECT_TRUE(system->open.empty());
   size_t sent = system->requests.size();
   // No device: not ready is not reported, and the reads keep what they held.
@@ -215,7 +215,7 @@ TEST_F(SgDriveTest, ClosingTheSelectedDeviceLeavesEveryCommandRejected) {
   EXPECT_EQ(sector[0], 20);
   EXPECT_EQ(drive->GetCapacity(), 0u);
   EXPECT_EQ(system->requests.size(), sent);
-  CloseSelectedDevice(*drive);  // nothing left to close
+  drive->CloseDevice();  // nothing left to close
 }
 
 TEST_F(SgDriveTest, DeviceThatCannotBeOpenedSelectsNothing) {
@@ -223,7 +223,6 @@ TEST_F(SgDriveTest, DeviceThatCannotBeOpenedSelectsNothing) {
   ASSERT_TRUE(drive->SelectDevice("/dev/sr0"));
   EXPECT_FALSE(drive->SelectDevice("/dev/sr1"));
   EXPECT_TRUE(system->open.empty());
-  EXPECT_FALSE(drive->SelectDriveLetter('E'));
 }
 
 TEST_F(SgDriveTest, ChangingTheDeviceWhileReadingNeverUsesAClosedDescriptor) {

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "drive/platform_drive.h"
+#include "drive/selectable_drive.h"
 #include "drive/spti/pass_through_request.h"
 #include "tests/drive/fake_scsi_device.h"
 
@@ -153,15 +153,15 @@ TEST_F(SptiDriveTest, ListsCdRomLettersInOrder) {
   }
   EXPECT_EQ(system->requests.size(), 4u);  // E, F, G, Z
 
-  ASSERT_TRUE(SelectListedDrive(*drive, 1));
+  ASSERT_TRUE(drive->SelectListedEntry(1));
   EXPECT_EQ(system->open.begin()->second, "\\\\.\\Z:");
-  EXPECT_FALSE(SelectListedDrive(*drive, 2));
+  EXPECT_FALSE(drive->SelectListedEntry(2));
   EXPECT_TRUE(system->open.empty());  // no usable device afterwards
 }
 
 TEST_F(SptiDriveTest, RequestsForEachCommand) {
   system->devices = {{"\\\\.\\E:", &dvd}};
-  ASSERT_TRUE(SelectDevicePath(*drive, "e:"));
+  ASSERT_TRUE(drive->SelectDevice("e:"));
   EXPECT_TRUE(drive->IsReady());
   EXPECT_EQ(drive->GetCapacity(), 100u);
   drive->ReadSector(74);
@@ -210,7 +210,7 @@ TEST_F(SptiDriveTest, LetterWithoutDeviceLeavesTheWrongDiscCheckToTheJob) {
 TEST_F(SptiDriveTest, ClosingTheSelectedDeviceLeavesTheJobToTheWrongDiscCheck) {
   system->devices = {{"\\\\.\\E:", &dvd}};
   ASSERT_TRUE(drive->SelectDriveLetter('E'));
-  CloseSelectedDevice(*drive);
+  drive->CloseDevice();
   EXPECT_TRUE(system->open.empty());
   EXPECT_TRUE(drive->IsReady());
   char volumeId[33] = "stale";
@@ -232,7 +232,6 @@ TEST_F(SptiDriveTest, StatusRules) {
   drive->CloseDevice();
   size_t sent = system->requests.size();
   EXPECT_TRUE(drive->IsReady());
-  drive->SelectTarget(1, 2, 3);
   EXPECT_EQ(system->requests.size(), sent);
   EXPECT_TRUE(system->open.empty());
 }

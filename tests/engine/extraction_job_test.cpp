@@ -138,6 +138,22 @@ TEST_F(ExtractionJob, MarkedMoviesInListOrderOthersUntouched) {
   EXPECT_EQ(ui_.events.back(), "message: Done!");
 }
 
+TEST_F(ExtractionJob, ProgressTellsTheMovieItsPlaceAndTheFramesBesideTheStatusLines) {
+  Master(kPalEdition, {{5, TinyMovie(2)}, {22, TinyMovie(3)}});
+  EXPECT_EQ(Run({22, 5}), 0);
+  std::vector<std::vector<uint32_t>> shown;
+  for (const JobProgress& p : ui_.progress) {
+    shown.push_back({static_cast<uint32_t>(p.movie), static_cast<uint32_t>(p.position),
+                     static_cast<uint32_t>(p.movieCount), p.framesDone, p.frameTotal});
+  }
+  const std::vector<std::vector<uint32_t>> expected = {
+      {5, 1, 2, 0, 2},  {5, 1, 2, 1, 2},  {5, 1, 2, 2, 2},  {22, 2, 2, 0, 3},
+      {22, 2, 2, 1, 3}, {22, 2, 2, 2, 3}, {22, 2, 2, 3, 3},
+  };
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(ui_.status[1], "frames: 3/3");  // the texts stay as they were
+}
+
 TEST_F(ExtractionJob, JapaneseFileNames) {
   Master(kNtscEdition, {{22, TinyMovie(1)}});
   engine_.SetMovieNames(movieNamesJapanese);

@@ -84,11 +84,13 @@ class RecordingUi : public JobUi {
     status[line == 1 ? 0 : 1] = text;
     if (onStatus) onStatus(line, text);
   }
+  void ShowProgress(const JobProgress& shown) override { progress.push_back(shown); }
   void EnableStartButton() override { events.push_back("enable start"); }
 
   std::vector<std::string> events;
   std::vector<ShownMessage> messages;
   std::string status[2];
+  std::vector<JobProgress> progress;
   std::function<void(int, const std::string&)> onStatus;
 };
 

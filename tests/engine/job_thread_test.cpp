@@ -20,6 +20,7 @@ class GateUi : public JobUi {
     changed_.wait(lock, [&] { return open_; });
   }
   void SetStatusLine(int, const std::string&) override {}
+  void ShowProgress(const JobProgress&) override {}
   void EnableStartButton() override {}
 
   void WaitForMessage(int count) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/output_file.h"
+#include "io/output_file.h"
 #include "video/bit_reader.h"
 #include "video/video_rewriter.h"
 

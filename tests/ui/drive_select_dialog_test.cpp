@@ -107,9 +107,10 @@ TEST(DriveSelectDialog, ATypedImagePathBecomesTheDriveAndAnythingElseKeepsTheDia
     EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.typed.toStdString();
     EXPECT_EQ(script.messages.size(), c.accepted ? 0u : 1u);
     EXPECT_TRUE(selected.rows.empty());
+    // Refused, the backend stays the drive in use.
     auto* imageDrive = dynamic_cast<CImageDrive*>(drives.Current());
-    ASSERT_NE(imageDrive, nullptr);
-    EXPECT_EQ(imageDrive->ImagePath() == image, c.accepted);
+    EXPECT_EQ(imageDrive != nullptr && imageDrive->ImagePath() == image, c.accepted);
+    EXPECT_EQ(drives.Current() == &drives.Backend(), !c.accepted);
     EXPECT_EQ(drives.CurrentImage().isEmpty(), !c.accepted);
   }
 }

@@ -44,18 +44,15 @@ class JobTest : public ::testing::Test {
     ASSERT_FALSE(image.empty());
     script.onDriveDialog = [](CDriveSelectDlg& select) { select.SelectButton().click(); };
     Open(
-        [this] {
-          SystemDrive backend;
+        [this]() -> std::unique_ptr<SelectableDrive> {
           auto drive = std::make_unique<GatedImageDrive>(image);
           gated = drive.get();
-          backend.drive = std::move(drive);
-          backend.selectRow = [](CDiscDrive&, int) { return true; };
-          return backend;
+          return drive;
         },
         QString());
   }
 
-  void Open(DriveChoice::SystemDriveFactory backend, const QString& typed) {
+  void Open(DriveChoice::BackendFactory backend, const QString& typed) {
     dialog = std::make_unique<CReeloutDlg>(movieNamesEnglish, std::move(backend), typed);
     dialog->OnInitDialog();
     dialog->show();

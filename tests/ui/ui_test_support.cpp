@@ -93,7 +93,7 @@ bool GatedImageDrive::IsReady() {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   waiting_.store(false);
-  return CImageDrive::IsReady();
+  return ListingDrive::IsReady();
 }
 
 void ListingDrive::ListDrives() {
@@ -104,20 +104,17 @@ void ListingDrive::ListDrives() {
   driveList->SelectRow(0);
 }
 
-DriveChoice::SystemDriveFactory ListingBackend(std::vector<std::string> rows,
-                                               SelectedRows& selected) {
-  return [rows, &selected] {
-    SystemDrive backend;
-    backend.drive = std::make_unique<ListingDrive>(rows);
-    backend.selectRow = [&selected, count = static_cast<int>(rows.size())](CDiscDrive&, int row) {
-      selected.rows.push_back(row);
-      return row < count;
-    };
-    backend.closeDevice = [&selected](CDiscDrive& drive) {
-      selected.closedAfterListings.push_back(static_cast<ListingDrive&>(drive).listings);
-    };
-    return backend;
-  };
+bool ListingDrive::SelectListedEntry(int row) {
+  if (selected_) selected_->rows.push_back(row);
+  return row >= 0 && static_cast<size_t>(row) < rows_.size();
+}
+
+void ListingDrive::CloseDevice() {
+  if (selected_) selected_->closedAfterListings.push_back(listings);
+}
+
+DriveChoice::BackendFactory ListingBackend(std::vector<std::string> rows, SelectedRows& selected) {
+  return [rows, &selected] { return std::make_unique<ListingDrive>(rows, &selected); };
 }
 
 }  // namespace reelout::testing

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "drive/image/image_drive.h"
+#include "drive/selectable_drive.h"
 #include "tests/support/temp_dir.h"
 #include "ui/qt/drive_choice.h"
 
@@ -71,12 +72,55 @@ std::filesystem::path MasterImage(const std::filesystem::path& folder,
                                   const std::vector<uint32_t>& firstMovieSizes,
                                   const std::string& volumeId = "FINAL_FANTASY_X");
 
-// An image drive whose readiness test waits until the test opens the gate, or until the job
-// is asked to stop (unless holdThroughAbort), so a test can act while a worker is in its disc
-// checks.
-class GatedImageDrive : public CImageDrive {
+struct SelectedRows {
+  std::vector<int> rows;
+  // Per closing of the backend's device, how many listings had been made before it.
+  std::vector<int> closedAfterListings;
+};
+
+// A CD/DVD backend that lists the given drive names, records what it is asked in selected
+// (when given), and whatever row is chosen reads the image it was given (none: no disc).
+class ListingDrive : public SelectableDrive {
  public:
-  using CImageDrive::CImageDrive;
+  explicit ListingDrive(std::vector<std::string> rows, SelectedRows* selected = nullptr,
+                        const std::filesystem::path& image = {})
+      : rows_(std::move(rows)), selected_(selected), image_(image) {}
+
+  bool IsReady() override { return image_.IsReady(); }
+  const uint8_t* ReadSector(uint32_t lba) override { return Counted(image_.ReadSector(lba)); }
+  const uint8_t* Read32Sectors(uint32_t lba) override { return Counted(image_.Read32Sectors(lba)); }
+  const uint8_t* ReadSectors(uint32_t lba, uint32_t count) override {
+    return Counted(image_.ReadSectors(lba, count));
+  }
+  uint32_t GetCapacity() override { return image_.GetCapacity(); }
+
+  void ListDrives() override;
+  bool SelectListedEntry(int row) override;
+  bool SelectDevice(const std::string&) override { return false; }
+  void CloseDevice() override;
+
+  int listings = 0;
+
+ private:
+  // The image's failed sectors count as this drive's.
+  const uint8_t* Counted(const uint8_t* data) {
+    unreadSectors += image_.unreadSectors;
+    image_.unreadSectors = 0;
+    return data;
+  }
+
+  std::vector<std::string> rows_;
+  SelectedRows* selected_;
+  CImageDrive image_;
+};
+
+// A backend of one listed drive whose readiness test waits until the test opens the gate, or
+// until the job is asked to stop (unless holdThroughAbort), so a test can act while a worker
+// is in its disc checks.
+class GatedImageDrive : public ListingDrive {
+ public:
+  explicit GatedImageDrive(const std::filesystem::path& image)
+      : ListingDrive({"(E:) gated"}, nullptr, image) {}
   bool IsReady() override;
   void Open() { open_.store(true); }
   bool Waiting() const { return waiting_.load(); }
@@ -87,24 +131,7 @@ class GatedImageDrive : public CImageDrive {
   std::atomic<bool> waiting_{false};
 };
 
-// A CD/DVD backend that lists the given drive names and records the row it is asked for.
-class ListingDrive : public CImageDrive {
- public:
-  explicit ListingDrive(std::vector<std::string> rows) : rows_(std::move(rows)) {}
-  void ListDrives() override;
-  int listings = 0;
-
- private:
-  std::vector<std::string> rows_;
-};
-
-struct SelectedRows {
-  std::vector<int> rows;
-  // Per closing of the backend's device, how many listings had been made before it.
-  std::vector<int> closedAfterListings;
-};
 // A backend factory for ListingDrive; selections are recorded in selected.
-DriveChoice::SystemDriveFactory ListingBackend(std::vector<std::string> rows,
-                                               SelectedRows& selected);
+DriveChoice::BackendFactory ListingBackend(std::vector<std::string> rows, SelectedRows& selected);
 
 }  // namespace reelout::testing

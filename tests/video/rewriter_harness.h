@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/output_file.h"
+#include "io/output_file.h"
 #include "tests/video/game_picture_builder.h"
 #include "video/bit_reader.h"
 #include "video/bit_writer.h"

@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/movie_selection_parser.h"
+#include "cli/options.h"
+#include "drive/disc_drive.h"
 #include "engine/catalogue.h"
+#include "engine/movie_selection.h"
 #include "tools/mkdisc/audio/audio_planner.h"
 #include "tools/mkdisc/audio/sound_source.h"
 #include "tools/mkdisc/disc_image.h"
@@ -76,40 +79,53 @@ bool ParseWavTypes(const std::string& text, std::vector<uint32_t>& types) {
   return !types.empty();
 }
 
-// Returns an error text, empty when the options are fine.
-std::string ParseOptions(int argc, char** argv, Options& options) {
-  std::map<std::string, std::string*> texts = {
-      {"--output", &options.output},   {"--volume-id", &options.volumeId},
-      {"--movies", &options.movies},   {"--kinds", &options.kinds},
-      {"--pattern", &options.pattern}, {"--yuv", &options.yuv},
-      {"--wav", &options.wav},         {"--ac3", &options.ac3}};
-  std::map<std::string, std::pair<int*, int>> numbers = {
-      {"--frames", {&options.frames, 1000000}},
-      {"--width-mb", {&options.widthMb, 127}},
-      {"--height-mb", {&options.heightMb, 127}},
-      {"--intra-quant", {&options.intraQuant, 31}},
-      {"--pred-quant", {&options.predQuant, 31}}};
-  for (int i = 1; i < argc; ++i) {
-    std::string name = argv[i];
-    if (name == "--help" || name == "-h") return "help";
-    if (i + 1 >= argc) return "option " + name + " needs a value";
-    std::string value = argv[++i];
+// Takes a whole number low ... high.
+template <typename Target>
+std::function<bool(const std::string&)> Number(Target& target, long long low, long long high) {
+  return [&target, low, high](const std::string& value) {
     long long number = 0;
-    if (auto text = texts.find(name); text != texts.end()) {
-      *text->second = value;
-    } else if (auto field = numbers.find(name); field != numbers.end()) {
-      if (!ParseNumber(value, 1, field->second.second, number)) return "bad value for " + name;
-      *field->second.first = static_cast<int>(number);
-    } else if (name == "--edition" || name == "--sectors") {
-      if (!ParseNumber(value, 1, UINT32_MAX, number)) return "bad value for " + name;
-      (name == "--edition" ? options.edition : options.sectors.emplace()) =
-          static_cast<uint32_t>(number);
-    } else if (name == "--audio") {
-      if (!ParseWavTypes(value, options.audio)) return "bad value for --audio";
-    } else {
-      return "unknown option " + name;
-    }
-  }
+    if (!ParseNumber(value, low, high, number)) return false;
+    target = static_cast<typename Target::value_type>(number);
+    return true;
+  };
+}
+
+// Returns an error text, empty when the options are fine.
+std::string ParseOptions(const std::vector<std::string>& arguments, Options& options) {
+  std::optional<int> frames, widthMb, heightMb, intraQuant, predQuant;
+  std::optional<uint32_t> edition;
+  bool help = false;
+  const std::vector<Option> table = {
+      Valued("--output", nullptr, Store(options.output), true),
+      Valued("--volume-id", nullptr, Store(options.volumeId), true),
+      Valued("--movies", nullptr, Store(options.movies), true),
+      Valued("--kinds", nullptr, Store(options.kinds), true),
+      Valued("--pattern", nullptr, Store(options.pattern), true),
+      Valued("--yuv", nullptr, Store(options.yuv), true),
+      Valued("--wav", nullptr, Store(options.wav), true),
+      Valued("--ac3", nullptr, Store(options.ac3), true),
+      Valued("--frames", nullptr, Number(frames, 1, 1000000)),
+      Valued("--width-mb", nullptr, Number(widthMb, 1, 127)),
+      Valued("--height-mb", nullptr, Number(heightMb, 1, 127)),
+      Valued("--intra-quant", nullptr, Number(intraQuant, 1, 31)),
+      Valued("--pred-quant", nullptr, Number(predQuant, 1, 31)),
+      Valued("--edition", nullptr, Number(edition, 1, UINT32_MAX)),
+      Valued("--sectors", nullptr, Number(options.sectors, 1, UINT32_MAX)),
+      Valued("--audio", nullptr,
+             [&options](const std::string& value) { return ParseWavTypes(value, options.audio); }),
+      Flag("--help", "-h", help),
+  };
+  std::vector<std::string> operands;
+  std::string error = reelout::ParseOptions(arguments, table, operands);
+  if (help) return "help";
+  if (!error.empty()) return error;
+  if (!operands.empty()) return "unexpected argument " + operands[0];
+  options.frames = frames.value_or(options.frames);
+  options.widthMb = widthMb.value_or(options.widthMb);
+  options.heightMb = heightMb.value_or(options.heightMb);
+  options.intraQuant = intraQuant.value_or(options.intraQuant);
+  options.predQuant = predQuant.value_or(options.predQuant);
+  options.edition = edition.value_or(options.edition);
   if (options.output.empty()) return "--output is missing";
   return {};
 }
@@ -211,9 +227,18 @@ Records MasterMovie(const Options& options, int number, bool pal, const std::vec
   return records;
 }
 
+// A movie must end inside the image, or the image would grow past the size of its edition.
+std::string BeyondTheImage(uint32_t startSector, size_t bytes, uint32_t imageSectors) {
+  uint64_t end = uint64_t{startSector} * kSectorSize + bytes;
+  if (end <= uint64_t{imageSectors} * kSectorSize) return {};
+  return std::to_string(bytes) + " bytes from sector " + std::to_string(startSector) +
+         " reach beyond the image's end (" + std::to_string(imageSectors) +
+         " sectors); master fewer frames";
+}
+
 int Master(const Options& options) {
   const DiscEdition* edition = FindDiscEdition(options.edition);
-  std::optional<MovieSelection> movies = cli::ParseMovieSelection(options.movies);
+  std::optional<MovieSelection> movies = ParseMovieSelection(options.movies);
   if (!edition || edition->sectorCount != options.edition || !movies) {
     std::fprintf(stderr, "mkdisc: unknown edition or bad movie list\n");
     return 2;
@@ -223,9 +248,9 @@ int Master(const Options& options) {
     std::fprintf(stderr, "mkdisc: cannot read %s\n", options.ac3.c_str());
     return 1;
   }
+  const uint32_t imageSectors = options.sectors.value_or(edition->sectorCount);
   DiscImage image;
-  if (!image.Create(options.output, options.sectors.value_or(edition->sectorCount),
-                    options.volumeId)) {
+  if (!image.Create(options.output, imageSectors, options.volumeId)) {
     std::fprintf(stderr, "mkdisc: cannot create %s\n", options.output.c_str());
     return 1;
   }
@@ -234,6 +259,7 @@ int Master(const Options& options) {
     std::string error;
     Records records = MasterMovie(options, i + 1, edition->isPal, ac3, error);
     std::vector<uint8_t> bytes = BuildMovieBytes(records);
+    if (error.empty()) error = BeyondTheImage(edition->startSectors[i], bytes.size(), imageSectors);
     if (!error.empty() || !image.Write(edition->startSectors[i], bytes)) {
       std::fprintf(stderr, "mkdisc: movie %02d: %s\n", i + 1,
                    error.empty() ? "cannot write the image" : error.c_str());
@@ -250,7 +276,8 @@ int Master(const Options& options) {
 
 int main(int argc, char** argv) {
   reelout::mkdisc::Options options;
-  std::string error = reelout::mkdisc::ParseOptions(argc, argv, options);
+  std::string error =
+      reelout::mkdisc::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
   if (error == "help") {
     std::fputs(reelout::mkdisc::kUsage, stdout);
     return 0;

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "reelout_version.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/dialog_units.h"
 
@@ -21,7 +22,9 @@ CAboutDlg::CAboutDlg(QWidget* parent)
   icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   icon->setGeometry(du.Rect(11, 17, 20, 20).united(QRect(du.X(11), du.Y(17), 32, 32)));
 
-  auto* version = new QLabel(tr("Reelout Version 2.11"), this);
+  // The same in every language, so not a text to translate.
+  auto* version =
+      new QLabel(QStringLiteral("Reelout Version ") + QString::fromLatin1(kVersion), this);
   version->setTextFormat(Qt::PlainText);
   version->setGeometry(du.Rect(40, 10, 119, 8));
 

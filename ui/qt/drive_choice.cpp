@@ -12,15 +12,18 @@ std::filesystem::path PathOf(const QString& text) {
 
 }  // namespace
 
-DriveChoice::DriveChoice(SystemDriveFactory factory) : factory_(std::move(factory)) {}
+std::unique_ptr<SelectableDrive> MakeSystemDrive() {
+  return CreatePlatformDrive();
+}
 
-CDiscDrive& DriveChoice::Backend() {
-  if (!backend_.drive) {
+DriveChoice::DriveChoice(BackendFactory factory) : factory_(std::move(factory)) {}
+
+SelectableDrive& DriveChoice::Backend() {
+  if (!backend_) {
     backend_ = factory_();
-    backend_.drive->startButton = startButton_;
-    current_ = backend_.drive.get();
+    current_ = backend_.get();
   }
-  return *backend_.drive;
+  return *backend_;
 }
 
 QString DriveChoice::CurrentImage() const {
@@ -29,13 +32,12 @@ QString DriveChoice::CurrentImage() const {
 }
 
 void DriveChoice::CloseBackendDevice() {
-  CDiscDrive& backend = Backend();
-  if (backend_.closeDevice) backend_.closeDevice(backend);
+  Backend().CloseDevice();
 }
 
 void DriveChoice::SelectRow(int row) {
-  CDiscDrive& backend = Backend();
-  if (backend_.selectRow) backend_.selectRow(backend, row);
+  SelectableDrive& backend = Backend();
+  backend.SelectListedEntry(row);
   current_ = &backend;
 }
 
@@ -52,16 +54,10 @@ bool DriveChoice::SelectSource(const QString& text) {
   }
   const bool device =
       std::filesystem::is_block_file(status) || std::filesystem::is_character_file(status);
-  CDiscDrive& backend = Backend();
-  if (!device || !backend_.selectDevice || !backend_.selectDevice(backend, path)) return false;
+  SelectableDrive& backend = Backend();
+  if (!device || !backend.SelectDevice(path.string())) return false;
   current_ = &backend;
   return true;
-}
-
-void DriveChoice::SetStartButton(StartButtonControl* button) {
-  startButton_ = button;
-  image_.startButton = button;
-  if (backend_.drive) backend_.drive->startButton = button;
 }
 
 }  // namespace reelout

@@ -4,36 +4,26 @@
 // is remembered between runs.
 
 #include <QString>
-#include <filesystem>
 #include <functional>
 #include <memory>
 
-#include "drive/disc_drive.h"
 #include "drive/image/image_drive.h"
+#include "drive/platform_drive.h"
+#include "drive/selectable_drive.h"
 
 namespace reelout {
 
-// The system's CD/DVD backend and its two ways of choosing a device.
-struct SystemDrive {
-  std::unique_ptr<CDiscDrive> drive;
-  // Opens the drive listed in row; false when the row stands for no device.
-  std::function<bool(CDiscDrive&, int row)> selectRow;
-  // Opens a device named by its path; false when it cannot be opened.
-  std::function<bool(CDiscDrive&, const std::filesystem::path&)> selectDevice;
-  // Lets go of the device in use; unset where the backend holds none open.
-  std::function<void(CDiscDrive&)> closeDevice;
-};
-
-// The backend of the system the program was built for.
-SystemDrive MakeSystemDrive();
+// The system's CD/DVD backend; its messages go to standard error.
+std::unique_ptr<SelectableDrive> MakeSystemDrive();
 
 class DriveChoice {
  public:
-  using SystemDriveFactory = std::function<SystemDrive()>;
-  explicit DriveChoice(SystemDriveFactory factory = MakeSystemDrive);
+  // Makes the system's CD/DVD backend; tests give one of their own.
+  using BackendFactory = std::function<std::unique_ptr<SelectableDrive>()>;
+  explicit DriveChoice(BackendFactory factory = MakeSystemDrive);
 
   // Made at the first call; later calls return the same drive.
-  CDiscDrive& Backend();
+  SelectableDrive& Backend();
   // The drive the job reads from: null until the backend exists, then the backend until the
   // user names an image.
   CDiscDrive* Current() const { return current_; }
@@ -50,15 +40,11 @@ class DriveChoice {
   // names neither or it cannot be opened.
   bool SelectSource(const QString& text);
 
-  // Carried by every drive the dialog may choose, for the job.
-  void SetStartButton(StartButtonControl* button);
-
  private:
-  SystemDriveFactory factory_;
-  SystemDrive backend_;
+  BackendFactory factory_;
+  std::unique_ptr<SelectableDrive> backend_;
   CImageDrive image_;
   CDiscDrive* current_ = nullptr;
-  StartButtonControl* startButton_ = nullptr;
 };
 
 }  // namespace reelout

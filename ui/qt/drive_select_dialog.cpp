@@ -78,7 +78,7 @@ void CDriveSelectDlg::OnInitDialog(const QString& typedSource) {
   // Every showing starts from no device: the drive chosen before is given up here, and only a
   // confirmed row opens one again. The main dialog never opens this one during a job.
   drives_.CloseBackendDevice();
-  CDiscDrive& backend = drives_.Backend();
+  SelectableDrive& backend = drives_.Backend();
   rows_ = std::make_unique<ComboRows>(*driveList_);
   backend.driveList = rows_.get();
   backend.ListDrives();

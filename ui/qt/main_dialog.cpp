@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "reelout_version.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/dialog_units.h"
@@ -24,18 +25,7 @@ constexpr int kDeferPollMs = 50;
 constexpr int kJoinPollMs = 10;
 }  // namespace
 
-// The drive carries the start button for the job; enabling goes the JobUi's way, so it is safe
-// from the worker too.
-class CReeloutDlg::StartButtonLink : public StartButtonControl {
- public:
-  explicit StartButtonLink(QtJobUi& ui) : ui_(ui) {}
-  void Enable() override { ui_.EnableStartButton(); }
-
- private:
-  QtJobUi& ui_;
-};
-
-CReeloutDlg::CReeloutDlg(const MovieNames& names, DriveChoice::SystemDriveFactory backend,
+CReeloutDlg::CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory backend,
                          const QString& typedSource, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -45,8 +35,6 @@ CReeloutDlg::CReeloutDlg(const MovieNames& names, DriveChoice::SystemDriveFactor
   Build();
   jobUi_ =
       std::make_unique<QtJobUi>(*this, *statusLine1_, *statusLine2_, [this] { EnableStart(); });
-  startLink_ = std::make_unique<StartButtonLink>(*jobUi_);
-  drives_.SetStartButton(startLink_.get());
   deferTimer_.setInterval(kDeferPollMs);
   connect(&deferTimer_, &QTimer::timeout, this, &CReeloutDlg::BeginDeferred);
 }
@@ -57,7 +45,7 @@ CReeloutDlg::~CReeloutDlg() {
 
 void CReeloutDlg::Build() {
   setFont(DialogFont());
-  setWindowTitle(QStringLiteral("Reelout v2.11"));
+  setWindowTitle(QStringLiteral("Reelout v") + QString::fromLatin1(kVersion));
   setWindowIcon(AppIcon());
   BuildMenu();
   const DialogUnits du(font());

@@ -27,7 +27,7 @@ class CReeloutDlg : public QDialog {
  public:
   // names: the movie names of the locale; typedSource: pre-filled into the drive selection
   // dialog (an image path from the command line).
-  CReeloutDlg(const MovieNames& names, DriveChoice::SystemDriveFactory backend,
+  CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory backend,
               const QString& typedSource = QString(), QWidget* parent = nullptr);
   ~CReeloutDlg() override;
 
@@ -53,8 +53,6 @@ class CReeloutDlg : public QDialog {
   void done(int result) override;
 
  private:
-  class StartButtonLink;
-
   void Build();
   void BuildMenu();
   void Begin(const MovieSelection& selection);
@@ -68,7 +66,6 @@ class CReeloutDlg : public QDialog {
   QString typedSource_;
   DriveChoice drives_;
   std::unique_ptr<QtJobUi> jobUi_;
-  std::unique_ptr<StartButtonLink> startLink_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<JobThread> jobThread_;
   // A start pressed while the aborted worker was still ending: run when it has ended.

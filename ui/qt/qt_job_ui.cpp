@@ -25,6 +25,10 @@ void QtJobUi::SetStatusLine(int line, const std::string& text) {
       false);
 }
 
+void QtJobUi::ShowProgress(const JobProgress& progress) {
+  OnUiThread([this, progress] { emit ProgressShown(progress); }, false);
+}
+
 void QtJobUi::EnableStartButton() {
   OnUiThread([this] { enableStart_(); }, false);
 }

@@ -24,11 +24,16 @@ class QtJobUi : public QObject, public JobUi {
 
   void ShowMessage(const std::string& text, MessageKind kind) override;
   void SetStatusLine(int line, const std::string& text) override;
+  void ShowProgress(const JobProgress& progress) override;
   void EnableStartButton() override;
 
   // From now on every call returns at once without touching a widget, also those already on
   // their way, so a worker that is being waited for can never wait on a box.
   void Shut();
+
+ signals:
+  // On the user-interface thread, once per ShowProgress of the worker.
+  void ProgressShown(const reelout::JobProgress& progress);
 
  private:
   // Runs work on the user-interface thread; waits for it when wait is set.

@@ -48,8 +48,7 @@ bool CReeloutApp::InitInstance(const QStringList& arguments) {
     }
   }
   QApplication::setWindowIcon(AppIcon());
-  const MovieNames& names = UserLocaleIsJapanese() ? movieNamesJapanese : movieNamesEnglish;
-  CReeloutDlg dialog(names, MakeSystemDrive, parsed.imagePath);
+  CReeloutDlg dialog(UserMovieNames(), MakeSystemDrive, parsed.imagePath);
   if (!parsed.screenshotFolder.isEmpty()) TakeScreenshots(parsed.screenshotFolder);
   dialog.OnInitDialog();
   RunModal(dialog);

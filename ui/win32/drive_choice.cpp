@@ -18,12 +18,11 @@ bool IsDriveLetter(const std::wstring& text) {
 
 }  // namespace
 
-DriveChoice::DriveChoice(AspiFrontEnd frontEnd) : frontEnd_(std::move(frontEnd)) {}
+DriveChoice::DriveChoice(DriveFrontEnd frontEnd) : frontEnd_(std::move(frontEnd)) {}
 
-CDiscDrive& DriveChoice::Backend() {
+SelectableDrive& DriveChoice::Backend() {
   if (!backend_) {
     backend_ = CreatePlatformDrive(frontEnd_);
-    backend_->startButton = startButton_;
     current_ = backend_.get();
   }
   return *backend_;
@@ -34,20 +33,20 @@ std::wstring DriveChoice::CurrentImage() const {
 }
 
 void DriveChoice::CloseBackendDevice() {
-  CloseSelectedDevice(Backend());
+  Backend().CloseDevice();
 }
 
 void DriveChoice::SelectRow(int row) {
-  CDiscDrive& backend = Backend();
-  SelectListedDrive(backend, row);
+  SelectableDrive& backend = Backend();
+  backend.SelectListedEntry(row);
   current_ = &backend;
 }
 
 bool DriveChoice::SelectSource(const std::wstring& text) {
   if (text.empty()) return false;
   if (IsDriveLetter(text)) {
-    CDiscDrive& backend = Backend();
-    if (!SelectDevicePath(backend, Narrow(text.substr(0, 2)))) return false;
+    SelectableDrive& backend = Backend();
+    if (!backend.SelectDevice(Narrow(text.substr(0, 2)))) return false;
     current_ = &backend;
     return true;
   }
@@ -56,12 +55,6 @@ bool DriveChoice::SelectSource(const std::wstring& text) {
   if (!std::filesystem::is_regular_file(path, error) || !image_.SelectImage(path)) return false;
   current_ = &image_;
   return true;
-}
-
-void DriveChoice::SetStartButton(StartButtonControl* button) {
-  startButton_ = button;
-  image_.startButton = button;
-  if (backend_) backend_->startButton = button;
 }
 
 void DriveChoice::Release() {

@@ -8,20 +8,20 @@
 #include <memory>
 #include <string>
 
-#include "drive/aspi/aspi_system.h"
-#include "drive/disc_drive.h"
+#include "drive/drive_front_end.h"
 #include "drive/image/image_drive.h"
+#include "drive/selectable_drive.h"
 
 namespace reelout {
 
 class DriveChoice {
  public:
   // frontEnd: the ASPI backend's messages and its request to close the main window.
-  explicit DriveChoice(AspiFrontEnd frontEnd);
+  explicit DriveChoice(DriveFrontEnd frontEnd);
 
   // Made at the first call (the backend the system's platform calls for); later calls return
   // the same drive.
-  CDiscDrive& Backend();
+  SelectableDrive& Backend();
   // The drive the job reads from: null until the backend exists, then the backend until the
   // user names an image.
   CDiscDrive* Current() const { return current_; }
@@ -38,17 +38,14 @@ class DriveChoice {
   // the text names neither or it cannot be opened.
   bool SelectSource(const std::wstring& text);
 
-  // Carried by every drive the dialog may choose, for the job.
-  void SetStartButton(StartButtonControl* button);
   // Destroys the backend; only once no worker reads from it.
   void Release();
 
  private:
-  AspiFrontEnd frontEnd_;
-  std::unique_ptr<CDiscDrive> backend_;
+  DriveFrontEnd frontEnd_;
+  std::unique_ptr<SelectableDrive> backend_;
   CImageDrive image_;
   CDiscDrive* current_ = nullptr;
-  StartButtonControl* startButton_ = nullptr;
 };
 
 }  // namespace reelout

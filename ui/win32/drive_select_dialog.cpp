@@ -103,7 +103,7 @@ void CDriveSelectDlg::OnInitDialog(HWND dialog) {
   // Every showing starts from no device: the drive chosen before is given up here, and only a
   // confirmed row opens one again. The main dialog never opens this one during a job.
   drives_.CloseBackendDevice();
-  CDiscDrive& backend = drives_.Backend();
+  SelectableDrive& backend = drives_.Backend();
   rows_.Attach(driveList_);
   backend.driveList = &rows_;
   backend.ListDrives();

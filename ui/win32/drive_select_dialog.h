@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "drive/disc_drive.h"
+#include "drive/selectable_drive.h"
 #include "ui/win32/drive_choice.h"
 #include "ui/win32/resources.h"
 

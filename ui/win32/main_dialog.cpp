@@ -49,7 +49,7 @@ CReeloutDlg::CReeloutDlg(const Resources& resources, const MovieNames& names,
       typedSource_(std::move(typedSource)),
       icon_(resources.Icon(SM_CXICON, SM_CYICON)),
       smallIcon_(resources.Icon(SM_CXSMICON, SM_CYSMICON)),
-      drives_(AspiFrontEnd{
+      drives_(DriveFrontEnd{
           [this](const std::string& text) { ShowMessageBox(dialog_, Widen(text), true); },
           [this] { PostMessageW(dialog_, WM_CLOSE, 0, 0); }}) {}
 
@@ -187,8 +187,6 @@ void CReeloutDlg::OnInitDialog(HWND dialog) {
   SendMessageW(dialog_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
 
   jobUi_ = std::make_unique<Win32JobUi>(dialog_);
-  startLink_ = std::make_unique<Win32StartButton>(*jobUi_);
-  drives_.SetStartButton(startLink_.get());
   {
     CDriveSelectDlg select(resources_, drives_, typedSource_);
     select.Run(dialog_);

@@ -61,7 +61,6 @@ class CReeloutDlg {
   HWND dialog_ = nullptr;
   MovieList list_;
   std::unique_ptr<Win32JobUi> jobUi_;
-  std::unique_ptr<Win32StartButton> startLink_;
   DriveChoice drives_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<JobThread> jobThread_;

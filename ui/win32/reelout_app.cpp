@@ -36,7 +36,7 @@ bool CReeloutApp::InitInstance() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
-  const MovieNames& names = UserLocaleIsJapanese() ? movieNamesJapanese : movieNamesEnglish;
+  const MovieNames& names = UserMovieNames();
   CReeloutDlg dialog(resources, names, commandLine_);
   dialog.DoModal();
   return false;

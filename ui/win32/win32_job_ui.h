@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include "drive/disc_drive.h"
 #include "engine/job_ui.h"
 
 namespace reelout {
@@ -22,20 +21,12 @@ class Win32JobUi : public JobUi {
 
   void ShowMessage(const std::string& text, MessageKind kind) override;
   void SetStatusLine(int line, const std::string& text) override;
+  // The dialog shows the status texts; the numbers are there for a progress display.
+  void ShowProgress(const JobProgress&) override {}
   void EnableStartButton() override;
 
  private:
   HWND dialog_;
-};
-
-// The start button as the drive carries it; enabling goes the JobUi's way.
-class Win32StartButton : public StartButtonControl {
- public:
-  explicit Win32StartButton(JobUi& ui) : ui_(ui) {}
-  void Enable() override { ui_.EnableStartButton(); }
-
- private:
-  JobUi& ui_;
 };
 
 }  // namespace reelout

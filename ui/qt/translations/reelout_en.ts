@@ -8,10 +8,6 @@
         <translation>About Reelout</translation>
     </message>
     <message>
-        <source>Reelout Version 2.11</source>
-        <translation>Reelout Version 2.11</translation>
-    </message>
-    <message>
         <source>OK</source>
         <translation>OK</translation>
     </message>

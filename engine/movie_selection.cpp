@@ -1,9 +1,9 @@
-#include "cli/movie_selection_parser.h"
+#include "engine/movie_selection.h"
 
 #include <charconv>
 #include <string_view>
 
-namespace reelout::cli {
+namespace reelout {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::optional<MovieSelection> ParseMovieSelection(const std::string& text) {
   }
 }
 
-}  // namespace reelout::cli
+}  // namespace reelout

@@ -1,4 +1,4 @@
-#include "engine/output_file.h"
+#include "io/output_file.h"
 
 #include <system_error>
 
