@@ -282,11 +282,16 @@ void RunAbortAndClose(HWND main, const Texts& texts, const std::wstring& shortIm
   const int after = FramesShown(main);
   Check(after >= atAbort && after <= atAbort + 1, L"abort stops within a record");
   Check(!IsWindowEnabled(Button(main, IDC_START)), L"a held start keeps start disabled");
+  const ULONGLONG heldStart = GetTickCount64();
   CloseBox(done);
-  WaitUntil([&] { return FramesShown(main) >= 1 && FramesShown(main) < atAbort; },
-            L"the held start runs once the aborted worker has ended", 20000);
-  WaitForFrames(main, 3);
+  // The held job runs the whole movie.
+  CloseBox(WaitForBox(L"Done!"));
+  std::fwprintf(stdout, L"the whole long movie took %llu ms\n", GetTickCount64() - heldStart);
+  Check(Text(GetDlgItem(main, IDC_STATUS_LINE2)) == L"frames: 1500/1500", L"the held job's end");
 
+  SendMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
+  WaitForFrames(main, 3);
+  Check(!IsWindowEnabled(Button(main, IDC_START)), L"the job ended before the close");
   PostMessageW(main, WM_CLOSE, 0, 0);
   Check(WaitForSingleObject(Program().hProcess, 10000) == WAIT_OBJECT_0,
         L"closing during a job ends the program");
