@@ -351,7 +351,9 @@ constexpr DctLookup BuildDctLookup(const std::array<DctDefinition, M>& defs, Bit
     bool firstForm = firstCoefficient && def.run == 0 && def.level == 1;
     uint32_t code = firstForm ? kB14FirstOneOne.code : def.code;
     int length = firstForm ? kB14FirstOneOne.length : def.length;
-    build.Enter(code, length, {static_cast<uint8_t>(length + 1), DctKind::kCoefficient}, ++id);
+    DctEntry entry{static_cast<uint8_t>(length + 1), DctKind::kCoefficient,
+                   static_cast<uint8_t>(def.run + 1)};
+    build.Enter(code, length, entry, ++id);
   }
   build.Enter(kEscape.code, kEscape.length,
               {static_cast<uint8_t>(kEscape.length + kEscapeFieldBits), DctKind::kEscape}, ++id);
@@ -385,12 +387,12 @@ constexpr DctRunLookup BuildDctRunLookup(const DctLookup& first, const DctLookup
           run.length + e.copyLength > kDctRunBits) {
         break;
       }
-      run.length = static_cast<uint8_t>(run.length + e.copyLength) & 15;
+      run.length = static_cast<uint8_t>(run.length + e.copyLength);
       if (e.kind == DctKind::kEndOfBlock) {
         run.endsBlock = 1;
         break;
       }
-      run.codes = (run.codes + 1) & 7;
+      run.positions = (run.positions + e.positions) & 127;  // 12 bits hold far less
       table = &next;
     }
     runs[index] = run;

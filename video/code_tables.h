@@ -87,6 +87,7 @@ enum class DctKind : uint8_t { kCoefficient, kEscape, kEndOfBlock, kInvalid };
 struct DctEntry {
   uint8_t copyLength = 0;  // coefficient: code + sign; end_of_block: code; escape: 6 + 18
   DctKind kind = DctKind::kInvalid;
+  uint8_t positions = 0;  // coefficient: run + 1, how far it moves along the scan
 };
 inline constexpr int kDctLookupSize = 344;
 using DctLookup = std::array<DctEntry, kDctLookupSize>;
@@ -112,14 +113,15 @@ constexpr DctEntry LookUpDct(const DctLookup& table, uint32_t peek16) {
 // the complete coefficient elements (code and sign) that those bits begin with, and the
 // end_of_block after them when it fits too. It stops before anything else (an escape, a longer
 // code, a code word that the bits do not finish); length 0 means the first code must be looked
-// up alone. The copy needs no more than the length and the count of codes, for the bound.
+// up alone. The copy needs no more than the length and how far the codes move along the scan,
+// for the bound.
 inline constexpr int kDctRunBits = 12;
 struct DctRunEntry {
-  uint8_t length : 4 = 0;     // bits covered, end_of_block included
-  uint8_t codes : 3 = 0;      // coefficient codes covered, end_of_block not counted
+  uint8_t length = 0;         // bits covered, end_of_block included
+  uint8_t positions : 7 = 0;  // the codes' runs + 1, summed; end_of_block adds nothing
   uint8_t endsBlock : 1 = 0;  // the entry ends with end_of_block
 };
-static_assert(sizeof(DctRunEntry) == 1 && kDctRunBits < 16, "one byte per entry");
+static_assert(sizeof(DctRunEntry) == 2 && kDctRunBits < 16, "two bytes per entry");
 using DctRunLookup = std::array<DctRunEntry, 1 << kDctRunBits>;
 extern const DctRunLookup kDctB14FirstRunLookup;  // from the first code of a non-intra block on
 extern const DctRunLookup kDctB14NextRunLookup;   // from a later B.14 code on

@@ -14,6 +14,9 @@ namespace {
 // it cannot overflow however long the damaged data is.
 constexpr int kMaxIncrement = 1 << 20;
 
+constexpr int kMaxDcDifferential = 2047;  // dct_dc_size 11
+constexpr int kLastPosition = 63;         // the last coefficient of a block in scan order
+
 void Write(ElementContext& c, VlcCode code) {
   c.writer.WriteBits(code.code, code.length, code.length);
 }
@@ -59,14 +62,15 @@ void RecodeDc(ElementContext& c, int component) {
     return;
   }
   int32_t d = c.dcPredictor[component] - c.dcReset;
-  int size = BitLength(static_cast<uint32_t>(std::abs(d)));
-  if (size > 11) {
+  if (std::abs(d) > kMaxDcDifferential) {
     const char* text =
         component == 0 ? (d < 0 ? "no match luminance : mod < 0\n" : "no match luminance\n")
                        : (d < 0 ? "no match chrominance : mod < 0\n" : "no match chrominance\n");
     std::fputs(text, c.diagnostics.err);
-    return;
+    // The block still needs a DC: the nearest that can be coded keeps the slice valid.
+    d = std::clamp(d, -kMaxDcDifferential, kMaxDcDifferential);
   }
+  int size = BitLength(static_cast<uint32_t>(std::abs(d)));
   Write(c, DcSizeCode(component, size));
   if (size == 0) return;
   WriteField(c, static_cast<uint32_t>(d < 0 ? d + (1 << size) - 1 : d), size);
@@ -120,6 +124,25 @@ void AppendMotionDelta(BitField& field, int delta) {
   field.Append(static_cast<uint32_t>((a - 1) % 16), 4);
 }
 
+// The game's absolute vector, in half samples: it stores whole-sample vectors as 16-sample
+// steps and single samples.
+struct GameVector {
+  int x;
+  int y;
+};
+GameVector ReadGameVector(ElementContext& c) {
+  BitReader in = c.reader;
+  std::array<int, 4> m;  // in the order of the data
+  for (int& code : m) code = ReadMotionCodeFrom(in, c.diagnostics.err);
+  c.reader = in;
+  return {2 * (16 * m[0] + m[2]), 2 * (16 * m[1] + m[3])};
+}
+
+void AppendType(BitField& field, int flags) {
+  VlcCode type = BMacroblockTypeCode(flags);
+  field.Append(type.code, type.length);
+}
+
 // Both deltas gather in one field and go to the writer at once.
 void WriteMotionVector(ElementContext& c, int x, int y, const BitField& before) {
   int dx = x - c.motionPredictor[0];
@@ -137,7 +160,9 @@ struct IntraBlock {
   static constexpr const DctLookup& kNext = kDctB15Lookup;   // the table of every later code
   static constexpr const DctRunLookup& kFirstRuns = kDctB15RunLookup;  // the same, by runs
   static constexpr const DctRunLookup& kNextRuns = kDctB15RunLookup;
-  static constexpr int kMaxCodes = 63;  // codes before end_of_block
+  static constexpr int kLastBeforeCodes = 0;  // the DC is coefficient 0
+  static constexpr VlcCode kEndOfBlock = {0b0110, 4};
+  static constexpr VlcCode kEmptyBlock = kEndOfBlock;  // the DC alone
   static constexpr const char* kInvalidText = "invalid Huffman code in Decode_Intra_Block()\n";
   static constexpr const char* kBoundsText = "DCT coeff index (i) out of bounds (inter1)\n";
 };
@@ -146,7 +171,10 @@ struct NonIntraBlock {
   static constexpr const DctLookup& kNext = kDctB14NextLookup;
   static constexpr const DctRunLookup& kFirstRuns = kDctB14FirstRunLookup;
   static constexpr const DctRunLookup& kNextRuns = kDctB14NextRunLookup;
-  static constexpr int kMaxCodes = 64;
+  static constexpr int kLastBeforeCodes = -1;
+  static constexpr VlcCode kEndOfBlock = {0b10, 2};
+  // A coded block needs a coefficient: '1s' (run 0, level +1), then end_of_block.
+  static constexpr VlcCode kEmptyBlock = {0b1010, 4};
   static constexpr const char* kInvalidText = "invalid Huffman code in Decode_Non_Intra_Block()\n";
   static constexpr const char* kBoundsText = "DCT coeff index (i) out of bounds (inter2)\n";
 };
@@ -170,34 +198,77 @@ class CopiedRun {
 
   // The coefficient codes through end_of_block. Short codes go several at a look; any other
   // code, and every code near the bound, goes alone: 24 bits cover the longest element (escape
-  // and its 18-bit field), of which the look-up takes the first 16.
+  // and its 18-bit field), of which the look-up takes the first 16. Whatever the data, the
+  // block written is a valid one: it ends with end_of_block and stays within 64 coefficients.
   template <typename Block>
   void BlockCodes() {
     const DctRunLookup* runs = &Block::kFirstRuns;
     const DctLookup* table = &Block::kFirst;
-    for (int count = 0;;) {
+    int last = Block::kLastBeforeCodes;  // the scan position of the last coefficient so far
+    for (bool first = true;; first = false) {
       uint32_t peek = in_.PeekBits(24);
       DctRunEntry r = (*runs)[peek >> (24 - kDctRunBits)];
-      if (r.length != 0 && count + r.codes <= Block::kMaxCodes) {
+      if (r.length != 0 && last + r.positions <= kLastPosition) {
         in_.SkipBits(r.length);
         if (r.endsBlock) return;
-        count += r.codes;
-      } else {
-        DctEntry e = LookUpDct(*table, peek >> 8);
-        if (e.kind == DctKind::kInvalid) {
-          std::fputs(Block::kInvalidText, c_.diagnostics.err);
-          return;
-        }
-        in_.SkipBits(e.copyLength);
-        if (e.kind == DctKind::kEndOfBlock) return;
-        if (++count == Block::kMaxCodes + 1) {
-          std::fputs(Block::kBoundsText, c_.diagnostics.err);
-          return;
-        }
+        last += r.positions;
+      } else if (!SingleCode<Block>(LookUpDct(*table, peek >> 8), peek, first, last)) {
+        return;
       }
       runs = &Block::kNextRuns;
       table = &Block::kNext;
     }
+  }
+
+  // One code looked up alone, peek24 the 24 bits from it on; false when the block ends.
+  template <typename Block>
+  bool SingleCode(DctEntry e, uint32_t peek24, bool first, int& last) {
+    switch (e.kind) {
+      case DctKind::kEndOfBlock:
+        in_.SkipBits(e.copyLength);
+        return false;
+      case DctKind::kCoefficient:
+        last += e.positions;
+        if (last > kLastPosition) return OutOfBounds<Block>(e.copyLength);
+        in_.SkipBits(e.copyLength);
+        return true;
+      case DctKind::kEscape: {
+        last += static_cast<int>((peek24 >> 12) & 63) + 1;
+        if (last > kLastPosition) return OutOfBounds<Block>(e.copyLength);
+        uint32_t level = peek24 & 0xFFF;
+        if (level == 0 || level == 0x800) {
+          // Levels 0 and -2048 are forbidden: the nearest legal level takes their place.
+          in_.SkipBits(e.copyLength - 12);
+          Emit({level == 0 ? 1u : 0x801u, 12}, 12);
+        } else {
+          in_.SkipBits(e.copyLength);
+        }
+        return true;
+      }
+      case DctKind::kInvalid:
+        break;
+    }
+    // Nothing of it is consumed; the block is closed so that the slice stays valid.
+    std::fputs(Block::kInvalidText, c_.diagnostics.err);
+    Emit(first ? Block::kEmptyBlock : Block::kEndOfBlock, 0);
+    return false;
+  }
+
+  // A code that would pass the last coefficient is consumed but not written; end_of_block
+  // closes the block in its place.
+  template <typename Block>
+  bool OutOfBounds(int length) {
+    std::fputs(Block::kBoundsText, c_.diagnostics.err);
+    Emit(Block::kEndOfBlock, length);
+    return false;
+  }
+
+  // Writes what has been scanned, then code in place of the next `skip` bits of the data.
+  void Emit(VlcCode code, int skip) {
+    Finish();
+    c_.writer.Put(code.code, code.length);
+    c_.reader.SkipBits(skip);
+    Restart();
   }
 
   // The pattern; 0 with a message for nine zero bits, of which nothing is consumed.
@@ -288,12 +359,28 @@ void WriteMotionCode(ElementContext& c, int code) {
 }
 
 void CopyMotionVector(ElementContext& c, const BitField& before) {
-  BitReader in = c.reader;
-  std::array<int, 4> m;  // in the order of the data
-  for (int& code : m) code = ReadMotionCodeFrom(in, c.diagnostics.err);
-  c.reader = in;
-  // The game stores whole-sample vectors as 16-sample steps and single samples.
-  WriteMotionVector(c, 2 * (16 * m[0] + m[2]), 2 * (16 * m[1] + m[3]), before);
+  GameVector v = ReadGameVector(c);
+  WriteMotionVector(c, v.x, v.y, before);
+}
+
+void CopyPredictedCodedMacroblock(ElementContext& c, BitField head, int quantiser) {
+  GameVector v = ReadGameVector(c);
+  VlcEntry pattern = kCodedBlockPatternLookup[c.reader.PeekBits(9)];
+  if (pattern.length == 0 || pattern.value == 0) {
+    // No block to copy: a 4:2:0 stream has no pattern 0, and an unknown code is damage. The
+    // macroblock goes out as one without coded blocks.
+    if (pattern.length == 0) {
+      std::fputs("Invalid coded_block_pattern code\n", c.diagnostics.err);
+    }
+    c.reader.SkipBits(pattern.length);
+    AppendType(head, kMacroblockMotionForward);
+    WriteMotionVector(c, v.x, v.y, head);
+    return;
+  }
+  AppendType(head, kMacroblockQuant + kMacroblockMotionForward + kMacroblockPattern);
+  head.Append(static_cast<uint32_t>(quantiser), 5);  // quantiser_scale_code
+  WriteMotionVector(c, v.x, v.y, head);
+  CopyCodedBlocks(c);
 }
 
 void WriteZeroMotionVector(ElementContext& c, const BitField& before) {

@@ -65,6 +65,10 @@ void WriteMotionCode(ElementContext& c, int code);
 // vector of f_code 5 against the predictors. before: fields of at most 32 bits that go out
 // ahead of the vector, written with it.
 void CopyMotionVector(ElementContext& c, const BitField& before = {});
+// A forward-predicted macroblock with coded blocks, from its macroblock_type on (head: the
+// fields before it): the game's vector, coded_block_pattern and blocks. Without a block to copy
+// (pattern 0, or no code word) it goes out as a forward-predicted macroblock without blocks.
+void CopyPredictedCodedMacroblock(ElementContext& c, BitField head, int quantiser);
 // Writes a forward motion vector that brings the predictors to (0, 0).
 void WriteZeroMotionVector(ElementContext& c, const BitField& before = {});
 

@@ -132,10 +132,7 @@ void RewritePredictedMacroblock(ElementContext& c, const PictureFields& fields, 
   if (kind != kGameIntra) dcInStep = false;
   switch (kind) {
     case kGamePredictedCoded:
-      AppendType(head, kMacroblockQuant + kMacroblockMotionForward + kMacroblockPattern);
-      head.Append(static_cast<uint32_t>(fields.predQuant), 5);  // quantiser_scale_code
-      CopyMotionVector(c, head);
-      CopyCodedBlocks(c);
+      CopyPredictedCodedMacroblock(c, head, fields.predQuant);
       return;
     case kGameIntra:
       AppendType(head, kMacroblockQuant + kMacroblockIntra);

@@ -128,8 +128,9 @@ void ExpectDctLookupExact(const DctLookup& lookup, DctTable table, bool first) {
   std::vector<std::pair<Word, DctEntry>> words;
   for (const DctDefinition& d : DctDefinitions(table)) {
     VlcCode c = *DctCode(table, d.run, d.level, first);
-    words.push_back(
-        {{c.code, c.length}, {static_cast<uint8_t>(c.length + 1), DctKind::kCoefficient}});
+    words.push_back({{c.code, c.length},
+                     {static_cast<uint8_t>(c.length + 1), DctKind::kCoefficient,
+                      static_cast<uint8_t>(d.run + 1)}});
   }
   words.push_back({{DctEscape().code, 6}, {24, DctKind::kEscape}});
   VlcCode eob = DctEndOfBlock(table);
@@ -144,7 +145,10 @@ void ExpectDctLookupExact(const DctLookup& lookup, DctTable table, bool first) {
       if (peek >> (16 - word.length) == word.code) expected = entry;
     }
     DctEntry got = LookUpDct(lookup, peek);
-    if (got.kind != expected.kind || got.copyLength != expected.copyLength) ++mismatches;
+    if (got.kind != expected.kind || got.copyLength != expected.copyLength ||
+        got.positions != expected.positions) {
+      ++mismatches;
+    }
   }
   EXPECT_EQ(mismatches, 0);
 }
@@ -158,8 +162,8 @@ TEST(CodeTablesTest, DctLookupsMatchTheDefinitionsForEverySixteenBits) {
 struct RunCheck {
   const char* what;
   const DctRunLookup& runs;
-  const char* index;  // kDctRunBits bits
-  int length, codes;
+  const char* index;      // kDctRunBits bits
+  int length, positions;  // positions: runs + 1, summed
   bool endsBlock;
 };
 
@@ -167,7 +171,7 @@ struct RunCheck {
 // finish.
 TEST(CodeTablesTest, DctRunLookupsCoverTheWholeCodesTheBitsBeginWith) {
   const RunCheck checks[] = {
-      {"B.14 first '1 s', '011 s', eob", kDctB14FirstRunLookup, "10 0110 10 0000", 8, 2, true},
+      {"B.14 first '1 s', '011 s', eob", kDctB14FirstRunLookup, "10 0110 10 0000", 8, 3, true},
       {"B.14 '11 s' twice, eob", kDctB14NextRunLookup, "110 111 10 0000", 8, 2, true},
       {"B.14 four '11 s'", kDctB14NextRunLookup, "110 111 110 111", 12, 4, false},
       {"B.14 sign beyond the index", kDctB14NextRunLookup, "110 110 110 011", 9, 3, false},
@@ -176,11 +180,12 @@ TEST(CodeTablesTest, DctRunLookupsCoverTheWholeCodesTheBitsBeginWith) {
       {"B.14 eob alone", kDctB14NextRunLookup, "10 0000000000", 2, 0, true},
       {"B.15 '10 s', '110 s', eob", kDctB15RunLookup, "100 1100 0110 0", 11, 2, true},
       {"B.15 eob does not fit", kDctB15RunLookup, "100 100 100 011", 9, 3, false},
+      {"B.15 run 1 '010 s', run 2 '0010 1 s'", kDctB15RunLookup, "0100 00101 1 00", 10, 5, false},
   };
   for (const RunCheck& c : checks) {
     DctRunEntry e = c.runs[FromBits(c.index)];
     EXPECT_EQ(e.length, c.length) << c.what;
-    EXPECT_EQ(e.codes, c.codes) << c.what;
+    EXPECT_EQ(e.positions, c.positions) << c.what;
     EXPECT_EQ(e.endsBlock != 0, c.endsBlock) << c.what;
   }
 }

@@ -60,10 +60,15 @@ TEST(DcTest, CopyAndRecodeWriteTheStandardsCoding) {
       {"relative -255", RecodeLuma, 128 - 255, "100", "1111110 00000000", 3, ""},
       {"relative 2047", RecodeLuma, 128 + 2047, "100", "111111111 11111111111", 3, ""},
       {"relative -2047", RecodeLuma, 128 - 2047, "100", "111111111 00000000000", 3, ""},
-      {"relative 2048", RecodeLuma, 128 + 2048, "100", "", 3, "no match luminance\n"},
-      {"relative -2048", RecodeLuma, 128 - 2048, "100", "", 3, "no match luminance : mod < 0\n"},
-      {"chroma 2048", RecodeCb, 128 + 2048, "00", "", 2, "no match chrominance\n"},
-      {"chroma -2048", RecodeCb, 128 - 2048, "00", "", 2, "no match chrominance : mod < 0\n"},
+      // Beyond the largest size the nearest differential that can be coded goes out.
+      {"relative 2048", RecodeLuma, 128 + 2048, "100", "111111111 11111111111", 3,
+       "no match luminance\n"},
+      {"relative -2048", RecodeLuma, 128 - 2048, "100", "111111111 00000000000", 3,
+       "no match luminance : mod < 0\n"},
+      {"chroma 2048", RecodeCb, 128 + 2048, "00", "1111111111 11111111111", 2,
+       "no match chrominance\n"},
+      {"chroma -2048", RecodeCb, 128 - 2048, "00", "1111111111 00000000000", 2,
+       "no match chrominance : mod < 0\n"},
       {"relative 300 from 295 and 5", RecodeLuma, 128 + 295, "101 101", "11111110 100101100", 6,
        ""},
       {"copy", CopyLuma, 500, "1111110 01111111", "1111110 01111111", 15, ""},
@@ -80,7 +85,8 @@ TEST(DcTest, PredictorsFollowTheGameEvenAfterAFailedRecode) {
   EXPECT_EQ(h.elements.dcPredictor[0], 128 + 2055);
   CopyLumaDc(h.elements);
   EXPECT_EQ(h.elements.dcPredictor[0], 128 + 2048);
-  EXPECT_EQ(h.WrittenBits(), "101000");
+  // The failed recode still writes the nearest DC it can code.
+  EXPECT_EQ(h.WrittenBits(), BitString("111111111 11111111111 101000").Text());
 }
 
 TEST(DcTest, TenBitPrecisionResetsTo512) {
@@ -110,25 +116,38 @@ TEST(BlockTest, CoefficientCodesAreCopiedThroughEndOfBlock) {
   const ElementCase cases[] = {
       {"intra 63 codes", IntraBlock, 0, Repeat("100", 63) + "0110", Repeat("100", 63) + "0110",
        63 * 3 + 4, ""},
-      {"intra 64th code", IntraBlock, 0, Repeat("100", 64) + "0110", Repeat("100", 64), 64 * 3,
-       intraBounds},
+      // A code past the 63rd coefficient is consumed; end_of_block takes its place.
+      {"intra 64th code", IntraBlock, 0, Repeat("100", 64) + "0110", Repeat("100", 63) + "0110",
+       64 * 3, intraBounds},
+      // The bound counts positions: run 62 and one more code pass coefficient 63.
+      {"intra run past 63", IntraBlock, 0, "000001 111110 000000000001 100 0110",
+       "000001 111110 000000000001 0110", 27, intraBounds},
       // The first code is '1s', the later ones '11s'.
       {"non-intra 64 codes", NonIntraBlock, 0, "10" + Repeat("111", 63) + "10",
        "10" + Repeat("111", 63) + "10", 2 + 63 * 3 + 2, ""},
       {"non-intra 65th code", NonIntraBlock, 0, "10" + Repeat("111", 64) + "10",
-       "10" + Repeat("111", 64), 2 + 64 * 3, nonIntraBounds},
+       "10" + Repeat("111", 63) + "10", 2 + 64 * 3, nonIntraBounds},
       // '1s' opens a non-intra block as run 0, level 1; only later is '10' end_of_block.
       {"first coefficient 1s", NonIntraBlock, 0, "10 10", "10 10", 4, ""},
       {"escape", IntraBlock, 0, "000001 000011 111111111111 0110",
        "000001 000011 111111111111 0110", 28, ""},
+      // The forbidden escape levels 0 and -2048 go out as 1 and -2047.
+      {"escape level 0", IntraBlock, 0, "000001 000011 000000000000 0110",
+       "000001 000011 000000000001 0110", 28, ""},
+      {"escape level -2048", NonIntraBlock, 0, "000001 000000 100000000000 10",
+       "000001 000000 100000000001 10", 26, ""},
       {"long code", NonIntraBlock, 0, "0000000000011011 1 10", "0000000000011011 1 10", 19, ""},
       {"B.15 short codes", IntraBlock, 0, "1111000 1 0111 0 0110", "1111000 1 0111 0 0110", 17, ""},
-      {"intra invalid", IntraBlock, 0, "10 0 000000000000 1111", "10 0", 3,
+      // An invalid code is left unread, and end_of_block closes the block.
+      {"intra invalid", IntraBlock, 0, "10 0 000000000000 1111", "10 0 0110", 3,
        "invalid Huffman code in Decode_Intra_Block()\n"},
       // A B.14 code word that B.15 leaves unassigned.
-      {"intra unassigned", IntraBlock, 0, "0000 0001 1101 0", "", 0,
+      {"intra unassigned", IntraBlock, 0, "0000 0001 1101 0", "0110", 0,
        "invalid Huffman code in Decode_Intra_Block()\n"},
-      {"non-intra invalid", NonIntraBlock, 0, "000000000000 1", "", 0,
+      // A coded block needs one coefficient: run 0, level +1.
+      {"non-intra invalid first", NonIntraBlock, 0, "000000000000 1", "10 10", 0,
+       "invalid Huffman code in Decode_Non_Intra_Block()\n"},
+      {"non-intra invalid later", NonIntraBlock, 0, "11 000000000000 1", "11 10", 2,
        "invalid Huffman code in Decode_Non_Intra_Block()\n"},
   };
   for (const ElementCase& t : cases) RunElementCase(t);
@@ -213,6 +232,22 @@ TEST(MotionVectorTest, DeltasAreCodedForFCodeFive) {
     EXPECT_EQ(h.WrittenBits(), BitString(t.output).Text());
     EXPECT_EQ(h.BitsConsumed(), t.input.size());
   }
+}
+
+int CodedMacroblock(ElementContext& c) {
+  return CopyPredictedCodedMacroblock(c, {}, 6), 0;
+}
+
+TEST(MotionVectorTest, CodedMacroblockWithoutBlocksGoesOutWithoutThem) {
+  // A zero vector, then the pattern: '000011' forward coded with quantiser, or '0010' alone.
+  const char* invalid = "Invalid coded_block_pattern code\n";
+  const ElementCase cases[] = {
+      {"pattern 1", CodedMacroblock, 0, "1111 01011 10 10", "000011 00110 1 1 01011 10 10", 13, ""},
+      // 4:2:0 has no pattern 0.
+      {"pattern 0", CodedMacroblock, 0, "1111 000000001", "0010 1 1", 13, ""},
+      {"no pattern", CodedMacroblock, 0, "1111 000000000 1", "0010 1 1", 4, invalid},
+  };
+  for (const ElementCase& t : cases) RunElementCase(t);
 }
 
 TEST(MotionVectorTest, PredictorHoldsTheGameVector) {

@@ -276,25 +276,55 @@ TEST(AppendTest, CopiesTheTemporaryFileAndReplacesIt) {
 namespace reelout {
 namespace {
 
+// The start codes a picture of widthMb by heightMb macroblocks has, and no other: three slices
+// a row (two without columns), none begun inside a slice.
+void ExpectOnlyItsSliceStartCodes(const Bytes& bytes, int widthMb, int heightMb) {
+  std::vector<int> expected;
+  for (int row = 1; row <= heightMb + 4; ++row)
+    expected.insert(expected.end(), widthMb ? 3 : 2, row);
+  std::vector<int> found;
+  for (const auto& s : StartCodes(bytes)) found.push_back(s.code);
+  EXPECT_EQ(found, expected);
+}
+
+// Copied DC codes of size 1 over zero bits, then a long coefficient code: without
+// end_of_block after the first invalid code, 25 zero bits would come out in one slice.
+TEST(PictureTest, InvalidCodesCloseTheirBlocksSoThatNoStartCodeAppearsInASlice) {
+  RewriterHarness h;
+  const uint8_t data[] = {0x56, 0x00, 0x00, 0x00, 0x98, 0, 0, 0, 0, 0, 0, 0, 0};
+  h.reader.StartReading(data, 0, data + 5);
+  PictureContext context = h.Context();
+  RewriteIntraPicture(context, Fields(1, 1));
+  ExpectOnlyItsSliceStartCodes(FileBytes(h.videoFile), 1, 1);
+  EXPECT_NE(h.err.Text().find("invalid Huffman code in Decode_Intra_Block()\n"), std::string::npos);
+}
+
 // Random bytes as picture data: every kind of damage at once. The rewriter reads only inside
 // the buffer (whose padding the sanitizers would catch it leaving), stops, and writes every
-// slice.
+// slice as valid syntax: no start code begins inside one.
 TEST(PictureTest, RandomDataNeverLeavesItsBufferAndKeepsTheSliceStructure) {
-  for (uint32_t seed = 1; seed <= 6; ++seed) {
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
     std::mt19937 random(seed);
+    // A few pictures of the real size, the rest small enough that each macroblock counts.
+    bool full = seed <= 6;
+    int widthMb = full ? 40 : static_cast<int>(random() % 6);
+    int heightMb = full ? 28 : static_cast<int>(random() % 4);
     for (PictureKind kind : {PictureKind::kIntra, PictureKind::kPredicted}) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " kind " << static_cast<int>(kind));
       RewriterHarness h;
-      std::vector<uint8_t> data(random() % 3000 + kReadPadding);
-      for (size_t i = 0; i + kReadPadding < data.size(); ++i) data[i] = random() & 0xFF;
+      std::vector<uint8_t> data(random() % (full ? 3000 : 300) + kReadPadding);
+      // Sparse bits now and then: long runs of zeros are where start codes would come from.
+      uint32_t mask = random() % 3 == 0 ? 0x11 : 0xFF;
+      for (size_t i = 0; i + kReadPadding < data.size(); ++i) data[i] = random() & mask;
       h.reader.StartReading(data.data(), 0, data.data() + data.size() - kReadPadding);
       PictureContext context = h.Context(seed & 1);
       if (kind == PictureKind::kIntra) {
-        RewriteIntraPicture(context, Fields(40, 28));
+        RewriteIntraPicture(context, Fields(widthMb, heightMb));
       } else {
-        RewritePredictedPicture(context, Fields(40, 28));
+        RewritePredictedPicture(context, Fields(widthMb, heightMb));
       }
       OutputFile& file = kind == PictureKind::kIntra ? h.videoFile : h.pendingFile;
-      EXPECT_GE(testing::CountSlices(FileBytes(file)), 96) << seed;
+      ExpectOnlyItsSliceStartCodes(FileBytes(file), widthMb, heightMb);
     }
   }
 }
