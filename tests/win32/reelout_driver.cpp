@@ -380,8 +380,18 @@ void RunFallback(const std::wstring& program, const std::wstring& image,
   Launch(program, folder);
   HWND main = ChooseImageAtStart(kJapanese, image);
   CheckRows(main, movieNamesEnglish);
+  // Closed while the worker waits behind its "Done!" box: the box is answered, the worker
+  // ends, the program ends.
+  Activate(main);
+  DoubleClickRow(main, 0);
+  PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
+  WaitForBox(L"Done!");
   PostMessageW(main, WM_COMMAND, ID_APP_EXIT, 0);
-  Check(WaitForSingleObject(Program().hProcess, 10000) == WAIT_OBJECT_0, L"File > Exit");
+  Check(WaitForSingleObject(Program().hProcess, 10000) == WAIT_OBJECT_0,
+        L"File > Exit over the worker's box");
+  DWORD code = 1;
+  GetExitCodeProcess(Program().hProcess, &code);
+  Check(code == 0, L"exit code after File > Exit");
 }
 
 void RunScreenshots(const std::wstring& program, const std::wstring& image,
