@@ -162,6 +162,9 @@ bool CReeloutDlg::OnWorkerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kMsgEnableStart:
       EnableStart();
       return true;
+    case kMsgProgress:
+      taskbar_.Show(static_cast<int>(wParam));
+      return true;
     default:
       return false;
   }
@@ -187,6 +190,7 @@ void CReeloutDlg::OnInitDialog(HWND dialog) {
   SendMessageW(dialog_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
 
   jobUi_ = std::make_unique<Win32JobUi>(dialog_);
+  taskbar_.Attach(dialog_);
   {
     CDriveSelectDlg select(resources_, drives_, typedSource_);
     select.Run(dialog_);
@@ -240,7 +244,9 @@ void CReeloutDlg::OnAbort() {
 
 void CReeloutDlg::EnableStart() {
   // A held start keeps the button down until its own worker enables it.
-  if (!deferred_ && !closing_) EnableWindow(Item(IDC_START), TRUE);
+  if (deferred_ || closing_) return;
+  EnableWindow(Item(IDC_START), TRUE);
+  taskbar_.Clear();
 }
 
 void CReeloutDlg::OnSelectDrive() {

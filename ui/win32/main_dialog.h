@@ -14,6 +14,7 @@
 #include "ui/win32/drive_choice.h"
 #include "ui/win32/movie_list.h"
 #include "ui/win32/resources.h"
+#include "ui/win32/taskbar_progress.h"
 #include "ui/win32/win32_job_ui.h"
 
 namespace reelout {
@@ -60,6 +61,7 @@ class CReeloutDlg {
   std::wstring markString_;
   HWND dialog_ = nullptr;
   MovieList list_;
+  TaskbarProgress taskbar_;
   std::unique_ptr<Win32JobUi> jobUi_;
   DriveChoice drives_;
   std::unique_ptr<Engine> engine_;

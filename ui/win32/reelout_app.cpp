@@ -1,6 +1,7 @@
 #include "ui/win32/reelout_app.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <filesystem>
 
@@ -36,9 +37,13 @@ bool CReeloutApp::InitInstance() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
-  const MovieNames& names = UserMovieNames();
-  CReeloutDlg dialog(resources, names, commandLine_);
-  dialog.DoModal();
+  // For the taskbar button's progress and the file dialog.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  {
+    CReeloutDlg dialog(resources, UserMovieNames(), commandLine_);
+    dialog.DoModal();
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
   return false;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/win32/win32_job_ui.h"
 
+#include "ui/win32/taskbar_progress.h"
+
 namespace reelout {
 
 void Win32JobUi::ShowMessage(const std::string& text, MessageKind kind) {
@@ -11,7 +13,15 @@ void Win32JobUi::SetStatusLine(int line, const std::string& text) {
   SendMessageW(dialog_, kMsgStatusLine, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(&text));
 }
 
+void Win32JobUi::ShowProgress(const JobProgress& progress) {
+  const int perMille = JobPerMille(progress);
+  if (perMille == lastPerMille_) return;
+  lastPerMille_ = perMille;
+  SendMessageW(dialog_, kMsgProgress, static_cast<WPARAM>(perMille), 0);
+}
+
 void Win32JobUi::EnableStartButton() {
+  lastPerMille_ = -1;
   SendMessageW(dialog_, kMsgEnableStart, 0, 0);
 }
 

@@ -14,6 +14,8 @@ namespace reelout {
 inline constexpr UINT kMsgStatusLine = WM_APP + 1;
 inline constexpr UINT kMsgShowMessage = WM_APP + 2;
 inline constexpr UINT kMsgEnableStart = WM_APP + 3;
+// wParam: the thousandths of the job done; sent only when they change.
+inline constexpr UINT kMsgProgress = WM_APP + 4;
 
 class Win32JobUi : public JobUi {
  public:
@@ -21,12 +23,13 @@ class Win32JobUi : public JobUi {
 
   void ShowMessage(const std::string& text, MessageKind kind) override;
   void SetStatusLine(int line, const std::string& text) override;
-  // The dialog shows the status texts; the numbers are there for a progress display.
-  void ShowProgress(const JobProgress&) override {}
+  // The taskbar button shows the job's part done.
+  void ShowProgress(const JobProgress& progress) override;
   void EnableStartButton() override;
 
  private:
   HWND dialog_;
+  int lastPerMille_ = -1;  // the worker's own
 };
 
 }  // namespace reelout
