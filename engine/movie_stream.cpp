@@ -1,6 +1,7 @@
 #include "engine/movie_stream.h"
 
 #include <cstring>
+#include <system_error>
 
 namespace reelout {
 
@@ -150,7 +151,13 @@ void MovieStream::TakeBlock() {
 void MovieStream::ReadBytes(uint8_t* destination, uint32_t n) {
   if (!bufferFilled) {
     readSector_ = currentSector;
-    if (plannedBlocks_ > 0) reader_ = std::thread(&MovieStream::ReadAhead, this);
+    if (readAhead && plannedBlocks_ > 0) {
+      // Without a thread of its own the stream reads every block itself, as it would anyway.
+      try {
+        reader_ = std::thread(&MovieStream::ReadAhead, this);
+      } catch (const std::system_error&) {
+      }
+    }
     TakeBlock();
     bufferFilled = true;
   }

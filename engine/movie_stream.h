@@ -54,6 +54,9 @@ class MovieStream {
   uint32_t currentSector = 0;
   uint32_t position = 0;
   bool bufferFilled = false;
+  // Off, no reader thread runs: every block is read when ReadBytes reaches it, and reading and
+  // rewriting take turns (the measure the overlap is judged by).
+  bool readAhead = true;
 
  private:
   struct BlockSpan {

@@ -7,6 +7,7 @@
 #                                      scsi), extracts MOVIES from /dev/sr0 and unpacks the
 #                                      results into OUT; READ "LBA:COUNT" also times reading those
 #                                      sectors alone
+# VM_BEFORE_CLI, when set, names a second static reelout-cli that the machine also runs.
 
 VM_BUILD="$REPO_ROOT/build-vm"
 VM_KERNEL_PACKAGE=linux-image-cloud-amd64
@@ -65,6 +66,12 @@ t0=$(uptime)
 reelout-cli -q -d /dev/sr0 -o /out/movies --names en "$movies" >extract.txt 2>&1
 echo $? >extract.status
 echo "$t0 $(uptime)" >extract.times
+# A second build to compare with, when the initramfs carries one.
+if [ -x /bin/reelout-cli-before ]; then
+  t0=$(uptime)
+  reelout-cli-before -q -d /dev/sr0 -o /tmp/before --names en "$movies" >/dev/null 2>&1
+  echo "$t0 $(uptime)" >extract-before.times
+fi
 tar -cf /dev/vda .
 sync
 poweroff -f
@@ -89,6 +96,7 @@ vm_prepare() {
   mkdir -p "$root"/{bin,lib/modules,proc,sys,dev}
   cp /bin/busybox "$root/bin/busybox"
   cp "$VM_BUILD/cli/reelout-cli" "$root/bin/reelout-cli"
+  [ -z "${VM_BEFORE_CLI:-}" ] || cp "$VM_BEFORE_CLI" "$root/bin/reelout-cli-before"
   for module in "${VM_MODULES[@]}"; do
     local file
     file=$(find "$modules" -name "$module.ko*" | head -1)
