@@ -1,10 +1,11 @@
 // Reading beside the rewriting: one long movie extracted from a disc image through a drive that
 // delivers at most a given rate, as a 16x DVD drive does, with the reader thread and without.
 // Reports the wall time of each extraction against the time the drive needs to read the
-// movie's sectors alone.
+// movie's sectors alone, the fastest of three runs each.
 //
 // Usage: drive_read_bench IMAGE MOVIE MB_PER_S   (0: as fast as the image gives)
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@ namespace reelout {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 3;
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -116,9 +118,13 @@ int Run(const std::filesystem::path& image, int movie, double megabytesPerSecond
                                  ("reelout_drive_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(output);
   uint32_t startSector = edition->startSectors[movie - 1];
-  double read = PureReadSeconds(drive, startSector, edition->sectorCount);
-  double before = ExtractionSeconds(drive, movie, false, output);
-  double after = ExtractionSeconds(drive, movie, true, output);
+  // The fastest of a few runs: a shared machine only ever adds time.
+  double read = 1e9, before = 1e9, after = 1e9;
+  for (int run = 0; run < kRuns; ++run) {
+    read = std::min(read, PureReadSeconds(drive, startSector, edition->sectorCount));
+    before = std::min(before, ExtractionSeconds(drive, movie, false, output));
+    after = std::min(after, ExtractionSeconds(drive, movie, true, output));
+  }
   std::filesystem::remove_all(output);
   std::printf("drive: %s\n", megabytesPerSecond > 0
                                  ? (std::to_string(megabytesPerSecond) + " MB/s").c_str()

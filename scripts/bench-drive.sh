@@ -10,7 +10,7 @@
 # Usage: scripts/bench-drive.sh [--frames N] [--rate MB_PER_S] [--vm] [--before REV]
 source "$(dirname "$0")/common.sh"
 
-frames=1500
+frames=1200
 rate=22
 vm=false
 before=
