@@ -144,18 +144,19 @@ bool CReeloutDlg::OnNotify(const NMHDR& header) {
 }
 
 bool CReeloutDlg::OnWorkerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  const auto& text = *reinterpret_cast<const std::string*>(lParam);
+  // Only the two text messages carry a string.
+  const auto* text = reinterpret_cast<const std::string*>(lParam);
   switch (message) {
     case kMsgStatusLine:
       if (wParam == 1 || wParam == 2) {
         SetDlgItemTextW(dialog_, wParam == 1 ? IDC_STATUS_LINE1 : IDC_STATUS_LINE2,
-                        Widen(text).c_str());
+                        Widen(*text).c_str());
       }
       return true;
     case kMsgShowMessage:
       // While closing, the worker is stopping: it is not held behind a box.
       if (!closing_) {
-        ShowMessageBox(dialog_, Widen(text),
+        ShowMessageBox(dialog_, Widen(*text),
                        static_cast<MessageKind>(wParam) == MessageKind::kError);
       }
       return true;
