@@ -175,7 +175,7 @@ int32_t Engine::ExtractMovie(int index, uint32_t startSector) {
   movieStream_.StartMovie(*drive_, startSector, currentEdition.sectorCount);
   FrameIndex frameIndex;
   IndexStatus indexStatus = movieStream_.ReadFrameIndex(frameIndex);
-  video_->StartMovie(videoFile_, pendingFile_, currentEdition.isPal);
+  video_->StartMovie(videoFile_, pendingFile_, currentEdition.isPal, index + 1);
   audio_->StartMovie(wavFile_, currentEdition.hasAc3 ? &ac3File_ : nullptr);
   audio_->WriteWavHeader();
   ui_.SetStatusLine(

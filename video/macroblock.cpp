@@ -63,10 +63,9 @@ void RecodeDc(ElementContext& c, int component) {
   }
   int32_t d = c.dcPredictor[component] - c.dcReset;
   if (std::abs(d) > kMaxDcDifferential) {
-    const char* text =
-        component == 0 ? (d < 0 ? "no match luminance : mod < 0\n" : "no match luminance\n")
-                       : (d < 0 ? "no match chrominance : mod < 0\n" : "no match chrominance\n");
-    std::fputs(text, c.diagnostics.err);
+    c.diagnostics.Report(
+        component == 0 ? (d < 0 ? Diagnostic::kLuminanceBelow : Diagnostic::kLuminanceAbove)
+                       : (d < 0 ? Diagnostic::kChrominanceBelow : Diagnostic::kChrominanceAbove));
     // The block still needs a DC: the nearest that can be coded keeps the slice valid.
     d = std::clamp(d, -kMaxDcDifferential, kMaxDcDifferential);
   }
@@ -78,14 +77,14 @@ void RecodeDc(ElementContext& c, int component) {
 
 // One B.10 motion code with its sign, from one look at the first bit, the nine after it and
 // the sign bit.
-int ReadMotionCodeFrom(BitReader& in, std::FILE* diagnostics) {
+int ReadMotionCodeFrom(BitReader& in, VideoDiagnostics& diagnostics) {
   uint32_t peek = in.PeekBits(11);
   int n = 1;
   int code = 0;
   if (!(peek >> 10)) {
     VlcEntry e = kMotionCodeTailLookup[(peek >> 1) & 511];
     if (e.length == 0) {
-      std::fputs("Invalid motion_vector code\n", diagnostics);
+      diagnostics.Report(Diagnostic::kInvalidMotionCode);
     } else {
       bool negative = (peek >> (9 - e.length)) & 1;
       n += e.length + 1;
@@ -133,7 +132,7 @@ struct GameVector {
 GameVector ReadGameVector(ElementContext& c) {
   BitReader in = c.reader;
   std::array<int, 4> m;  // in the order of the data
-  for (int& code : m) code = ReadMotionCodeFrom(in, c.diagnostics.err);
+  for (int& code : m) code = ReadMotionCodeFrom(in, c.diagnostics);
   c.reader = in;
   return {2 * (16 * m[0] + m[2]), 2 * (16 * m[1] + m[3])};
 }
@@ -163,8 +162,8 @@ struct IntraBlock {
   static constexpr int kLastBeforeCodes = 0;  // the DC is coefficient 0
   static constexpr VlcCode kEndOfBlock = {0b0110, 4};
   static constexpr VlcCode kEmptyBlock = kEndOfBlock;  // the DC alone
-  static constexpr const char* kInvalidText = "invalid Huffman code in Decode_Intra_Block()\n";
-  static constexpr const char* kBoundsText = "DCT coeff index (i) out of bounds (inter1)\n";
+  static constexpr Diagnostic kInvalid = Diagnostic::kInvalidIntraCode;
+  static constexpr Diagnostic kBounds = Diagnostic::kIntraCoefficientBounds;
 };
 struct NonIntraBlock {
   static constexpr const DctLookup& kFirst = kDctB14FirstLookup;
@@ -175,8 +174,8 @@ struct NonIntraBlock {
   static constexpr VlcCode kEndOfBlock = {0b10, 2};
   // A coded block needs a coefficient: '1s' (run 0, level +1), then end_of_block.
   static constexpr VlcCode kEmptyBlock = {0b1010, 4};
-  static constexpr const char* kInvalidText = "invalid Huffman code in Decode_Non_Intra_Block()\n";
-  static constexpr const char* kBoundsText = "DCT coeff index (i) out of bounds (inter2)\n";
+  static constexpr Diagnostic kInvalid = Diagnostic::kInvalidNonIntraCode;
+  static constexpr Diagnostic kBounds = Diagnostic::kNonIntraCoefficientBounds;
 };
 
 // A run of elements that are copied unchanged. Each is scanned only for where it ends (and a
@@ -249,7 +248,7 @@ class CopiedRun {
         break;
     }
     // Nothing of it is consumed; the block is closed so that the slice stays valid.
-    std::fputs(Block::kInvalidText, c_.diagnostics.err);
+    c_.diagnostics.Report(Block::kInvalid);
     Emit(first ? Block::kEmptyBlock : Block::kEndOfBlock, 0);
     return false;
   }
@@ -258,7 +257,7 @@ class CopiedRun {
   // closes the block in its place.
   template <typename Block>
   bool OutOfBounds(int length) {
-    std::fputs(Block::kBoundsText, c_.diagnostics.err);
+    c_.diagnostics.Report(Block::kBounds);
     Emit(Block::kEndOfBlock, length);
     return false;
   }
@@ -275,7 +274,7 @@ class CopiedRun {
   int CodedBlockPattern() {
     VlcEntry e = kCodedBlockPatternLookup[in_.PeekBits(9)];
     if (e.length == 0) {
-      std::fputs("Invalid coded_block_pattern code\n", c_.diagnostics.err);
+      c_.diagnostics.Report(Diagnostic::kInvalidPattern);
       return 0;
     }
     in_.SkipBits(e.length);
@@ -313,7 +312,7 @@ int ReadEscapedMacroblockAddressIncrement(ElementContext& c) {
   for (;;) {
     VlcEntry e = kMacroblockAddressIncrementLookup[c.reader.PeekBits(11)];
     if (e.length == 0) {
-      std::fputs("Invalid macroblock_address_increment code\n", c.diagnostics.err);
+      c.diagnostics.Report(Diagnostic::kInvalidIncrement);
       return -1;
     }
     c.reader.SkipBits(e.length);
@@ -349,7 +348,7 @@ void CopyCodedBlocks(ElementContext& c) {
 }
 
 int ReadMotionCode(ElementContext& c) {
-  return ReadMotionCodeFrom(c.reader, c.diagnostics.err);
+  return ReadMotionCodeFrom(c.reader, c.diagnostics);
 }
 
 void WriteMotionCode(ElementContext& c, int code) {
@@ -370,7 +369,7 @@ void CopyPredictedCodedMacroblock(ElementContext& c, BitField head, int quantise
     // No block to copy: a 4:2:0 stream has no pattern 0, and an unknown code is damage. The
     // macroblock goes out as one without coded blocks.
     if (pattern.length == 0) {
-      std::fputs("Invalid coded_block_pattern code\n", c.diagnostics.err);
+      c.diagnostics.Report(Diagnostic::kInvalidPattern);
     }
     c.reader.SkipBits(pattern.length);
     AppendType(head, kMacroblockMotionForward);

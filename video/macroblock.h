@@ -19,8 +19,7 @@
 namespace reelout {
 
 // The state the element operations share while one picture is rewritten: where bits come from
-// and go, where messages go (every message of this file goes to diagnostics.err), and the
-// predictors, which every picture starts afresh.
+// and go, where messages go, and the predictors, which every picture starts afresh.
 struct ElementContext {
   ElementContext(BitReader& in, BitWriter& out, VideoDiagnostics& messages)
       : reader(in), writer(out), diagnostics(messages) {}

@@ -121,7 +121,7 @@ void RewritePredictedMacroblock(ElementContext& c, const PictureFields& fields, 
   int kind = ReadMacroblockAddressIncrement(c);
   int code = ReadMacroblockAddressIncrement(c);
   while (code == kGameStuffing) {
-    std::fputs("MAI == 0x23 in B-frame", c.diagnostics.out);
+    c.diagnostics.Report(Diagnostic::kStuffing);
     code = ReadMacroblockAddressIncrement(c);
   }
   // The increment and macroblock_type go out together with what follows them.
@@ -151,7 +151,7 @@ void RewritePredictedMacroblock(ElementContext& c, const PictureFields& fields, 
       // already reported). The macroblock is completed as a copy of the reference picture, so
       // that the stream stays decodable; the data that follows is read out of step.
       if (kind > kGamePredictedNotCoded) {
-        std::fprintf(c.diagnostics.err, "mai>3... %d\n", kind);
+        c.diagnostics.ReportUnknownKind(kind);
       }
       AppendType(head, kMacroblockMotionForward);
       WriteZeroMotionVector(c, head);
@@ -221,7 +221,7 @@ void RewritePredictedPicture(PictureContext& context, const PictureFields& field
   RewriteRows(context, c, PictureKind::kPredicted, fields,
               [&](int) { RewritePredictedRow(c, fields); });
   if (ReadMacroblockAddressIncrement(c) != kGameEndOfPredictedPicture) {
-    std::fputs("Invalid end of B-frame!!\n", context.diagnostics.err);
+    context.diagnostics.Report(Diagnostic::kInvalidEnd);
   }
 }
 

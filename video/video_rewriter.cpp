@@ -2,7 +2,9 @@
 
 namespace reelout {
 
-void VideoRewriter::StartMovie(OutputFile& videoFile, OutputFile& pendingFile, bool isPal) {
+void VideoRewriter::StartMovie(OutputFile& videoFile, OutputFile& pendingFile, bool isPal,
+                               int movieNumber) {
+  diagnostics_.StartMovie(movieNumber);
   videoWriter_.Start(videoFile);
   pendingWriter_.Start(pendingFile);
   started_ = true;
@@ -18,6 +20,7 @@ void VideoRewriter::SequencePicture(const PictureFields& fields, uint32_t k) {
 void VideoRewriter::FinishVideo(uint32_t n) {
   if (!started_) return;
   reelout::FinishVideo(sequencer_, context_, isPal_, n);
+  diagnostics_.EndMovie();
 }
 
 }  // namespace reelout

@@ -24,13 +24,13 @@ class VideoRewriter {
   VideoRewriter& operator=(const VideoRewriter&) = delete;
 
   // Where the diagnostics go: out takes "MAI == 0x23 in B-frame", err every other one.
-  void SetDiagnostics(std::FILE* out, std::FILE* err) { diagnostics_ = {out, err}; }
+  void SetDiagnostics(std::FILE* out, std::FILE* err) { diagnostics_.SetStreams(out, err); }
 
   // The movie's files: the video file and the temporary file of predicted pictures, both
   // already opened by the engine (CreateTemporary for the latter), bound to the writers until
   // the next movie. Resets the sequencer; activeDcPrecisionFlag keeps its value across movies
-  // and jobs.
-  void StartMovie(OutputFile& videoFile, OutputFile& pendingFile, bool isPal);
+  // and jobs. movieNumber (from 1) names the movie in the summary of repeated diagnostics.
+  void StartMovie(OutputFile& videoFile, OutputFile& pendingFile, bool isPal, int movieNumber = 0);
 
   // The engine calls bitReader.StartReading(record + 16, 0, recordEnd) before each record.
   BitReader bitReader;
@@ -39,7 +39,7 @@ class VideoRewriter {
   // at once, predicted pictures after the next reference picture. Before StartMovie: nothing.
   void SequencePicture(const PictureFields& fields, uint32_t k);
   // After the movie's first n records, whether it ran to its end or stopped there: waiting
-  // pictures, sequence end code, the real bit rate.
+  // pictures, sequence end code, the real bit rate, and the summary of the diagnostics.
   void FinishVideo(uint32_t n);
 
   // The DC precision of the last sequence opened: 0 for 8 bits, 1 for 10 bits.

@@ -103,6 +103,11 @@ void ExpectStreamRewrittenCleanly(const RoundTrip& trip) {
   for (size_t at; (at = stuffing.find("MAI == 0x23 in B-frame")) != std::string::npos;) {
     stuffing.erase(at, 22);
   }
+  // Past the twentieth in a movie they are counted in one line at its end.
+  if (size_t at = stuffing.find("\n... "); at != std::string::npos) {
+    size_t end = stuffing.find(" more like this in movie 00\n", at);
+    if (end != std::string::npos) stuffing.erase(at, end + 28 - at);
+  }
   EXPECT_EQ(stuffing, "");
   EXPECT_EQ(trip.decode.status, 0) << trip.decode.output;
   EXPECT_TRUE(trip.split) << "decoded pictures differ from " << trip.shown.size()
