@@ -4,8 +4,8 @@
 # Windows build under Wine.
 source "$(dirname "$0")/common.sh"
 
-install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${GUI_PACKAGES[@]}" \
-  "${WINDOWS_PACKAGES[@]}"
+install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PLAYER_PACKAGES[@]}" \
+  "${GUI_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
 # In CI a missing decoder fails its tests, and any test that still skips fails the run: nothing
 # passes there unchecked. Elsewhere a skip stays, with its message and a count at the end.

@@ -8,6 +8,7 @@
 #include "tests/support/required_tools.h"
 #include "tests/tools/ffmpeg_tools.h"
 #include "tests/tools/picture_metrics.h"
+#include "tests/tools/stream_checks.h"
 #include "tools/mkdisc/audio/audio_planner.h"
 #include "tools/mkdisc/audio/sound_source.h"
 #include "tools/mkdisc/disc_image.h"
@@ -28,6 +29,7 @@ constexpr int kFrames = 8;
 struct MasteredMovie {
   std::vector<YuvPicture> pictures;
   MovieDetails encoding;  // the encoder's reconstruction of every picture
+  std::vector<RecordFields> fields;
   StereoSamples sound;
   Records records;
 };
@@ -52,6 +54,7 @@ MasteredMovie MasterMovie(uint32_t seed, const std::vector<uint32_t>& wavTypes,
   std::string error;
   auto chunks = PlanAudioChunks(plan, &error);
   EXPECT_EQ(chunks.size(), encoded.size()) << error;
+  for (const EncodedRecord& record : encoded) movie.fields.push_back(record.first);
   for (size_t k = 0; k < encoded.size() && k < chunks.size(); ++k) {
     movie.records.push_back(BuildFrameRecord(encoded[k].first, encoded[k].second, chunks[k]));
   }
@@ -77,6 +80,19 @@ void ExpectPicturesMatch(const fs::path& m2v, const MasteredMovie& movie, const 
   }
 }
 
+// What users play the files with: every decoder shows the same pictures without a complaint,
+// the muxers take the files, a prober counts the pictures.
+void ExpectPlayersAgree(const fs::path& m2v, const fs::path& wav, const MasteredMovie& movie,
+                        const fs::path& scratch) {
+  std::vector<DecoderRun> runs = RunDecoders(m2v, scratch);
+  ExpectSamePictures(runs, DisplayOrder(movie.fields));
+  ExpectNoComplaints(runs);
+  ExpectFrameCountRead(m2v);
+  ExpectMkvmergeAccepts(m2v, wav, scratch);
+  ExpectFfmpegMuxes(m2v, wav, scratch);
+  ReportVbv(m2v, "reelout-cli");
+}
+
 std::vector<uint8_t> WavPayloadAsInterleaved(const std::vector<uint8_t>& wav) {
   return std::vector<uint8_t>(wav.begin() + 44, wav.end());
 }
@@ -94,7 +110,7 @@ class ExtractionEndToEnd : public testing::CliTest {
  protected:
   void SetUp() override {
     CliTest::SetUp();
-    REELOUT_NEEDS_TOOLS("ffmpeg", "ffprobe");
+    REELOUT_NEEDS_TOOLS("ffmpeg", "ffprobe", "mpeg2dec", "gst-launch-1.0", "mkvmerge", "mediainfo");
   }
   std::vector<uint8_t> MakeAc3() {
     fs::path ac3 = dir_ / "source.ac3";
@@ -140,6 +156,7 @@ TEST_F(ExtractionEndToEnd, EveryEdition) {
     EXPECT_EQ(WavPayloadAsInterleaved(ReadFileBytes(out / "Nayto Du Ku!.wav")),
               AsBytes(movie.sound));
     ExpectPicturesMatch(out / "Nayto Du Ku!.m2v", movie, dir_);
+    ExpectPlayersAgree(out / "Nayto Du Ku!.m2v", out / "Nayto Du Ku!.wav", movie, dir_);
     auto stream = ProbeStream(out / "Nayto Du Ku!.m2v");
     EXPECT_EQ(stream["r_frame_rate"], edition->isPal ? "25/1" : "30000/1001");
     EXPECT_EQ(stream["width"], std::to_string(16 * (kWidthMb + 4)));

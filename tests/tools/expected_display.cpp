@@ -40,21 +40,30 @@ bool IsReference(const ShownPicture& p, const std::vector<RecordFields>& records
 
 }  // namespace
 
-std::vector<ShownPicture> ExpectedDisplay(const std::vector<RecordFields>& records) {
+std::vector<ShownPicture> DisplayOrder(const std::vector<RecordFields>& records) {
   std::vector<ShownPicture> shown;
+  std::vector<ShownPicture> coded = CodedOrder(records);
   const ShownPicture* waiting = nullptr;  // the reference picture not yet shown
   int references = 0;
-  std::vector<ShownPicture> coded = CodedOrder(records);
   for (const ShownPicture& p : coded) {
     if (IsReference(p, records)) {
-      if (waiting && !waiting->closesSequence) shown.push_back(*waiting);
+      if (waiting) shown.push_back(*waiting);
       waiting = &p;
       ++references;
-    } else if (references >= 2) {
+    } else {
       shown.push_back(p);
+      shown.back().brokenLink = references < 2;
     }
   }
   if (waiting) shown.push_back(*waiting);
+  return shown;
+}
+
+std::vector<ShownPicture> ExpectedDisplay(const std::vector<RecordFields>& records) {
+  std::vector<ShownPicture> shown;
+  for (const ShownPicture& p : DisplayOrder(records)) {
+    if (!p.brokenLink && !p.closesSequence) shown.push_back(p);
+  }
   return shown;
 }
 

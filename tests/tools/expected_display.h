@@ -18,10 +18,14 @@ struct ShownPicture {
   int record;  // index of the frame record, or kFiller
   int widthMb, heightMb;
   bool closesSequence = false;  // a filler written at a change of width
+  bool brokenLink = false;      // a B picture without a past reference
   bool operator==(const ShownPicture&) const = default;
 };
 inline constexpr int kFiller = -1;
 
+// Every picture of the stream in display order.
+std::vector<ShownPicture> DisplayOrder(const std::vector<RecordFields>& records);
+// What ffmpeg shows of them.
 std::vector<ShownPicture> ExpectedDisplay(const std::vector<RecordFields>& records);
 
 }  // namespace reelout::mkdisc

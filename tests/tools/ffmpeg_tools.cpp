@@ -10,8 +10,6 @@
 
 namespace reelout::mkdisc {
 
-namespace {
-
 std::string Quote(const std::filesystem::path& path) {
   // Built up in steps: GCC 12 at -O3 misreads the one-line concatenation as an overlapping copy.
   std::string quoted = "'";
@@ -19,8 +17,6 @@ std::string Quote(const std::filesystem::path& path) {
   quoted += "'";
   return quoted;
 }
-
-}  // namespace
 
 CommandResult RunCommand(const std::string& command) {
   CommandResult result;

@@ -8,6 +8,9 @@
 
 namespace reelout::mkdisc {
 
+// The path in single quotes, for a shell command.
+std::string Quote(const std::filesystem::path& path);
+
 struct CommandResult {
   int status = -1;     // the exit status, -1 when the command could not run
   std::string output;  // standard output and standard error together

@@ -13,6 +13,7 @@
 #include "tests/tools/ffmpeg_tools.h"
 #include "tests/tools/movie_rewrite.h"
 #include "tests/tools/picture_metrics.h"
+#include "tests/tools/stream_checks.h"
 #include "tools/mkdisc/video/macroblock_samples.h"
 #include "tools/mkdisc/video/movie_encoder.h"
 #include "video/video_rewriter.h"
@@ -148,6 +149,30 @@ TEST_P(VideoRoundTripTest, EveryShownPictureMatchesItsSource) {
   }
   ExpectStreamRewrittenCleanly(trip);
   ExpectPicturesMatch(c, trip);
+}
+
+// Silence as long as the movie, for the muxers.
+fs::path MakeSilence(const fs::path& dir, size_t pictures, bool isPal) {
+  fs::path wav = dir / "movie.wav";
+  double seconds = static_cast<double>(pictures) / (isPal ? 25 : 30000 / 1001.0);
+  CommandResult made =
+      RunCommand("ffmpeg -nostdin -y -v error -f lavfi -i anullsrc=r=48000:cl=stereo -t " +
+                 std::to_string(seconds) + " -c:a pcm_s16le " + Quote(wav));
+  EXPECT_EQ(made.status, 0) << made.output;
+  return wav;
+}
+
+// What users play the movie with: other decoders, muxers, probers.
+TEST_P(VideoRoundTripTest, EveryDecoderAndMuxerTakesTheStream) {
+  REELOUT_NEEDS_TOOLS("mpeg2dec", "gst-launch-1.0", "mkvmerge", "mediainfo");
+  const RoundTripCase& c = this->GetParam();
+  testing::TempDir dir;
+  RoundTrip trip = MasterRewriteDecode(c, dir.Path());
+  ASSERT_TRUE(trip.rewrite.written);
+  std::vector<DecoderRun> runs = RunDecoders(trip.m2v, dir.Path());
+  ExpectSamePictures(runs, DisplayOrder(trip.fields));
+  ExpectFfmpegMuxes(trip.m2v, MakeSilence(dir.Path(), trip.fields.size(), c.isPal), dir.Path());
+  ReportVbv(trip.m2v, c.name);
 }
 
 using Stats = CodingStatistics;
