@@ -220,6 +220,7 @@ void RunWholeJob(HWND main, const Texts& texts) {
   PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
   WaitUntil([&] { return !IsWindowEnabled(Button(main, IDC_START)); }, L"start disables", 3000);
   HWND done = WaitForBox(L"Done!");
+  Check(!IsWindowEnabled(main), L"the main dialog is disabled behind the worker's box");
   const std::wstring line1 = Text(GetDlgItem(main, IDC_STATUS_LINE1));
   Check(line1 == L"Extracting... 02: " + Widen(MovieName(*texts.names, 1)),
         L"status line 1: " + line1);
@@ -320,6 +321,11 @@ void CheckResources(const std::wstring& program) {
     const auto* header = static_cast<const WORD*>(LockResource(LoadResource(module, group)));
     // Four images: 32 and 16 pixels, each in 256 and in 16 colours.
     Check(header && header[2] == 4, L"icon group of four images in " + path);
+    for (int size : {32, 16}) {
+      HANDLE icon = LoadImageW(module, MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, size, size, 0);
+      Check(icon != nullptr, L"the icon of " + std::to_wstring(size) + L" pixels in " + path);
+      DestroyIcon(static_cast<HICON>(icon));
+    }
     FreeLibrary(module);
   }
   DWORD ignored = 0;
