@@ -171,7 +171,11 @@ TEST_P(VideoRoundTripTest, EveryDecoderAndMuxerTakesTheStream) {
   ASSERT_TRUE(trip.rewrite.written);
   std::vector<DecoderRun> runs = RunDecoders(trip.m2v, dir.Path());
   ExpectSamePictures(runs, DisplayOrder(trip.fields));
-  ExpectFfmpegMuxes(trip.m2v, MakeSilence(dir.Path(), trip.fields.size(), c.isPal), dir.Path());
+  ExpectNoComplaints(runs);
+  ExpectFrameCountRead(trip.m2v);
+  fs::path wav = MakeSilence(dir.Path(), trip.fields.size(), c.isPal);
+  ExpectMkvmergeAccepts(trip.m2v, wav, dir.Path());
+  ExpectFfmpegMuxes(trip.m2v, wav, dir.Path());
   ReportVbv(trip.m2v, c.name);
 }
 
