@@ -5,14 +5,15 @@
 # the executions, executions per second and coverage; fails when any target found something.
 # No allocation may pass 64 MiB: no real record comes near it, whatever the disc claims.
 #
-# Usage: scripts/fuzz.sh SECONDS [--jobs N] [--keep-going]
+# Usage: scripts/fuzz.sh SECONDS [--jobs N] [--keep-going] [--only NAME,...]
 #   --jobs N       N fuzzing processes per target (default 1)
+#   --only NAMES   these targets alone: picture, audio_chunk, movie_stream, engine
 #   --keep-going   a finding does not stop the target: every one is saved, and the run goes on
 #                  (for long runs)
 source "$(dirname "$0")/common.sh"
 
 usage() {
-  echo "usage: scripts/fuzz.sh SECONDS [--jobs N] [--keep-going]" >&2
+  echo "usage: scripts/fuzz.sh SECONDS [--jobs N] [--keep-going] [--only NAME,...]" >&2
   exit 2
 }
 [ $# -ge 1 ] && [[ $1 =~ ^[0-9]+$ ]] || usage
@@ -20,6 +21,7 @@ seconds=$1
 shift
 per_target=1
 keep_going=0
+targets=(picture_fuzz audio_chunk_fuzz movie_stream_fuzz engine_fuzz)
 while [ $# -gt 0 ]; do
   case $1 in
     --jobs)
@@ -31,6 +33,16 @@ while [ $# -gt 0 ]; do
       keep_going=1
       shift
       ;;
+    --only)
+      [ -n "${2:-}" ] || usage
+      IFS=, read -ra names <<<"$2"
+      targets=()
+      for name in "${names[@]}"; do
+        [ -f "$REPO_ROOT/fuzz/${name}_fuzz.cpp" ] || usage
+        targets+=("${name}_fuzz")
+      done
+      shift 2
+      ;;
     *) usage ;;
   esac
 done
@@ -38,7 +50,6 @@ done
 install_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
 build=build-fuzz
-targets=(picture_fuzz audio_chunk_fuzz movie_stream_fuzz engine_fuzz)
 configure_and_build "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DREELOUT_FUZZ=ON -DREELOUT_WERROR=ON -DREELOUT_TESTS=OFF -DREELOUT_BENCHMARKS=OFF \
   -DREELOUT_GUI=OFF -DCMAKE_CXX_FLAGS=
