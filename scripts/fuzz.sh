@@ -52,7 +52,7 @@ install_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 build=${REELOUT_FUZZ_BUILD:-build-fuzz}  # a folder of its own lets a long run go on beside short ones
 configure_and_build "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DREELOUT_FUZZ=ON -DREELOUT_WERROR=ON -DREELOUT_TESTS=OFF -DREELOUT_BENCHMARKS=OFF \
-  -DREELOUT_GUI=OFF -DCMAKE_CXX_FLAGS=
+  -DREELOUT_GUI=OFF -DCMAKE_CXX_FLAGS= -- --target fuzz_all
 
 out="$REPO_ROOT/$build/fuzz-runs"
 mkdir -p "$out"
