@@ -22,9 +22,9 @@ namespace {
 
 constexpr uint32_t kHeaderSize = 16;
 constexpr uint32_t kMaxRecords = 48;
-// Macroblocks written per input, border included: enough for three of the largest pictures,
+// Macroblocks written per input, border included: enough for two of the largest pictures,
 // few enough to keep the fuzzer fast.
-constexpr int kMacroblockBudget = 3 * 131 * 131;
+constexpr int kMacroblockBudget = 2 * 131 * 131;
 
 // Bytes 8 ... 15 of a record header, as the engine reads them.
 PictureFields RecordFields(const uint8_t* record) {

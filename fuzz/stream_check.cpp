@@ -1,5 +1,7 @@
 #include "fuzz/stream_check.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -55,20 +57,24 @@ std::string Where(const Unit& unit, const char* what) {
 }
 
 // The longest run of zero bits between the payload's first bit and its last one bit; the
-// zeros behind that bit are the byte alignment and stuffing before the next start code.
+// zeros behind that bit are the byte alignment and stuffing before the next start code. A run of
+// more than 15 bits holds a whole zero byte, so only the runs of zero bytes are measured.
 int LongestInnerZeroRun(std::span<const uint8_t> payload) {
   size_t last = payload.size();
   while (last > 0 && payload[last - 1] == 0) --last;
-  int longest = 0, run = 0;
-  for (size_t i = 0; i < last; ++i) {
-    for (int bit = 7; bit >= 0; --bit) {
-      if (payload[i] >> bit & 1) {
-        longest = std::max(longest, run);
-        run = 0;
-      } else {
-        ++run;
-      }
+  int longest = 0;
+  for (size_t i = 0; i < last;) {
+    if (payload[i] != 0) {
+      ++i;
+      continue;
     }
+    size_t end = i;
+    while (end < last && payload[end] == 0) ++end;
+    // end < last: the run ends in the byte at end, which is not zero.
+    int before = i > 0 ? std::countr_zero(payload[i - 1]) : 0;
+    int after = std::countl_zero(payload[end]);
+    longest = std::max(longest, before + 8 * static_cast<int>(end - i) + after);
+    i = end;
   }
   return longest;
 }
