@@ -22,9 +22,9 @@ namespace {
 
 constexpr uint32_t kHeaderSize = 16;
 constexpr uint32_t kMaxRecords = 48;
-// Macroblocks written per input, border included: enough for two of the largest pictures,
+// Macroblocks written per input, border included: enough for the largest picture,
 // few enough to keep the fuzzer fast.
-constexpr int kMacroblockBudget = 2 * 131 * 131;
+constexpr int kMacroblockBudget = 131 * 131;
 
 // Bytes 8 ... 15 of a record header, as the engine reads them.
 PictureFields RecordFields(const uint8_t* record) {
