@@ -71,6 +71,9 @@ void MovieList::SetAllMarks(bool marked) {
 
 MovieSelection MovieList::Selection() const {
   MovieSelection selection{};
+  // Without a mark string (a language file that lacks it) no row can be marked, and an empty
+  // column must not count as one.
+  if (markString_.empty()) return selection;
   const std::string mark = Narrow(markString_);
   const int count = ListView_GetItemCount(list_);
   for (int row = 0; row < kMovieCount && row < count; ++row) {
