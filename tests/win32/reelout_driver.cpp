@@ -4,8 +4,9 @@
 //   reelout_driver MODE PROGRAM SHORT_IMAGE LONG_IMAGE OUTPUT_FOLDER
 //
 // MODE: "ja" or "en" (the interface and names the locale calls for: the whole walk), "fallback"
-// (an English locale without Reelout.ENG: Japanese interface, English names), or "screenshots"
-// (BMPs of the three dialogs into OUTPUT_FOLDER). SHORT_IMAGE holds movies 1 and 2, LONG_IMAGE
+// (an English locale without Reelout.ENG: Japanese interface, English names), "lacking" (a
+// Reelout.ENG with only the main dialog), or "screenshots-ja" / "screenshots-en" (BMPs of the
+// three dialogs into OUTPUT_FOLDER). SHORT_IMAGE holds movies 1 and 2, LONG_IMAGE
 // movie 3 with enough frames to abort it half-way.
 
 #include <windows.h>
@@ -400,6 +401,29 @@ void RunFallback(const std::wstring& program, const std::wstring& image,
   Check(code == 0, L"exit code after File > Exit");
 }
 
+// A language file with only the main dialog and its menu: no drive dialog (the system's
+// backend, without a drive), no About box, no icon, no strings.
+void RunLacking(const std::wstring& program, const std::wstring& folder) {
+  Launch(program, folder);
+  HWND main = WaitForDialog(IDC_MOVIE_LIST, &kMainCaption, L"main dialog");
+  Check(FindDialog(IDC_DRIVE_LIST) == nullptr, L"a drive dialog without its template");
+  CheckRows(main, movieNamesEnglish);
+  PostMessageW(main, WM_COMMAND, ID_APP_ABOUT, 0);
+  Sleep(kSettleMs);
+  Check(FindDialog(IDOK) == nullptr && IsWindowEnabled(main), L"an About box without its template");
+  // No drive was chosen: the job's disc check stops it with its message.
+  PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
+  HWND box = nullptr;
+  WaitUntil([&] { return (box = FindDialog(0xFFFF, &kBoxCaption)) != nullptr; }, L"disc check");
+  const std::wstring message = Text(GetDlgItem(box, 0xFFFF));
+  Check(message == L"DVD isn't inserted." || message == L"It's not FFX disc.",
+        L"disc check message: " + message);
+  CloseBox(box);
+  WaitUntil([&] { return IsWindowEnabled(Button(main, IDC_START)); }, L"start enabled again");
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  Check(WaitForSingleObject(Program().hProcess, 10000) == WAIT_OBJECT_0, L"close");
+}
+
 void RunScreenshots(const std::wstring& program, const std::wstring& image,
                     const std::wstring& folder, const std::wstring& prefix) {
   const MovieNames* names = prefix == L"ja" ? &movieNamesJapanese : &movieNamesEnglish;
@@ -448,6 +472,8 @@ int wmain(int argc, wchar_t** argv) {
     RunWalk(mode == L"ja" ? kJapanese : kEnglish, argv[2], argv[3], argv[4], argv[5]);
   } else if (mode == L"fallback") {
     RunFallback(argv[2], argv[3], argv[5]);
+  } else if (mode == L"lacking") {
+    RunLacking(argv[2], argv[5]);
   } else if (mode.rfind(L"screenshots-", 0) == 0) {
     RunScreenshots(argv[2], argv[3], argv[5], mode.substr(12));
   } else {

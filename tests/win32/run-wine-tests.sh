@@ -22,6 +22,9 @@ cp "$WINE_BUILD/ui/win32/Reelout.exe" "$WINE_BUILD/ui/win32/Reelout.ENG" \
   "$WINE_BUILD/tests/win32/reelout_driver.exe" "$work/app/"
 mkdir -p "$work/japanese-only"
 cp "$WINE_BUILD/ui/win32/Reelout.exe" "$work/japanese-only/"
+mkdir -p "$work/lacking"
+cp "$WINE_BUILD/ui/win32/Reelout.exe" "$work/lacking/"
+cp "$WINE_BUILD/tests/win32/Lacking.ENG" "$work/lacking/Reelout.ENG"
 
 "$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/short.iso" --movies 1,2 --frames 6 --width-mb 8 \
   --height-mb 6 >/dev/null
@@ -61,4 +64,6 @@ done
 
 run_driver en_US.UTF-8 fallback "$work/japanese-only/Reelout.exe" "$work/out-fallback" ||
   { echo "$name: the run without Reelout.ENG failed" >&2; exit 1; }
+run_driver en_US.UTF-8 lacking "$work/lacking/Reelout.exe" "$work/out-lacking" ||
+  { echo "$name: the run with a Reelout.ENG lacking resources failed" >&2; exit 1; }
 echo "$name: passed in $((SECONDS - start)) s"
