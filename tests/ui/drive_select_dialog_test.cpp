@@ -10,6 +10,7 @@
 
 #include "tests/ui/ui_test_support.h"
 #include "ui/qt/drive_select_dialog.h"
+#include "ui/qt/modal_hook.h"
 
 namespace reelout::testing {
 namespace {
@@ -43,8 +44,10 @@ TEST(DriveSelectDialog, ListsTheBackendsDrivesOrThePlaceholderWithRowZeroSelecte
 
 TEST(DriveSelectDialog, ConfirmingARowSelectsThatDriveAndASecondShowingListsAgain) {
   ModalScript script;
+  TemporaryWorkingDirectory folder;
   SelectedRows selected;
-  DriveChoice drives(ListingBackend({"(D:) one", "(E:) two", "(F:) three"}, selected));
+  DriveChoice drives(ListingBackend({"(D:) one", "(E:) two", "(F:) three"}, selected,
+                                    MasterImage(folder.Path(), {})));
   {
     CDriveSelectDlg dialog(drives, QString());
     dialog.DriveList().setCurrentIndex(2);
@@ -152,9 +155,11 @@ TEST(DriveSelectDialog, EscapeInTheDriveFieldClosesTooAndEnterThereConfirmsTheRo
   };
   const Case cases[] = {{Qt::Key_Escape, QDialog::Rejected, {}},
                         {Qt::Key_Return, QDialog::Accepted, {0}}};
+  TemporaryWorkingDirectory folder;
+  const std::filesystem::path image = MasterImage(folder.Path(), {});
   for (const Case& c : cases) {
     SelectedRows selected;
-    DriveChoice drives(ListingBackend({"(D:) drive"}, selected));
+    DriveChoice drives(ListingBackend({"(D:) drive"}, selected, image));
     CDriveSelectDlg dialog(drives, QString());
     dialog.setResult(-1);
     dialog.show();
@@ -162,6 +167,89 @@ TEST(DriveSelectDialog, EscapeInTheDriveFieldClosesTooAndEnterThereConfirmsTheRo
     QTest::keyClick(dialog.DriveList().lineEdit(), c.key);
     EXPECT_EQ(dialog.result(), c.result) << c.key;
     EXPECT_EQ(selected.rows, c.rows) << c.key;
+  }
+}
+
+}  // namespace
+}  // namespace reelout::testing
+
+namespace reelout::testing {
+namespace {
+
+// Runs the dialog as the program does and presses Enter where the focus is once it is up, with
+// the field's text selected as it comes up; returns what the field showed then.
+QString EnterInTheShownDialog(CDriveSelectDlg& dialog, ModalScript& script) {
+  QString shown;
+  script.onDriveDialog = [&](CDriveSelectDlg& select) {
+    QApplication::setActiveWindow(&select);
+    select.DriveList().lineEdit()->setFocus();
+    select.DriveList().lineEdit()->selectAll();
+    shown = select.DriveList().currentText();
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &select, Qt::Key_Return);
+    if (select.isVisible()) select.reject();
+  };
+  RunModal(dialog);
+  return shown;
+}
+
+TEST(DriveSelectDialog, EnterConfirmsExactlyThePathTheFieldShowsAtStartAndWhenReopened) {
+  ModalScript script;
+  TemporaryWorkingDirectory folder;
+  const std::filesystem::path image = MasterImage(folder.Path(), {});
+  const QString path = QString::fromStdString(image.string());
+  SelectedRows selected;
+  DriveChoice drives(ListingBackend({}, selected));
+  {
+    // From the command line.
+    CDriveSelectDlg dialog(drives, path);
+    EXPECT_EQ(EnterInTheShownDialog(dialog, script), path);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(drives.CurrentImage(), path);
+  }
+  {
+    // Reopened from the menu: the image in use is shown again.
+    CDriveSelectDlg dialog(drives, drives.CurrentImage());
+    EXPECT_EQ(EnterInTheShownDialog(dialog, script), path);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(drives.CurrentImage(), path);
+  }
+  EXPECT_TRUE(script.messages.empty());
+  EXPECT_TRUE(selected.rows.empty());
+}
+
+TEST(DriveSelectDialog, ASourceThatIsNotAKnownGameDiscIsRefusedWithWhatIsWrong) {
+  ModalScript script;
+  TemporaryWorkingDirectory folder;
+  // The game's identifier on a disc of 2048 sectors, and a disc of nothing but zeros.
+  const std::filesystem::path odd = folder.Path() / "odd.iso";
+  std::filesystem::rename(MasterImage(folder.Path(), {}), odd);
+  std::filesystem::resize_file(odd, 2048u * 2048);
+  const std::filesystem::path zeros = folder.Path() / "zeros.iso";
+  std::ofstream(zeros).close();
+  std::filesystem::resize_file(zeros, 2048u * 2048);
+  struct Case {
+    QString typed;       // empty: confirm the placeholder row
+    const char* prefix;  // of the one message
+  };
+  const Case cases[] = {
+      {QString(), "ディスクが入っていないか"},
+      {QString::fromStdString(zeros.string()), "このゲームのディスクではありません"},
+      {QString::fromStdString(odd.string()), "ディスクの大きさ (2048 セクタ)"},
+      {QString::fromStdString((folder.Path() / "missing.iso").string()),
+       "ディスクイメージまたはドライブを開けません"},
+  };
+  for (const Case& c : cases) {
+    SelectedRows selected;
+    DriveChoice drives(ListingBackend({}, selected));
+    CDriveSelectDlg dialog(drives, c.typed);
+    dialog.setResult(-1);
+    script.messages.clear();
+    dialog.SelectButton().click();
+    EXPECT_EQ(dialog.result(), -1) << c.prefix;  // still open
+    ASSERT_EQ(script.messages.size(), 1u) << c.prefix;
+    EXPECT_TRUE(script.messages[0].startsWith(QString::fromUtf8(c.prefix)))
+        << script.messages[0].toStdString();
   }
 }
 

@@ -34,7 +34,7 @@ class JobTest : public ::testing::Test {
                      const std::string& volumeId = "FINAL_FANTASY_X") {
     image = MasterImage(folder.Path(), firstMovieSizes, volumeId);
     ASSERT_FALSE(image.empty());
-    script.onDriveDialog = [](CDriveSelectDlg& select) { select.SelectButton().click(); };
+    script.onDriveDialog = ConfirmOrLeave;
     Open(MakeSystemDrive, QString::fromStdString(image.string()));
   }
 
@@ -42,7 +42,7 @@ class JobTest : public ::testing::Test {
   void OpenWithGatedDrive(const std::vector<uint32_t>& firstMovieSizes) {
     image = MasterImage(folder.Path(), firstMovieSizes);
     ASSERT_FALSE(image.empty());
-    script.onDriveDialog = [](CDriveSelectDlg& select) { select.SelectButton().click(); };
+    script.onDriveDialog = ConfirmOrLeave;
     Open(
         [this]() -> std::unique_ptr<SelectableDrive> {
           auto drive = std::make_unique<GatedImageDrive>(image);
@@ -112,7 +112,7 @@ TEST_F(JobTest, AJobOnMasteredPicturesAndSoundWritesEveryFrame) {
   const std::string command =
       mkdisc.string() + " --output " + image.string() + " --movies 2 --frames 8 >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  script.onDriveDialog = [](CDriveSelectDlg& select) { select.SelectButton().click(); };
+  script.onDriveDialog = ConfirmOrLeave;
   Open(MakeSystemDrive, QString::fromStdString(image.string()));
   Mark(1);
   dialog->StartButton().click();
@@ -126,6 +126,9 @@ TEST_F(JobTest, AJobOnMasteredPicturesAndSoundWritesEveryFrame) {
 
 TEST_F(JobTest, AFailedDiscCheckShowsAStopBoxAndEnablesStartOnlyAfterIt) {
   OpenWithImage({}, "FINAL_FANTASY");
+  // The drive dialog said so already; the job's own check says it again.
+  ASSERT_EQ(script.messages.size(), 1u);
+  script.messages.clear();
   Mark(0);
   bool startEnabledDuringBox = true;
   QMessageBox::Icon icon = QMessageBox::NoIcon;

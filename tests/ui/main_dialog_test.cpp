@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -26,6 +27,7 @@ class MainDialogTest : public ::testing::Test {
   void SetUp() override {
     script.onDriveDialog = [this](CDriveSelectDlg& select) {
       mainVisibleAtDriveDialog = dialog->isVisible();
+      driveDialogCentre = select.frameGeometry().center();
       select.reject();
     };
     dialog = std::make_unique<CReeloutDlg>(movieNamesJapanese, ListingBackend({"(E:) DVD"}, rows));
@@ -56,12 +58,16 @@ class MainDialogTest : public ::testing::Test {
   ModalScript script;
   SelectedRows rows;
   bool mainVisibleAtDriveDialog = true;
+  QPoint driveDialogCentre;
   std::unique_ptr<CReeloutDlg> dialog;
 };
 
 TEST_F(MainDialogTest, InitialisationShowsTheDriveDialogFirstThenFiftyThreeUnmarkedRows) {
   EXPECT_EQ(script.driveDialogs, 1);
   EXPECT_FALSE(mainVisibleAtDriveDialog);
+  // With no window of its own yet, the program puts its first dialog in the screen's middle.
+  const QPoint screenCentre = dialog->screen()->availableGeometry().center();
+  EXPECT_LE((driveDialogCentre - screenCentre).manhattanLength(), 2);
   EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Reelout v2.11"));
   MovieList& list = dialog->List();
   ASSERT_EQ(list.topLevelItemCount(), kMovieCount);
@@ -158,7 +164,7 @@ TEST_F(MainDialogTest, MenuShowsTheAboutBoxAndTheDriveDialog) {
   ASSERT_NE(MenuItem(dialog->MenuBar(), QString::fromUtf8("バージョン情報(&A)")), nullptr);
   MenuItem(dialog->MenuBar(), QString::fromUtf8("バージョン情報(&A)"))->trigger();
   EXPECT_EQ(script.aboutBoxes, 1);
-  script.onDriveDialog = [](CDriveSelectDlg& select) { select.SelectButton().click(); };
+  script.onDriveDialog = ConfirmOrLeave;
   MenuItem(dialog->MenuBar(), QString::fromUtf8("ドライブの選択"))->trigger();
   EXPECT_EQ(script.driveDialogs, 2);
   EXPECT_EQ(rows.rows, std::vector<int>{0});

@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -58,6 +60,11 @@ void ModalScript::Answer(QDialog& dialog) {
   }
 }
 
+void ConfirmOrLeave(CDriveSelectDlg& select) {
+  select.SelectButton().click();
+  if (select.isVisible()) select.reject();
+}
+
 QAction* MenuItem(QMenuBar& bar, const QString& text) {
   for (QAction* menu : bar.actions()) {
     for (QAction* item : menu->menu()->actions()) {
@@ -88,6 +95,8 @@ std::filesystem::path MasterImage(const std::filesystem::path& folder,
 }
 
 bool GatedImageDrive::IsReady() {
+  // The drive dialog's own check on confirming is not held; only the job's is.
+  if (QThread::currentThread() == App().thread()) return ListingDrive::IsReady();
   waiting_.store(true);
   while (!open_.load() && (holdThroughAbort.load() || !AbortRequested())) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -113,8 +122,10 @@ void ListingDrive::CloseDevice() {
   if (selected_) selected_->closedAfterListings.push_back(listings);
 }
 
-DriveChoice::BackendFactory ListingBackend(std::vector<std::string> rows, SelectedRows& selected) {
-  return [rows, &selected] { return std::make_unique<ListingDrive>(rows, &selected); };
+DriveChoice::BackendFactory ListingBackend(std::vector<std::string> rows, SelectedRows& selected,
+                                           const std::filesystem::path& image) {
+  return
+      [rows, &selected, image] { return std::make_unique<ListingDrive>(rows, &selected, image); };
 }
 
 }  // namespace reelout::testing

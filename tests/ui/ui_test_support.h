@@ -50,6 +50,9 @@ class ModalScript {
   void Answer(QDialog& dialog);
 };
 
+// Confirms the dialog's selection as the user would; when the dialog refuses it, leaves with Esc.
+void ConfirmOrLeave(CDriveSelectDlg& select);
+
 // The item of a menu of bar with the given text, or null.
 QAction* MenuItem(QMenuBar& bar, const QString& text);
 
@@ -131,7 +134,9 @@ class GatedImageDrive : public ListingDrive {
   std::atomic<bool> waiting_{false};
 };
 
-// A backend factory for ListingDrive; selections are recorded in selected.
-DriveChoice::BackendFactory ListingBackend(std::vector<std::string> rows, SelectedRows& selected);
+// A backend factory for ListingDrive; selections are recorded in selected, and every row reads
+// image (none: no disc).
+DriveChoice::BackendFactory ListingBackend(std::vector<std::string> rows, SelectedRows& selected,
+                                           const std::filesystem::path& image = {});
 
 }  // namespace reelout::testing

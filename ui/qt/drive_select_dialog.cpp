@@ -1,5 +1,7 @@
 #include "ui/qt/drive_select_dialog.h"
 
+#include <string_view>
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "engine/disc_check.h"
 #include "ui/qt/dialog_units.h"
 #include "ui/qt/modal_hook.h"
 
@@ -59,7 +62,9 @@ void CDriveSelectDlg::Build() {
   driveList_->setGeometry(du.Rect(7, 23, 155, 13));
   driveList_->setMaxVisibleItems(8);
   // The combo box would take Enter for itself and put back the row's text; here Enter
-  // confirms what the field shows, as the default button does.
+  // confirms what the field shows, as the default button does. The key reaches the box or its
+  // field, depending on which of them holds the focus.
+  driveList_->installEventFilter(this);
   driveList_->lineEdit()->installEventFilter(this);
 
   browseButton_ = new QPushButton(QStringLiteral("..."), this);
@@ -87,7 +92,8 @@ void CDriveSelectDlg::OnInitDialog(const QString& typedSource) {
 }
 
 bool CDriveSelectDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == driveList_->lineEdit() && event->type() == QEvent::KeyPress) {
+  const bool field = watched == driveList_ || watched == driveList_->lineEdit();
+  if (field && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       OnSelect();
@@ -99,19 +105,32 @@ bool CDriveSelectDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CDriveSelectDlg::OnSelect() {
   const int row = rows_->SelectedRow();
+  const QString text = driveList_->currentText().trimmed();
   if (row >= 0) {
     drives_.SelectRow(row);
-    accept();
+  } else if (!drives_.SelectSource(text)) {
+    // Nothing listed was chosen and the field names no image or device: the user tries again.
+    ShowMessageBox(this, tr("ディスクイメージまたはドライブを開けません:\n%1").arg(text),
+                   MessageKind::kError);
     return;
   }
-  // Nothing listed was chosen: the field names an image or a device, or the user tries again.
-  const QString text = driveList_->currentText().trimmed();
-  if (drives_.SelectSource(text)) {
-    accept();
+  // The job checks the disc again; this check only spares the user a start that cannot work.
+  const QString problem = SourceProblem(CheckDisc(*drives_.Current()));
+  if (!problem.isEmpty()) {
+    ShowMessageBox(this, problem, MessageKind::kError);
     return;
   }
-  ShowMessageBox(this, tr("ディスクイメージまたはドライブを開けません:\n%1").arg(text),
-                 MessageKind::kError);
+  accept();
+}
+
+QString CDriveSelectDlg::SourceProblem(const DiscCheck& check) {
+  if (check.edition) return QString();
+  if (!check.ready) return tr("ディスクが入っていないか、読み取れません。");
+  if (std::string_view(check.failure) == "It's not FFX disc.") {
+    return tr("このゲームのディスクではありません (ボリューム名: \"%1\")。")
+        .arg(QString::fromLatin1(check.volumeId).trimmed());
+  }
+  return tr("ディスクの大きさ (%1 セクタ) がどの版とも合いません。").arg(check.sectors);
 }
 
 void CDriveSelectDlg::OnBrowse() {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <memory>
 
+#include "engine/disc_check.h"
 #include "ui/qt/drive_choice.h"
 
 class QComboBox;
@@ -26,6 +27,9 @@ class CDriveSelectDlg : public QDialog {
 
   void OnSelect();
   void OnBrowse();
+  // What is wrong with a source in the interface's language; empty when it is a known edition
+  // of the game's disc.
+  static QString SourceProblem(const DiscCheck& check);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

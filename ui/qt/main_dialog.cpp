@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 
 #include "reelout_version.h"
 #include "ui/qt/about_dialog.h"
@@ -23,6 +24,13 @@ namespace reelout {
 namespace {
 constexpr int kDeferPollMs = 50;
 constexpr int kJoinPollMs = 10;
+
+// Where widget stands centred on the screen this window is on.
+QPoint ScreenCentre(const QWidget& widget) {
+  const QRect screen = widget.screen()->availableGeometry();
+  return screen.center() - QRect(QPoint(), widget.size()).center();
+}
+
 }  // namespace
 
 CReeloutDlg::CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory backend,
@@ -99,6 +107,8 @@ void CReeloutDlg::BuildMenu() {
 void CReeloutDlg::OnInitDialog() {
   {
     CDriveSelectDlg select(drives_, typedSource_, this);
+    // This window is not up yet, so the dialog has nothing to centre over but the screen.
+    if (!isVisible()) select.move(ScreenCentre(select));
     RunModal(select);
   }
   engine_ = std::make_unique<Engine>(*drives_.Current(), *jobUi_);

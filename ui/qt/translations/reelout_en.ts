@@ -40,6 +40,18 @@
         <source>すべてのファイル (*)</source>
         <translation>All files (*)</translation>
     </message>
+    <message>
+        <source>ディスクが入っていないか、読み取れません。</source>
+        <translation>There is no disc in the drive, or it cannot be read.</translation>
+    </message>
+    <message>
+        <source>このゲームのディスクではありません (ボリューム名: &quot;%1&quot;)。</source>
+        <translation>This is not the game&apos;s disc (volume identifier: &quot;%1&quot;).</translation>
+    </message>
+    <message>
+        <source>ディスクの大きさ (%1 セクタ) がどの版とも合いません。</source>
+        <translation>The disc&apos;s size (%1 sectors) matches no known edition of the game.</translation>
+    </message>
 </context>
 <context>
     <name>reelout::CReeloutDlg</name>
