@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
+#include <fstream>
 
 #include "engine/catalogue.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/qt/drive_select_dialog.h"
+#include "ui/qt/elided_line.h"
 #include "ui/qt/main_dialog.h"
 #include "ui/qt/movie_list.h"
 
@@ -22,6 +26,7 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 const QString kDone = QStringLiteral("Done!");
+constexpr int kWarning = QMessageBox::Warning;
 
 std::filesystem::path MovieFile(int index, const char* extension) {
   return std::filesystem::u8path(std::string(movieNamesEnglish[index]) + extension);
@@ -59,6 +64,14 @@ class JobTest : public ::testing::Test {
   }
 
   void Mark(int row) { dialog->List().ToggleMark(row); }
+  // What an earlier case of a test left in the folder.
+  static void RemoveMovieFiles() {
+    for (int movie = 0; movie < kMovieCount; ++movie) {
+      for (const char* extension : {".m2v", ".wav", ".ac3"}) {
+        std::filesystem::remove(MovieFile(movie, extension));
+      }
+    }
+  }
 
   bool WaitForMessages(size_t count) {
     return QTest::qWaitFor([&] { return script.messages.size() >= count; }, kWaitMs);
@@ -157,7 +170,7 @@ TEST_F(JobTest, AbortDuringTheChecksStopsAtTheFirstRecordAndEnablesStartAtOnce) 
   EXPECT_TRUE(dialog->StartButton().isEnabled());
   ASSERT_TRUE(WaitForMessages(1));
   ASSERT_TRUE(WaitForIdle());
-  EXPECT_EQ(script.messages, std::vector<QString>{kDone});
+  EXPECT_EQ(script.icons, std::vector<int>{kWarning});  // the job did not complete
   EXPECT_EQ(dialog->StatusLine(2).text(), QStringLiteral("frames: 1/2"));
   EXPECT_TRUE(std::filesystem::exists(MovieFile(0, ".m2v")));
 }
@@ -174,7 +187,7 @@ TEST_F(JobTest, EnterStartsAJobAsTheStartButtonDoesAndNothingWhileItIsDisabled) 
   gated->Open();
   ASSERT_TRUE(WaitForMessages(1));
   ASSERT_TRUE(WaitForIdle());
-  EXPECT_EQ(script.messages, std::vector<QString>{kDone});
+  EXPECT_EQ(script.icons, std::vector<int>{kWarning});  // nothing was marked
   EXPECT_TRUE(dialog->StartButton().isEnabled());
 }
 
@@ -188,7 +201,7 @@ TEST_F(JobTest, EnterOnTheFocusedAbortButtonAbortsInsteadOfStarting) {
   EXPECT_TRUE(dialog->StartButton().isEnabled());
   ASSERT_TRUE(WaitForMessages(1));
   ASSERT_TRUE(WaitForIdle());
-  EXPECT_EQ(script.messages, std::vector<QString>{kDone});
+  EXPECT_EQ(script.icons, std::vector<int>{kWarning});
   EXPECT_EQ(dialog->StatusLine(2).text(), QStringLiteral("frames: 1/2"));
 }
 
@@ -210,24 +223,159 @@ TEST_F(JobTest, AStartWhileTheAbortedWorkerStillRunsWaitsForItToEnd) {
   ASSERT_EQ(script.messages.size(), 1u);
   EXPECT_EQ(script.messages[0], QString::fromUtf8("変換中はドライブを変更できません。"));
   script.messages.clear();
+  script.icons.clear();
   gated->Open();
   ASSERT_TRUE(WaitForMessages(2));
   ASSERT_TRUE(WaitForIdle());
-  // The first job stopped at its record; the second, with no marks, went straight to Done!.
-  EXPECT_EQ(script.messages, (std::vector<QString>{kDone, kDone}));
+  // The first job stopped at its record; the second, with no marks, went straight to its end.
+  EXPECT_EQ(script.icons, (std::vector<int>{kWarning, kWarning}));
   EXPECT_TRUE(dialog->StartButton().isEnabled());
 }
 
-TEST_F(JobTest, ClosingDuringAJobStopsAndJoinsTheWorkerWithoutABox) {
+TEST_F(JobTest, ClosingDuringAJobAsksFirstAndOnlyAYesStopsAndJoinsTheWorker) {
   OpenWithGatedDrive({4096});
   Mark(0);
   dialog->StartButton().click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return gated->Waiting(); }, kWaitMs));
+  const QString question = QString::fromUtf8("変換を中止して終了しますか?");
+  script.onMessage = [](QMessageBox& box) { box.button(QMessageBox::No)->click(); };
+  dialog->close();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(dialog->JobActive());
+  script.onMessage = {};  // the default answer is Yes
   dialog->close();
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_FALSE(dialog->JobActive());
-  EXPECT_TRUE(script.messages.empty());
+  // Asked twice, and the stopped job shows nothing more.
+  EXPECT_EQ(script.messages, (std::vector<QString>{question, question}));
   dialog.reset();
+}
+
+// The last box of a job, by how the job ended.
+TEST_F(JobTest, TheLastBoxTellsHowTheJobEndedAndOffersTheOutputFolder) {
+  struct Case {
+    const char* name;
+    bool gated;
+    std::vector<uint32_t> sizes;
+    bool mark;
+    bool abort;
+    QMessageBox::Icon icon;
+    bool note;  // that the files hold the frames up to the stop
+    bool openOffered;
+  };
+  const Case cases[] = {
+      {"complete", false, {}, true, false, QMessageBox::NoIcon, false, true},
+      {"aborted", true, {4096, 4096}, true, true, QMessageBox::Warning, true, true},
+      // A record that would reach beyond the disc's end stops the movie with an error.
+      {"stopped", false, {4000000000u}, true, false, QMessageBox::Warning, false, true},
+      {"nothing marked", false, {}, false, false, QMessageBox::Warning, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveMovieFiles();
+    script.messages.clear();
+    if (c.gated) {
+      OpenWithGatedDrive(c.sizes);
+    } else {
+      OpenWithImage(c.sizes);
+    }
+    QStringList opened;
+    dialog->SetFolderOpener([&](const QString& where) { opened << where; });
+    if (c.mark) Mark(0);
+    struct Seen {
+      QMessageBox::Icon icon = QMessageBox::NoIcon;
+      bool note = false;
+      bool openOffered = false;
+    } seen;
+    script.onMessage = [&](QMessageBox& box) {
+      QAbstractButton* open = nullptr;
+      for (QAbstractButton* button : box.buttons()) {
+        if (box.buttonRole(button) == QMessageBox::ActionRole) open = button;
+      }
+      seen = {box.icon(), !box.informativeText().isEmpty(), open != nullptr};
+      if (open) {
+        open->click();
+      } else {
+        box.accept();
+      }
+    };
+    dialog->StartButton().click();
+    if (c.abort) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return gated->Waiting(); }, kWaitMs));
+      dialog->AbortButton().click();
+    }
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_FALSE(script.messages.empty());
+    EXPECT_EQ(seen.icon, c.icon);
+    EXPECT_EQ(seen.note, c.note);
+    EXPECT_EQ(seen.openOffered, c.openOffered);
+    EXPECT_EQ(opened, c.openOffered ? QStringList{dialog->OutputFolder()} : QStringList());
+    dialog.reset();
+  }
+}
+
+TEST_F(JobTest, TheChosenOutputFolderIsShownAndTheJobWritesIntoIt) {
+  OpenWithImage({});
+  const std::filesystem::path chosen = folder.Path() / "movies";
+  std::filesystem::create_directory(chosen);
+  const QString path = QString::fromStdString(chosen.string());
+  script.onFileDialog = [&](QFileDialog& chooser) {
+    chooser.setDirectory(path);
+    chooser.selectFile(path);
+    static_cast<QDialog&>(chooser).accept();
+  };
+  MenuItem(dialog->MenuBar(), QString::fromUtf8("出力先フォルダ..."))->trigger();
+  EXPECT_EQ(dialog->OutputFolder(), path);
+  EXPECT_TRUE(dialog->FolderLine().text().endsWith(path));
+  EXPECT_EQ(dialog->FolderLine().toolTip(), dialog->FolderLine().text());
+  Mark(0);
+  dialog->StartButton().click();
+  ASSERT_TRUE(WaitForMessages(1));
+  ASSERT_TRUE(WaitForIdle());
+  EXPECT_EQ(script.messages, std::vector<QString>{kDone});
+  EXPECT_TRUE(std::filesystem::exists(chosen / MovieFile(0, ".m2v")));
+  EXPECT_FALSE(std::filesystem::exists(MovieFile(0, ".m2v")));
+  EXPECT_EQ(dialog->Progress().value(), dialog->Progress().maximum());
+}
+
+// Movie 1 has a file already, movie 3 none: one question, and what each answer does.
+TEST_F(JobTest, FilesThatExistAreReplacedSkippedOrLeftAloneAsTheUserAnswers) {
+  struct Case {
+    const char* answer;
+    bool started;
+    bool replaced;  // movie 1's old file
+  };
+  const Case cases[] = {{"置き換える", true, true},
+                        {"それらの動画を飛ばす", true, false},
+                        {"キャンセル", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const std::filesystem::path old = MovieFile(0, ".wav");
+    RemoveMovieFiles();
+    {
+      std::ofstream file(old);
+      file << "old";
+    }
+    OpenWithImage({});
+    Mark(0);
+    Mark(2);
+    script.messages.clear();
+    script.onMessage = [&](QMessageBox& box) {
+      for (QAbstractButton* button : box.buttons()) {
+        if (button->text() == QString::fromUtf8(c.answer)) button->click();
+      }
+      if (box.isVisible()) box.accept();
+    };
+    dialog->StartButton().click();
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_EQ(script.messages.size(), c.started ? 2u : 1u);
+    EXPECT_TRUE(script.messages[0].contains(QString::fromStdString(old.string())));
+    EXPECT_FALSE(script.messages[0].contains(QString::fromUtf8(movieNamesEnglish[2])));
+    EXPECT_EQ(std::filesystem::file_size(old) != 3, c.replaced);
+    EXPECT_EQ(std::filesystem::exists(MovieFile(2, ".m2v")), c.started);
+    EXPECT_TRUE(dialog->StartButton().isEnabled());
+    dialog.reset();
+  }
 }
 
 TEST_F(JobTest, ClosingWhileTheJobsBoxIsUpAnswersTheBoxAndCloses) {

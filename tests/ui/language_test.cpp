@@ -14,6 +14,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/drive_select_dialog.h"
+#include "ui/qt/elided_line.h"
 #include "ui/qt/language.h"
 #include "ui/qt/main_dialog.h"
 #include "ui/qt/movie_list.h"
@@ -78,7 +79,7 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
        "変換開始",
        "中断",
        "状態 :",
-       {"ファイル(&F)", "環境設定", "ヘルプ(&H)"},
+       {"ファイル(&F)", "環境設定(&S)", "ヘルプ(&H)"},
        "使用するドライブを選択してください",
        "選択",
        "Reeloutのﾊﾞｰｼﾞｮﾝ情報"},
@@ -87,7 +88,7 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
        "Start",
        "Abort",
        "Status:",
-       {"&File", "Settings", "&Help"},
+       {"&File", "&Settings", "&Help"},
        "Select the drive to use",
        "Select",
        "About Reelout"},

@@ -16,6 +16,7 @@
 #include "engine/catalogue.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/qt/drive_select_dialog.h"
+#include "ui/qt/elided_line.h"
 #include "ui/qt/main_dialog.h"
 #include "ui/qt/movie_list.h"
 
@@ -82,6 +83,30 @@ TEST_F(MainDialogTest, InitialisationShowsTheDriveDialogFirstThenFiftyThreeUnmar
   EXPECT_EQ(list.columnWidth(0), 3 * w / 4);
   EXPECT_EQ(list.columnWidth(1), w / 4);
   EXPECT_TRUE(dialog->StartButton().isDefault());
+  // The keys act on a focused row, and it is there to see from the start.
+  EXPECT_EQ(list.currentItem(), list.topLevelItem(0));
+  EXPECT_TRUE(list.topLevelItem(0)->isSelected());
+}
+
+TEST_F(MainDialogTest, TheLongestNamesOfBothLanguagesShowWholeAndEveryTextIsItsTooltip) {
+  for (const MovieNames* names : {&movieNamesJapanese, &movieNamesEnglish}) {
+    for (int i = 0; i < kMovieCount; ++i) {
+      const QString text =
+          QString::asprintf("Extracting... %02d: ", i + 1) + QString::fromUtf8((*names)[i]);
+      dialog->StatusLine(1).Show(text);
+      EXPECT_TRUE(dialog->StatusLine(1).Fits()) << text.toStdString();
+      EXPECT_EQ(dialog->StatusLine(1).toolTip(), text);
+    }
+  }
+  // Only a text that truly cannot fit is elided, and it is whole in its tooltip.
+  const QString longText = QString(200, QLatin1Char('W'));
+  dialog->StatusLine(2).Show(longText);
+  EXPECT_FALSE(dialog->StatusLine(2).Fits());
+  EXPECT_EQ(dialog->StatusLine(2).toolTip(), longText);
+  for (int row = 0; row < kMovieCount; ++row) {
+    QTreeWidgetItem* item = dialog->List().topLevelItem(row);
+    EXPECT_EQ(item->toolTip(0), item->text(0)) << row;
+  }
 }
 
 TEST(MovieListColumns, TheWidthLeftOfTheScrollBarIsSplitThreeToOne) {
@@ -131,9 +156,18 @@ TEST_F(MainDialogTest, MarksFollowDoubleClicksAndControlKeys) {
        {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_X, Qt::NoModifier}},
        AllRows()},
       {"Ctrl+A then a double-click", {{Qt::Key_A, Qt::ControlModifier}, dbl(5)}, allButFive},
+      {"Space marks the focused row", {{Qt::Key_Space, Qt::NoModifier}}, {0}},
+      {"Space again clears it",
+       {{Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier}},
+       {}},
+      {"Space follows the focus",
+       {{Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier}},
+       {1}},
+      {"Ctrl+Space is not a mark", {{Qt::Key_Space, Qt::ControlModifier}}, {}},
   };
   for (const MarkCase& c : cases) {
     QTest::keyClick(&dialog->List(), Qt::Key_X, Qt::ControlModifier);
+    dialog->List().setCurrentItem(dialog->List().topLevelItem(0));
     for (const auto& [step, modifiers] : c.steps) {
       if (step < 0) {
         DoubleClick(-1 - step);

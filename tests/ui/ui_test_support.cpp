@@ -1,6 +1,7 @@
 #include "tests/ui/ui_test_support.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -40,8 +41,11 @@ ModalScript::~ModalScript() {
 void ModalScript::Answer(QDialog& dialog) {
   if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
     messages.push_back(box->text());
+    icons.push_back(box->icon());
     if (onMessage) {
       onMessage(*box);
+    } else if (box->defaultButton()) {
+      box->defaultButton()->click();
     } else {
       box->accept();
     }
@@ -52,6 +56,8 @@ void ModalScript::Answer(QDialog& dialog) {
     } else {
       select->reject();
     }
+  } else if (auto* chooser = qobject_cast<QFileDialog*>(&dialog); chooser && onFileDialog) {
+    onFileDialog(*chooser);
   } else if (qobject_cast<CAboutDlg*>(&dialog)) {
     ++aboutBoxes;
     dialog.accept();

@@ -17,6 +17,7 @@
 
 class QAction;
 class QDialog;
+class QFileDialog;
 class QMenuBar;
 class QMessageBox;
 
@@ -39,10 +40,13 @@ class ModalScript {
 
   // What to do with the drive selection dialog; unset, it is cancelled.
   std::function<void(CDriveSelectDlg&)> onDriveDialog;
-  // What to do with a message box; unset, it is accepted.
+  // What to do with a file or folder chooser; unset, it is cancelled.
+  std::function<void(QFileDialog&)> onFileDialog;
+  // What to do with a message box; unset, its default button is pressed (or it is accepted).
   std::function<void(QMessageBox&)> onMessage;
 
   std::vector<QString> messages;  // texts of the message boxes, in order
+  std::vector<int> icons;         // and their icons (QMessageBox::Icon)
   int driveDialogs = 0;
   int aboutBoxes = 0;
 

@@ -3,18 +3,27 @@
 #include <algorithm>
 #include <utility>
 
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 
 #include "reelout_version.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/dialog_units.h"
 #include "ui/qt/drive_select_dialog.h"
+#include "ui/qt/elided_line.h"
+#include "ui/qt/job_outcome.h"
 #include "ui/qt/modal_hook.h"
 #include "ui/qt/movie_list.h"
 #include "ui/qt/qt_job_ui.h"
@@ -24,6 +33,12 @@ namespace reelout {
 namespace {
 constexpr int kDeferPollMs = 50;
 constexpr int kJoinPollMs = 10;
+// The rows below the status lines that the Parts' layout does not have: the job's progress
+// bar and the output folder. Everything under them moves down by this many dialog units.
+constexpr int kAddedRows = 12;
+constexpr int kProgressSteps = 1000;
+// The most file names the overwrite question lists one by one.
+constexpr int kListedFiles = 12;
 
 // Where widget stands centred on the screen this window is on.
 QPoint ScreenCentre(const QWidget& widget) {
@@ -41,8 +56,15 @@ CReeloutDlg::CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory ba
       typedSource_(typedSource),
       drives_(std::move(backend)) {
   Build();
-  jobUi_ =
-      std::make_unique<QtJobUi>(*this, *statusLine1_, *statusLine2_, [this] { EnableStart(); });
+  SetOutputFolder(QDir::currentPath());
+  openFolder_ = [](const QString& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  };
+  jobUi_ = std::make_unique<QtJobUi>(
+      *statusLine1_, *statusLine2_,
+      [this](const QString& text, MessageKind kind) { ShowJobMessage(text, kind); },
+      [this] { EnableStart(); });
+  connect(jobUi_.get(), &QtJobUi::ProgressShown, this, &CReeloutDlg::ShowProgress);
   deferTimer_.setInterval(kDeferPollMs);
   connect(&deferTimer_, &QTimer::timeout, this, &CReeloutDlg::BeginDeferred);
 }
@@ -70,36 +92,67 @@ void CReeloutDlg::Build() {
   // The label takes the room its text needs, and the status lines start after it.
   label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
   const int lineLeft = std::max(du.X(29), label->geometry().right() + du.X(3));
-  statusLine1_ = new QLabel(this);
-  statusLine2_ = new QLabel(this);
+  statusLine1_ = new ElidedLine(this);
+  statusLine2_ = new ElidedLine(this);
+  // The dialog grows as wide as the longest movie name of either language needs.
+  const int lineWidth = std::max(du.X(138) - lineLeft, StatusWidthNeeded());
+  const int extra = lineLeft + lineWidth - du.X(138);
   for (auto [line, y] : {std::pair{statusLine1_, 174}, std::pair{statusLine2_, 191}}) {
     place(line, 29, y, 109, 8);
-    line->setGeometry(lineLeft, line->y(), du.X(138) - lineLeft, line->height());
+    line->setGeometry(lineLeft, line->y(), lineWidth, line->height());
   }
+  list_->resize(list_->width() + extra, list_->height());
+
+  progress_ = new QProgressBar(this);
+  place(progress_, 7, 203, 131, 8);
+  progress_->resize(progress_->width() + extra, progress_->height());
+  progress_->setRange(0, kProgressSteps);
+  progress_->setValue(0);
+  folderLine_ = new ElidedLine(this, Qt::ElideMiddle);
+  place(folderLine_, 7, 214, 131, 8);
+  folderLine_->resize(folderLine_->width() + extra, folderLine_->height());
 
   startButton_ = new QPushButton(tr("変換開始"), this);
   startButton_->setDefault(true);
-  place(startButton_, 20, 216, 50, 14);
+  place(startButton_, 20, 216 + kAddedRows, 50, 14);
   connect(startButton_, &QPushButton::clicked, this, &CReeloutDlg::OnStart);
   abortButton_ = new QPushButton(tr("中断"), this);
   // With the focus on it, Enter presses this button, as in any dialog; elsewhere Enter is the
   // start button's.
   abortButton_->setAutoDefault(true);
-  place(abortButton_, 73, 216, 50, 14);
+  place(abortButton_, 73, 216 + kAddedRows, 50, 14);
   connect(abortButton_, &QPushButton::clicked, this, &CReeloutDlg::OnAbort);
+  for (QPushButton* button : {startButton_, abortButton_})
+    button->move(button->x() + extra / 2, button->y());
 
-  const QSize client = du.Size(145, 237);
+  const QSize client = du.Size(145, 237 + kAddedRows) + QSize(extra, 0);
   setFixedSize(client.width(), client.height() + top);
   menuBar_->setGeometry(0, 0, client.width(), top);
   list_->setFocus();
+}
+
+int CReeloutDlg::StatusWidthNeeded() const {
+  const QFontMetrics metrics(font());
+  int widest = 0;
+  for (const MovieNames* names : {&movieNamesJapanese, &movieNamesEnglish}) {
+    for (int i = 0; i < kMovieCount; ++i) {
+      // Status line 1 as the engine writes it while a movie is extracted.
+      const QString text = QString::asprintf("Extracting... %02d: ", i + 1) +
+                           QString::fromUtf8(MovieName(*names, i));
+      widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+  }
+  // A little room for the text's side bearings.
+  return widest + metrics.averageCharWidth();
 }
 
 void CReeloutDlg::BuildMenu() {
   menuBar_ = new QMenuBar(this);
   QMenu* file = menuBar_->addMenu(tr("ファイル(&F)"));
   file->addAction(tr("終了(&X)"), this, &QWidget::close);
-  QMenu* settings = menuBar_->addMenu(tr("環境設定"));
+  QMenu* settings = menuBar_->addMenu(tr("環境設定(&S)"));
   settings->addAction(tr("ドライブの選択"), this, &CReeloutDlg::OnSelectDrive);
+  settings->addAction(tr("出力先フォルダ..."), this, &CReeloutDlg::OnOutputFolder);
   QMenu* help = menuBar_->addMenu(tr("ヘルプ(&H)"));
   help->addAction(tr("バージョン情報(&A)"), this, &CReeloutDlg::OnAbout);
 }
@@ -123,8 +176,9 @@ bool CReeloutDlg::JobActive() const {
 
 void CReeloutDlg::OnStart() {
   if (!jobThread_ || deferred_) return;
+  MovieSelection selection = list_->Selection();
+  if (!AskBeforeOverwriting(selection)) return;
   startButton_->setEnabled(false);
-  const MovieSelection selection = list_->Selection();
   if (jobThread_->Running()) {
     // The aborted worker has not yet seen its flag; the state it works on exists once.
     deferred_ = selection;
@@ -134,7 +188,57 @@ void CReeloutDlg::OnStart() {
   Begin(selection);
 }
 
+bool CReeloutDlg::AskBeforeOverwriting(MovieSelection& selection) {
+  const QDir folder(outputFolder_);
+  QStringList existing;
+  std::vector<int> movies;
+  for (int i = 0; i < kMovieCount; ++i) {
+    if (selection[i] != 1) continue;
+    const QString name = QString::fromUtf8(MovieName(names_, i));
+    bool found = false;
+    for (const char* extension : {".m2v", ".wav", ".ac3"}) {
+      const QString file = name + QLatin1String(extension);
+      if (!folder.exists(file)) continue;
+      existing << file;
+      found = true;
+    }
+    if (found) movies.push_back(i);
+  }
+  if (existing.isEmpty()) return true;
+  QStringList listed = existing.mid(0, kListedFiles);
+  if (existing.size() > kListedFiles)
+    listed << tr("ほか %1 個").arg(existing.size() - kListedFiles);
+  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                  tr("出力先フォルダに次のファイルが既にあります。置き換えますか?\n\n%1")
+                      .arg(listed.join(QLatin1Char('\n'))),
+                  QMessageBox::NoButton, this);
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* replace = box.addButton(tr("置き換える"), QMessageBox::AcceptRole);
+  QPushButton* skip = box.addButton(tr("それらの動画を飛ばす"), QMessageBox::ActionRole);
+  QPushButton* cancel = box.addButton(tr("キャンセル"), QMessageBox::RejectRole);
+  box.setDefaultButton(replace);
+  box.setEscapeButton(cancel);
+  RunModal(box);
+  if (box.clickedButton() == skip) {
+    for (int i : movies) selection[i] = 0;
+    return true;
+  }
+  return box.clickedButton() == replace;
+}
+
 void CReeloutDlg::Begin(const MovieSelection& selection) {
+  if (!QDir().mkpath(outputFolder_)) {
+    ShowMessageBox(this, tr("出力先フォルダを作れません:\n%1").arg(outputFolder_),
+                   MessageKind::kError);
+    startButton_->setEnabled(true);
+    return;
+  }
+  jobFolder_ = outputFolder_;
+  jobMarked_ = static_cast<int>(std::count(selection.begin(), selection.end(), 1));
+  jobAborted_ = false;
+  progress_->setValue(0);
+  progress_->setFormat(QStringLiteral("%p%"));
+  engine_->SetOutputDirectory(std::filesystem::path(jobFolder_.toStdU16String()));
   engine_->SetDrive(*drives_.Current());
   // A worker that cannot be started must not leave the button disabled for good.
   if (!jobThread_->Start(selection)) startButton_->setEnabled(true);
@@ -153,6 +257,7 @@ void CReeloutDlg::BeginDeferred() {
 }
 
 void CReeloutDlg::OnAbort() {
+  if (JobActive()) jobAborted_ = true;
   if (CDiscDrive* drive = engine_ ? &engine_->Drive() : drives_.Current()) drive->RequestAbort();
   deferred_.reset();
   deferTimer_.stop();
@@ -174,6 +279,63 @@ void CReeloutDlg::OnSelectDrive() {
   if (engine_) engine_->SetDrive(*drives_.Current());
 }
 
+void CReeloutDlg::ShowProgress(const JobProgress& progress) {
+  if (progress.movieCount <= 0 || progress.frameTotal == 0) return;
+  // Each marked movie is an equal share of the bar: the frame totals of the movies not yet
+  // begun are not known.
+  const double movie = static_cast<double>(progress.framesDone) / progress.frameTotal;
+  const double done = (progress.position - 1 + movie) / progress.movieCount;
+  progress_->setValue(static_cast<int>(done * kProgressSteps));
+  progress_->setFormat(QStringLiteral("%1/%2   ").arg(progress.position).arg(progress.movieCount) +
+                       QStringLiteral("%p%"));
+}
+
+void CReeloutDlg::ShowJobMessage(const QString& text, MessageKind kind) {
+  const JobOutcome outcome = FinalOutcome(text, engine_->LastJobComplete(), jobMarked_);
+  if (outcome == JobOutcome::kNotFinal) {
+    ShowMessageBox(this, text, kind);
+    return;
+  }
+  if (outcome == JobOutcome::kComplete) progress_->setValue(kProgressSteps);
+  ShowOutcome(text, outcome);
+}
+
+void CReeloutDlg::ShowOutcome(const QString& text, JobOutcome outcome) {
+  QMessageBox box(outcome == JobOutcome::kComplete ? QMessageBox::NoIcon : QMessageBox::Warning,
+                  QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  if (outcome == JobOutcome::kIncomplete && jobAborted_) {
+    box.setInformativeText(
+        tr("挙げた動画のファイルには、止まったところまでのフレームだけが入っています。"));
+  }
+  QPushButton* open = nullptr;
+  if (outcome != JobOutcome::kNothingMarked) {
+    open = box.addButton(tr("出力先フォルダを開く"), QMessageBox::ActionRole);
+  }
+  box.setDefaultButton(QMessageBox::Ok);
+  outcomeShown_ = true;
+  RunModal(box);
+  outcomeShown_ = false;
+  if (open && box.clickedButton() == open) openFolder_(jobFolder_);
+}
+
+void CReeloutDlg::OnOutputFolder() {
+  QFileDialog chooser(this, tr("出力先フォルダ"), outputFolder_);
+  chooser.setFileMode(QFileDialog::Directory);
+  chooser.setOption(QFileDialog::ShowDirsOnly);
+  if (RunModal(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
+  SetOutputFolder(chooser.selectedFiles().first());
+}
+
+void CReeloutDlg::SetOutputFolder(const QString& folder) {
+  outputFolder_ = QDir(folder).absolutePath();
+  folderLine_->Show(tr("出力先: %1").arg(QDir::toNativeSeparators(outputFolder_)));
+}
+
+void CReeloutDlg::SetFolderOpener(std::function<void(const QString&)> opener) {
+  openFolder_ = std::move(opener);
+}
+
 void CReeloutDlg::OnAbout() {
   CAboutDlg about(this);
   RunModal(about);
@@ -188,7 +350,18 @@ void CReeloutDlg::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
+bool CReeloutDlg::MayClose() {
+  // A job whose last box is up has nothing left to stop.
+  if (closeAllowed_ || outcomeShown_ || !jobThread_ || !jobThread_->Running()) return true;
+  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                  tr("変換を中止して終了しますか?"), QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::Yes);
+  closeAllowed_ = RunModal(box) == QMessageBox::Yes;
+  return closeAllowed_;
+}
+
 void CReeloutDlg::done(int result) {
+  if (!MayClose()) return;
   if (ModalsAbove(*this)) {
     // A box over this window may be one the worker waits for: answer it, then close.
     RejectModalsAbove(*this);

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -12,14 +13,16 @@
 #include "engine/job_thread.h"
 #include "ui/qt/drive_choice.h"
 
-class QLabel;
 class QMenuBar;
+class QProgressBar;
 class QPushButton;
 
 namespace reelout {
 
 class MovieList;
 class QtJobUi;
+class ElidedLine;
+enum class JobOutcome;
 
 class CReeloutDlg : public QDialog {
   Q_OBJECT
@@ -37,12 +40,21 @@ class CReeloutDlg : public QDialog {
   void OnStart();
   void OnAbort();
   void OnSelectDrive();
+  void OnOutputFolder();
   void OnAbout();
+
+  // Where the job writes its files: the current folder until chosen; shown in the window.
+  void SetOutputFolder(const QString& folder);
+  const QString& OutputFolder() const { return outputFolder_; }
+  // What opens a folder for the user (the desktop's file manager unless a test says).
+  void SetFolderOpener(std::function<void(const QString&)> opener);
 
   MovieList& List() { return *list_; }
   QPushButton& StartButton() { return *startButton_; }
   QPushButton& AbortButton() { return *abortButton_; }
-  QLabel& StatusLine(int line) { return line == 1 ? *statusLine1_ : *statusLine2_; }
+  ElidedLine& StatusLine(int line) { return line == 1 ? *statusLine1_ : *statusLine2_; }
+  ElidedLine& FolderLine() { return *folderLine_; }
+  QProgressBar& Progress() { return *progress_; }
   QMenuBar& MenuBar() { return *menuBar_; }
   DriveChoice& Drives() { return drives_; }
   // Whether a job runs or waits to run.
@@ -55,9 +67,20 @@ class CReeloutDlg : public QDialog {
  private:
   void Build();
   void BuildMenu();
+  // The width the status lines need to show the longest movie name of either language whole.
+  int StatusWidthNeeded() const;
+  // The marked movies whose files are in the output folder already asked about; false when
+  // the user cancels the start.
+  bool AskBeforeOverwriting(MovieSelection& selection);
   void Begin(const MovieSelection& selection);
   void BeginDeferred();
   void EnableStart();
+  void ShowProgress(const JobProgress& progress);
+  // A message of the job; its last one comes in a box that tells how the job ended.
+  void ShowJobMessage(const QString& text, MessageKind kind);
+  void ShowOutcome(const QString& text, JobOutcome outcome);
+  // Whether the user lets a running job be stopped to close the window.
+  bool MayClose();
   // Stops a running job and waits for its worker while the window keeps answering, so a
   // message the worker still has on its way cannot hold it.
   void FinishJob();
@@ -71,12 +94,22 @@ class CReeloutDlg : public QDialog {
   // A start pressed while the aborted worker was still ending: run when it has ended.
   std::optional<MovieSelection> deferred_;
   QTimer deferTimer_;
+  QString outputFolder_;
+  std::function<void(const QString&)> openFolder_;
+  // The job that runs or ran last: its folder, its marked movies, and whether it was aborted.
+  QString jobFolder_;
+  int jobMarked_ = 0;
+  bool jobAborted_ = false;
+  bool closeAllowed_ = false;
+  bool outcomeShown_ = false;
 
   MovieList* list_ = nullptr;
   QPushButton* startButton_ = nullptr;
   QPushButton* abortButton_ = nullptr;
-  QLabel* statusLine1_ = nullptr;
-  QLabel* statusLine2_ = nullptr;
+  ElidedLine* statusLine1_ = nullptr;
+  ElidedLine* statusLine2_ = nullptr;
+  ElidedLine* folderLine_ = nullptr;
+  QProgressBar* progress_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
 };
 

@@ -44,10 +44,15 @@ void MovieList::Fill(const MovieNames& names, const QString& markString) {
   setColumnWidth(kMarkColumn, widths.mark);
   for (int i = 0; i < kMovieCount; ++i) {
     auto* item = new QTreeWidgetItem(this);
-    item->setText(kNameColumn,
-                  QString::asprintf("%02d : ", i + 1) + QString::fromUtf8(MovieName(names, i)));
+    const QString text =
+        QString::asprintf("%02d : ", i + 1) + QString::fromUtf8(MovieName(names, i));
+    item->setText(kNameColumn, text);
+    // A name the column cannot hold is elided; the whole one is a pointer away.
+    item->setToolTip(kNameColumn, text);
     item->setTextAlignment(kMarkColumn, Qt::AlignCenter);
   }
+  // The keys act on the focused row, so there must always be one, and it shows.
+  setCurrentItem(topLevelItem(0));
 }
 
 void MovieList::ToggleMark(int row) {
@@ -80,6 +85,10 @@ void MovieList::keyPressEvent(QKeyEvent* event) {
   }
   if (control && event->key() == Qt::Key_X) {
     SetAllMarks(false);
+    return;
+  }
+  if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+    ToggleMark(indexOfTopLevelItem(currentItem()));
     return;
   }
   QTreeWidget::keyPressEvent(event);

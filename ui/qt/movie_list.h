@@ -24,7 +24,8 @@ class MovieList : public QTreeWidget {
  public:
   explicit MovieList(QWidget* parent = nullptr);
 
-  // Columns split the width left of the scroll bar 3 : 1; rows "%02d : %s", all unmarked.
+  // Columns split the width left of the scroll bar 3 : 1; rows "%02d : %s", all unmarked, the
+  // first one focused. Space toggles the focused row's mark.
   void Fill(const MovieNames& names, const QString& markString);
   // The row's mark: set when its text was empty, cleared when it held any text.
   void ToggleMark(int row);

@@ -1,26 +1,29 @@
 #include "ui/qt/qt_job_ui.h"
 
-#include <QLabel>
 #include <QThread>
 
-#include "ui/qt/modal_hook.h"
+#include "ui/qt/elided_line.h"
 
 namespace reelout {
 
-QtJobUi::QtJobUi(QWidget& owner, QLabel& line1, QLabel& line2, std::function<void()> enableStart)
-    : owner_(&owner), line1_(&line1), line2_(&line2), enableStart_(std::move(enableStart)) {}
+QtJobUi::QtJobUi(ElidedLine& line1, ElidedLine& line2, Presenter present,
+                 std::function<void()> enableStart)
+    : line1_(&line1),
+      line2_(&line2),
+      present_(std::move(present)),
+      enableStart_(std::move(enableStart)) {}
 
 void QtJobUi::ShowMessage(const std::string& text, MessageKind kind) {
   const QString message = QString::fromStdString(text);
-  OnUiThread([this, message, kind] { ShowMessageBox(owner_, message, kind); }, true);
+  OnUiThread([this, message, kind] { present_(message, kind); }, true);
 }
 
 void QtJobUi::SetStatusLine(int line, const std::string& text) {
   const QString status = QString::fromStdString(text);
   OnUiThread(
       [this, line, status] {
-        QLabel* label = line == 1 ? line1_ : line == 2 ? line2_ : nullptr;
-        if (label) label->setText(status);
+        ElidedLine* label = line == 1 ? line1_ : line == 2 ? line2_ : nullptr;
+        if (label) label->Show(status);
       },
       false);
 }

@@ -10,17 +10,21 @@
 
 #include "engine/job_ui.h"
 
-class QLabel;
-class QWidget;
+#include <QString>
 
 namespace reelout {
+
+class ElidedLine;
 
 class QtJobUi : public QObject, public JobUi {
   Q_OBJECT
 
  public:
-  // owner carries the message boxes; enableStart is run on the user-interface thread.
-  QtJobUi(QWidget& owner, QLabel& line1, QLabel& line2, std::function<void()> enableStart);
+  // Shows a message of the job in a modal box and returns when it is closed.
+  using Presenter = std::function<void(const QString& text, MessageKind kind)>;
+  // present and enableStart are run on the user-interface thread.
+  QtJobUi(ElidedLine& line1, ElidedLine& line2, Presenter present,
+          std::function<void()> enableStart);
 
   void ShowMessage(const std::string& text, MessageKind kind) override;
   void SetStatusLine(int line, const std::string& text) override;
@@ -40,9 +44,9 @@ class QtJobUi : public QObject, public JobUi {
   void OnUiThread(std::function<void()> work, bool wait);
   bool IsShut() const { return shut_.load(std::memory_order_acquire); }
 
-  QPointer<QWidget> owner_;
-  QPointer<QLabel> line1_;
-  QPointer<QLabel> line2_;
+  QPointer<ElidedLine> line1_;
+  QPointer<ElidedLine> line2_;
+  Presenter present_;
   std::function<void()> enableStart_;
   std::atomic<bool> shut_{false};
 };

@@ -15,6 +15,7 @@ namespace {
 
 struct Arguments {
   QString imagePath;
+  QString outputFolder;
   QString screenshotFolder;  // the hidden option for documentation and tests
 };
 
@@ -23,6 +24,11 @@ Arguments ParseArguments(const QStringList& arguments) {
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     if (arguments[i] == QLatin1String("--screenshot") && i + 1 < arguments.size()) {
       parsed.screenshotFolder = arguments[++i];
+    } else if ((arguments[i] == QLatin1String("--output") || arguments[i] == QLatin1String("-o")) &&
+               i + 1 < arguments.size()) {
+      parsed.outputFolder = arguments[++i];
+    } else if (arguments[i].startsWith(QLatin1String("--output="))) {
+      parsed.outputFolder = arguments[i].section(QLatin1Char('='), 1);
     } else if (parsed.imagePath.isEmpty()) {
       parsed.imagePath = arguments[i];
     }
@@ -49,6 +55,7 @@ bool CReeloutApp::InitInstance(const QStringList& arguments) {
   }
   QApplication::setWindowIcon(AppIcon());
   CReeloutDlg dialog(UserMovieNames(), MakeSystemDrive, parsed.imagePath);
+  if (!parsed.outputFolder.isEmpty()) dialog.SetOutputFolder(parsed.outputFolder);
   if (!parsed.screenshotFolder.isEmpty()) TakeScreenshots(parsed.screenshotFolder);
   dialog.OnInitDialog();
   RunModal(dialog);

@@ -15,7 +15,8 @@ class CReeloutApp {
   CReeloutApp& operator=(const CReeloutApp&) = delete;
 
   // arguments as the program got them: an optional disc image path, which the drive selection
-  // dialog shows pre-filled. Returns the exit code.
+  // dialog shows pre-filled, and "--output DIR", the folder the files go to. Returns the exit
+  // code.
   int Run(const QStringList& arguments);
 
  private:

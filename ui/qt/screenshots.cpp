@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/drive_select_dialog.h"
+#include "ui/qt/elided_line.h"
 #include "ui/qt/main_dialog.h"
 #include "ui/qt/modal_hook.h"
 #include "ui/qt/movie_list.h"
@@ -23,8 +25,10 @@ void Grab(QWidget& widget, const QString& folder, const char* name) {
 void ShowExamples(CReeloutDlg& main) {
   for (int row : {0, 2, 3}) main.List().ToggleMark(row);
   const QString first = main.List().topLevelItem(0)->text(0).section(QStringLiteral(" : "), 1);
-  main.StatusLine(1).setText(QStringLiteral("Extracting... 01: ") + first);
-  main.StatusLine(2).setText(QStringLiteral("frames: 120/1840"));
+  main.StatusLine(1).Show(QStringLiteral("Extracting... 01: ") + first);
+  main.StatusLine(2).Show(QStringLiteral("frames: 120/1840"));
+  main.Progress().setFormat(QStringLiteral("1/3   %p%"));
+  main.Progress().setValue(120 * 1000 / 1840 / 3);
 }
 
 }  // namespace

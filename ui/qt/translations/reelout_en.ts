@@ -76,8 +76,8 @@
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <source>環境設定</source>
-        <translation>Settings</translation>
+        <source>環境設定(&amp;S)</source>
+        <translation>&amp;Settings</translation>
     </message>
     <message>
         <source>ドライブの選択</source>
@@ -98,6 +98,60 @@
     <message>
         <source>変換中はドライブを変更できません。</source>
         <translation>The drive cannot be changed while movies are being extracted.</translation>
+    </message>
+    <message>
+        <source>出力先フォルダ...</source>
+        <translation>Output folder...</translation>
+    </message>
+    <message>
+        <source>出力先フォルダ</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>出力先: %1</source>
+        <translation>Output: %1</translation>
+    </message>
+    <message>
+        <source>ほか %1 個</source>
+        <translation>and %1 more</translation>
+    </message>
+    <message>
+        <source>出力先フォルダに次のファイルが既にあります。置き換えますか?
+
+%1</source>
+        <translation>The output folder already holds these files. Replace them?
+
+%1</translation>
+    </message>
+    <message>
+        <source>置き換える</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>それらの動画を飛ばす</source>
+        <translation>Skip those movies</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>出力先フォルダを作れません:
+%1</source>
+        <translation>Cannot create the output folder:
+%1</translation>
+    </message>
+    <message>
+        <source>挙げた動画のファイルには、止まったところまでのフレームだけが入っています。</source>
+        <translation>The files of the movies listed hold only the frames up to where they stopped.</translation>
+    </message>
+    <message>
+        <source>出力先フォルダを開く</source>
+        <translation>Open output folder</translation>
+    </message>
+    <message>
+        <source>変換を中止して終了しますか?</source>
+        <translation>Stop the extraction and quit?</translation>
     </message>
 </context>
 </TS>

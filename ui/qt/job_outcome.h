@@ -1,0 +1,19 @@
+#pragma once
+// The job's last message tells how it ended; the main dialog shows it in a box of its own.
+
+#include <QString>
+
+namespace reelout {
+
+enum class JobOutcome {
+  kNotFinal,       // any other message of the job
+  kComplete,       // "Done!"
+  kIncomplete,     // "Incomplete: 05, 22."
+  kNothingMarked,  // "No movie is marked."
+};
+
+// The outcome a message of the job stands for. jobComplete and markedCount are what the
+// program knows of the job itself, and they overrule a "Done!" that says more than they do.
+JobOutcome FinalOutcome(const QString& text, bool jobComplete, int markedCount);
+
+}  // namespace reelout
