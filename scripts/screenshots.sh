@@ -1,6 +1,7 @@
 #!/bin/sh
-# Pictures of the desktop program's dialogs (main dialog, drive selection, About box) in
-# Japanese and in English, taken under a virtual X server.
+# Pictures of the desktop program's dialogs (the main dialog as a job shows it, with its
+# progress bar and output folder; drive selection; About box) in Japanese and in English, taken
+# under a virtual X server. The README shows the ones in docs/screenshots.
 #
 #   scripts/screenshots.sh [BUILD_DIR] [OUTPUT_DIR]
 #
@@ -23,9 +24,9 @@ mkdir -p "$output"
 output=$(cd "$output" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# An image file, so the drive dialog shows a path the way a user without a drive would see it.
-image=$work/disc.iso
-: >"$image"
+# An image file, so the drive dialog shows a path the way a user without a drive would see it,
+# and an output folder as a user would choose one (made only when a job runs).
+: >"$work/disc.iso"
 
 for language in ja en; do
   case $language in
@@ -34,6 +35,7 @@ for language in ja en; do
   esac
   mkdir -p "$output/$language"
   (cd "$work" && env -u LC_ALL -u LC_MESSAGES LANG=$locale \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$program" "$image" --screenshot "$output/$language")
+    xvfb-run -a -s "-screen 0 1024x768x24" "$program" disc.iso --output /home/user/Movies \
+    --screenshot "$output/$language")
   echo "$output/$language: $(ls "$output/$language" | tr '\n' ' ')"
 done
