@@ -12,8 +12,9 @@ enum class JobOutcome {
   kNothingMarked,  // "No movie is marked."
 };
 
-// The outcome a message of the job stands for. jobComplete and markedCount are what the
-// program knows of the job itself, and they overrule a "Done!" that says more than they do.
+// The outcome a message of the job stands for. jobComplete and markedCount are what the window
+// saw of the job itself (no abort, no movie stopped by an error; the marks it started with), and
+// they overrule a "Done!" that says more than they do.
 JobOutcome FinalOutcome(const QString& text, bool jobComplete, int markedCount);
 
 }  // namespace reelout

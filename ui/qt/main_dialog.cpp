@@ -236,6 +236,7 @@ void CReeloutDlg::Begin(const MovieSelection& selection) {
   jobFolder_ = outputFolder_;
   jobMarked_ = static_cast<int>(std::count(selection.begin(), selection.end(), 1));
   jobAborted_ = false;
+  jobStoppedMovie_ = false;
   progress_->setValue(0);
   progress_->setFormat(QStringLiteral("%p%"));
   engine_->SetOutputDirectory(std::filesystem::path(jobFolder_.toStdU16String()));
@@ -291,8 +292,12 @@ void CReeloutDlg::ShowProgress(const JobProgress& progress) {
 }
 
 void CReeloutDlg::ShowJobMessage(const QString& text, MessageKind kind) {
-  const JobOutcome outcome = FinalOutcome(text, engine_->LastJobComplete(), jobMarked_);
+  // What this window saw of the job: the engine's own state belongs to the worker.
+  const bool sawIncomplete = jobAborted_ || jobStoppedMovie_;
+  const JobOutcome outcome = FinalOutcome(text, !sawIncomplete, jobMarked_);
   if (outcome == JobOutcome::kNotFinal) {
+    // Every error of a running job leaves a movie short of its end.
+    if (kind == MessageKind::kError) jobStoppedMovie_ = true;
     ShowMessageBox(this, text, kind);
     return;
   }

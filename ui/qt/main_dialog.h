@@ -96,10 +96,12 @@ class CReeloutDlg : public QDialog {
   QTimer deferTimer_;
   QString outputFolder_;
   std::function<void(const QString&)> openFolder_;
-  // The job that runs or ran last: its folder, its marked movies, and whether it was aborted.
+  // The job that runs or ran last: its folder, its marked movies, whether it was aborted and
+  // whether an error stopped one of its movies.
   QString jobFolder_;
   int jobMarked_ = 0;
   bool jobAborted_ = false;
+  bool jobStoppedMovie_ = false;
   bool closeAllowed_ = false;
   bool outcomeShown_ = false;
 
