@@ -114,7 +114,7 @@ bool Engine::CreateFiles(int index) {
       return false;
     }
   }
-  if (!pendingFile_.CreateTemporary()) {
+  if (!pendingFile_.CreateTemporary(VideoRewriter::kPendingMemory)) {
     ui_.ShowMessage("Cannot create a temporary file.", MessageKind::kError);
     RemoveFiles();
     return false;

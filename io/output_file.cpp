@@ -1,5 +1,6 @@
 #include "io/output_file.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace reelout {
@@ -53,11 +54,13 @@ bool OutputFile::Create(const std::filesystem::path& path) {
   return true;
 }
 
-bool OutputFile::CreateTemporary() {
+bool OutputFile::CreateTemporary(size_t memoryBound) {
   Close();
   path_.clear();
   name_ = "temporary file";
   failed_ = false;
+  memoryBound_ = memoryBound;
+  if (memoryBound != 0) return true;  // the file waits until the memory is full
   file_ = std::tmpfile();
   if (!file_) {
     failed_ = true;
@@ -73,8 +76,41 @@ void OutputFile::Fail() {
   used_ = 0;
 }
 
+// Moves the bytes held in memory to the temporary file, created the first time, when they
+// would grow past the bound to `needed`; false when that file cannot be made or written.
+bool OutputFile::Spill(size_t needed) {
+  if (needed <= memoryBound_) return true;
+  if (!file_) {
+    file_ = std::tmpfile();
+    if (!file_) return false;
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+  }
+  spilled_ = true;
+  bool written = SeekFile(file_, 0) &&
+                 (memory_.empty() ||
+                  std::fwrite(memory_.data(), 1, memory_.size(), file_) == memory_.size()) &&
+                 SeekFile(file_, filePosition_);
+  memory_.clear();
+  return written;
+}
+
 void OutputFile::FlushBuffer() {
   if (used_ == 0) return;
+  if (InMemory() && !failed_) {
+    auto at = static_cast<size_t>(filePosition_);
+    if (!Spill(std::max(memory_.size(), at + used_))) {
+      Fail();
+      return;
+    }
+    if (InMemory()) {
+      if (at + used_ > memory_.size()) memory_.resize(at + used_);
+      std::memcpy(memory_.data() + at, buffer_.get(), used_);
+      filePosition_ += used_;
+      end_ = std::max(end_, filePosition_);
+      used_ = 0;
+      return;
+    }
+  }
   if (!file_ || failed_) {
     Fail();
     return;
@@ -84,6 +120,7 @@ void OutputFile::FlushBuffer() {
     return;
   }
   filePosition_ += used_;
+  end_ = std::max(end_, filePosition_);
   used_ = 0;
 }
 
@@ -106,6 +143,10 @@ void OutputFile::Flush() {
 
 void OutputFile::Seek(uint64_t position) {
   FlushBuffer();
+  if (InMemory() && !failed_) {
+    filePosition_ = position;  // a write there fills any gap with zeros
+    return;
+  }
   if (!file_ || failed_ || !SeekFile(file_, position)) {
     Fail();
     return;
@@ -119,6 +160,12 @@ void OutputFile::Rewind() {
 
 size_t OutputFile::Read(void* destination, size_t size) {
   FlushBuffer();
+  size = static_cast<size_t>(std::min<uint64_t>(size, end_ - std::min(end_, filePosition_)));
+  if (InMemory() && !failed_) {
+    if (size > 0) std::memcpy(destination, memory_.data() + filePosition_, size);
+    filePosition_ += size;
+    return size;
+  }
   if (!file_ || failed_) return 0;
   size_t got = std::fread(destination, 1, size, file_);
   if (got < size && std::ferror(file_)) Fail();
@@ -126,17 +173,27 @@ size_t OutputFile::Read(void* destination, size_t size) {
   return got;
 }
 
-bool OutputFile::Close() {
-  if (!file_) {
-    used_ = 0;
-    filePosition_ = 0;
-    return !failed_;
-  }
+void OutputFile::Empty() {
   FlushBuffer();
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
+  memory_.clear();
+  spilled_ = false;
+  end_ = 0;
+  filePosition_ = 0;
+  if (file_ && !failed_ && !SeekFile(file_, 0)) Fail();
+}
+
+bool OutputFile::Close() {
+  if (file_) {
+    FlushBuffer();
+    if (std::fclose(file_) != 0) failed_ = true;
+    file_ = nullptr;
+  }
   used_ = 0;
   filePosition_ = 0;
+  end_ = 0;
+  memory_.clear();  // its capacity stays for the next temporary file
+  memoryBound_ = 0;
+  spilled_ = false;
   return !failed_;
 }
 

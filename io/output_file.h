@@ -5,6 +5,7 @@
 // or whose write, seek or close failed, is Failed() from then on and takes no further bytes,
 // so the caller can look once per record instead of after every byte.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace reelout {
 
@@ -24,8 +26,12 @@ class OutputFile {
 
   // Creates (or replaces) a file for writing. name is what messages call it.
   bool Create(const std::filesystem::path& path);
-  // Opens an anonymous file for update that the system deletes when it is closed.
-  bool CreateTemporary();
+  // Opens an anonymous file for update that the system deletes when it is closed. With a
+  // memory bound the bytes stay in memory up to that many, and the file is created only when
+  // they pass it (its creation failing then is a failed write); false when it cannot be made.
+  bool CreateTemporary(size_t memoryBound = 0);
+  // Empties a temporary file for new bytes, keeping its memory, and its file once made.
+  void Empty();
   // Flushes and closes; returns false when the file failed at any point.
   bool Close();
   // Closes and forgets the file: no name, no failure.
@@ -46,10 +52,8 @@ class OutputFile {
   // Four bytes, most significant first: the bit writer's word store.
   void Put32BigEndian(uint32_t word) {
     if (kBufferSize - used_ < 4) FlushBuffer();
-    buffer_[used_] = static_cast<uint8_t>(word >> 24);
-    buffer_[used_ + 1] = static_cast<uint8_t>(word >> 16);
-    buffer_[used_ + 2] = static_cast<uint8_t>(word >> 8);
-    buffer_[used_ + 3] = static_cast<uint8_t>(word);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
+    std::memcpy(buffer_.get() + used_, &word, sizeof word);  // one store
     used_ += 4;
   }
   void Write(const void* data, size_t size);
@@ -77,6 +81,8 @@ class OutputFile {
   static constexpr size_t kBufferSize = 1 << 16;
   void FlushBuffer();
   void Fail();
+  bool InMemory() const { return memoryBound_ != 0 && !spilled_; }
+  bool Spill(size_t needed);
 
   std::FILE* file_ = nullptr;
   std::filesystem::path path_;
@@ -85,6 +91,11 @@ class OutputFile {
   std::unique_ptr<uint8_t[]> buffer_;
   size_t used_ = 0;
   uint64_t filePosition_ = 0;
+  uint64_t end_ = 0;  // the end of the bytes written, which reads do not pass
+  // A temporary file in memory: its bytes, up to memoryBound_ of them, until they pass it.
+  size_t memoryBound_ = 0;
+  bool spilled_ = false;  // the bytes are in the file, until Empty
+  std::vector<uint8_t> memory_;
 };
 
 }  // namespace reelout

@@ -243,8 +243,8 @@ void AppendPendingPictures(PictureContext& context) {
     context.videoWriter.WriteBytes(block.get(), got);
     if (got < kAppendBlock) break;
   }
-  pending.Close();  // the system deletes it
-  pending.CreateTemporary();
+  // Emptied, not replaced: its memory, and a file it had to spill into, serve the next group.
+  pending.Empty();
 }
 
 }  // namespace reelout

@@ -36,8 +36,7 @@ void RewriteIntraPicture(PictureContext& context, const PictureFields& fields);
 void RewritePredictedPicture(PictureContext& context, const PictureFields& fields);
 // A black intra picture of (widthMb + 4) by (heightMb + 4) macroblocks, one slice per row.
 void WriteFillerPicture(PictureContext& context, int widthMb, int heightMb);
-// Copies the temporary file to the end of the video file, then replaces it with a new, empty
-// one (which is Failed() if it cannot be created).
+// Copies the temporary file to the end of the video file, then empties it.
 void AppendPendingPictures(PictureContext& context);
 
 }  // namespace reelout

@@ -4,6 +4,7 @@
 // the writers, the diagnostics streams, the sequencer and the DC precision that carries from
 // movie to movie; the operations below it reach them through one context of references.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -26,8 +27,13 @@ class VideoRewriter {
   // Where the diagnostics go: out takes "MAI == 0x23 in B-frame", err every other one.
   void SetDiagnostics(std::FILE* out, std::FILE* err) { diagnostics_.SetStreams(out, err); }
 
+  // The predicted pictures that wait for their reference picture stay in memory up to this
+  // many bytes, far above a group of pictures; only beyond it do they go to a file.
+  static constexpr size_t kPendingMemory = size_t{8} << 20;
+
   // The movie's files: the video file and the temporary file of predicted pictures, both
-  // already opened by the engine (CreateTemporary for the latter), bound to the writers until
+  // already opened by the engine (CreateTemporary(kPendingMemory) for the latter), bound to the
+  // writers until
   // the next movie. Resets the sequencer; activeDcPrecisionFlag keeps its value across movies
   // and jobs. movieNumber (from 1) names the movie in the summary of repeated diagnostics.
   void StartMovie(OutputFile& videoFile, OutputFile& pendingFile, bool isPal, int movieNumber = 0);

@@ -252,21 +252,27 @@ TEST(PictureTest, DamagedDataEndsInsideItsBuffer) {
   EXPECT_EQ(testing::CountSlices(FileBytes(h.videoFile)), 6 * 3);
 }
 
-TEST(AppendTest, CopiesTheTemporaryFileAndReplacesIt) {
-  for (size_t size : {size_t{0}, size_t{5000}}) {
+// The pending pictures in a file from the start, in memory, and in memory until they pass the
+// bound and go to a file; two groups of pictures after one another, the second shorter, so a
+// reused file must not give back the first group's tail.
+TEST(AppendTest, CopiesThePendingPicturesAndEmptiesTheirStore) {
+  for (size_t bound : {size_t{0}, size_t{1} << 20, size_t{3000}}) {
     RewriterHarness h;
-    Bytes pending(size);
-    for (size_t i = 0; i < size; ++i) pending[i] = static_cast<uint8_t>(i * 7);
-    h.pendingFile.Write(pending.data(), pending.size());
+    h.pendingFile.CreateTemporary(bound);
     const uint8_t before[] = {0xAA};
     h.videoFile.Write(before, 1);
-    PictureContext context = h.Context();
-    AppendPendingPictures(context);
     Bytes expected = {0xAA};
-    expected.insert(expected.end(), pending.begin(), pending.end());
-    EXPECT_EQ(FileBytes(h.videoFile), expected) << size;
-    EXPECT_TRUE(h.pendingFile.IsOpen());
-    EXPECT_EQ(h.pendingFile.Position(), 0u);
+    PictureContext context = h.Context();
+    for (size_t size : {size_t{5000}, size_t{0}, size_t{4000}, size_t{1000}}) {
+      Bytes pending(size);
+      for (size_t i = 0; i < size; ++i) pending[i] = static_cast<uint8_t>(i * 7 + size);
+      h.pendingFile.Write(pending.data(), pending.size());
+      AppendPendingPictures(context);
+      expected.insert(expected.end(), pending.begin(), pending.end());
+      EXPECT_EQ(h.pendingFile.Position(), 0u);
+    }
+    EXPECT_EQ(FileBytes(h.videoFile), expected) << bound;
+    EXPECT_FALSE(h.pendingFile.Failed());
   }
 }
 
