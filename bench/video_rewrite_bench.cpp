@@ -1,12 +1,16 @@
-// The video rewriter alone, on a realistic movie of 40 by 28 macroblocks made by the mastering
-// tool's picture encoder: frame records in, MPEG-2 video elementary stream out.
+// The video rewriter alone, on two realistic movies of 40 by 28 macroblocks made by the
+// mastering tool's picture encoder: frame records in, MPEG-2 video elementary stream out.
+//   light: an intra picture every 12, motion found from a hint (about 15 KB a picture);
+//   disc:  what mkdisc masters by default, an intra picture every 4 (about 42 KB a picture).
 //
-// REELOUT_BENCH_M2V=path also writes the rewritten movie to path, for a decoder to compare.
+// REELOUT_BENCH_M2V=dir also writes the rewritten movies to dir/light.m2v and dir/disc.m2v, for
+// a decoder to compare.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "io/output_file.h"
@@ -24,17 +28,12 @@ struct Picture {
   size_t size;                // picture data alone
 };
 
-// 48 pictures, an intra picture every 12, played six times over: 288 records, long enough
-// that a decoder's start-up hardly counts. Each predicted picture still follows the intra
-// picture it was coded against.
-std::vector<Picture> MakeMovie() {
-  mkdisc::PatternSettings pattern;  // moving objects, 40 by 28 macroblocks
-  mkdisc::MovieSettings settings;
-  settings.kinds = "IPPPPPPPPPPP";
-  settings.motionPerFrame = {pattern.motionX, pattern.motionY};
+enum class MovieKind { kLight, kDisc };
+
+std::vector<Picture> Encode(const std::vector<mkdisc::YuvPicture>& source,
+                            const mkdisc::MovieSettings& settings) {
   std::vector<Picture> pictures;
-  for (const auto& [fields, data] :
-       mkdisc::EncodeMovie(mkdisc::MakePatternMovie(pattern, 48), settings)) {
+  for (const auto& [fields, data] : mkdisc::EncodeMovie(source, settings)) {
     Picture p;
     p.fields.isPredicted = fields.isPredicted;
     p.fields.intraQuant = static_cast<int8_t>(fields.intraQuant);
@@ -47,20 +46,44 @@ std::vector<Picture> MakeMovie() {
     p.data.resize(data.size() + kReadPadding);
     pictures.push_back(std::move(p));
   }
+  return pictures;
+}
+
+// Light: 48 pictures, an intra picture every 12, played six times over. Disc: mkdisc's
+// default movie of 60 pictures (intra, then three predicted; no motion hint, no stuffing),
+// played five times over. About 300 records each, long enough that a decoder's start-up hardly
+// counts; each predicted picture still follows the intra picture it was coded against.
+std::vector<Picture> MakeMovie(MovieKind kind) {
+  mkdisc::PatternSettings pattern;  // moving objects, 40 by 28 macroblocks
+  mkdisc::MovieSettings settings;
+  int frames = 60;
+  int passes = 5;
+  if (kind == MovieKind::kLight) {
+    settings.kinds = "IPPPPPPPPPPP";
+    settings.motionPerFrame = {pattern.motionX, pattern.motionY};
+    frames = 48;
+    passes = 6;
+  } else {
+    settings.knobs.stuffingPeriod = 0;
+  }
+  std::vector<Picture> pictures = Encode(mkdisc::MakePatternMovie(pattern, frames), settings);
   std::vector<Picture> movie;
-  for (int pass = 0; pass < 6; ++pass) movie.insert(movie.end(), pictures.begin(), pictures.end());
+  for (int pass = 0; pass < passes; ++pass) {
+    movie.insert(movie.end(), pictures.begin(), pictures.end());
+  }
   return movie;
 }
 
-const std::vector<Picture>& Movie() {
-  static const std::vector<Picture> movie = MakeMovie();
-  return movie;
+const std::vector<Picture>& Movie(MovieKind kind) {
+  static const std::vector<Picture> light = MakeMovie(MovieKind::kLight);
+  static const std::vector<Picture> disc = MakeMovie(MovieKind::kDisc);
+  return kind == MovieKind::kLight ? light : disc;
 }
 
-void Rewrite(VideoRewriter& rewriter, OutputFile& video, OutputFile& pending) {
+void Rewrite(VideoRewriter& rewriter, MovieKind kind, OutputFile& video, OutputFile& pending) {
   rewriter.StartMovie(video, pending, false);
   uint32_t k = 0;
-  for (const Picture& p : Movie()) {
+  for (const Picture& p : Movie(kind)) {
     rewriter.bitReader.StartReading(p.data.data(), 0, p.data.data() + p.size);
     rewriter.SequencePicture(p.fields, k++);
   }
@@ -74,38 +97,43 @@ std::FILE* Discard() {
   return sink;
 }
 
-void BM_RewriteMovie(benchmark::State& state) {
+void BM_RewriteMovie(benchmark::State& state, MovieKind kind) {
   VideoRewriter rewriter;
   rewriter.SetDiagnostics(Discard(), stderr);
   size_t bytes = 0;
-  for (const Picture& p : Movie()) bytes += p.size;
+  for (const Picture& p : Movie(kind)) bytes += p.size;
   for (auto _ : state) {
     OutputFile video, pending;
     video.CreateTemporary();
-    pending.CreateTemporary();
-    Rewrite(rewriter, video, pending);
+    pending.CreateTemporary(VideoRewriter::kPendingMemory);
+    Rewrite(rewriter, kind, video, pending);
     video.Flush();
     benchmark::DoNotOptimize(video.Position());
   }
-  auto pictures = static_cast<double>(Movie().size());
+  auto pictures = static_cast<double>(Movie(kind).size());
   state.counters["pictures/s"] =
       benchmark::Counter(pictures, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["picture MB/s"] = benchmark::Counter(
       static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_RewriteMovie)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RewriteMovie, light, MovieKind::kLight)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RewriteMovie, disc, MovieKind::kDisc)->Unit(benchmark::kMillisecond);
 
-// Writes the movie once where the script asks, before the benchmarks run.
-void WriteMovieFile() {
-  const char* path = std::getenv("REELOUT_BENCH_M2V");
-  if (!path || !*path) return;
-  VideoRewriter rewriter;
-  rewriter.SetDiagnostics(Discard(), stderr);
-  OutputFile video, pending;
-  video.Create(path);
-  pending.CreateTemporary();
-  Rewrite(rewriter, video, pending);
-  video.Close();
+// Writes the movies once where the script asks, before the benchmarks run.
+void WriteMovieFiles() {
+  const char* dir = std::getenv("REELOUT_BENCH_M2V");
+  if (!dir || !*dir) return;
+  const std::pair<MovieKind, const char*> movies[] = {{MovieKind::kLight, "light"},
+                                                      {MovieKind::kDisc, "disc"}};
+  for (const auto& [kind, name] : movies) {
+    VideoRewriter rewriter;
+    rewriter.SetDiagnostics(Discard(), stderr);
+    OutputFile video, pending;
+    video.Create(std::string(dir) + "/" + name + ".m2v");
+    pending.CreateTemporary(VideoRewriter::kPendingMemory);
+    Rewrite(rewriter, kind, video, pending);
+    video.Close();
+  }
 }
 
 }  // namespace
@@ -114,7 +142,7 @@ void WriteMovieFile() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  reelout::WriteMovieFile();
+  reelout::WriteMovieFiles();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
