@@ -35,6 +35,10 @@ class BitReader {
   // The next n bits, 1 <= n <= 32; the reader stays where it is.
   uint32_t PeekBits(int n) const { return static_cast<uint32_t>(bits_ >> (64 - n)); }
 
+  // The next 56 bits at least, first bit most significant: a loop may take several codes from
+  // one window and then skip them all at once.
+  uint64_t Window() const { return bits_; }
+
   // Consumes n bits, 0 <= n <= 56.
   void SkipBits(int n) {
     bits_ <<= n;

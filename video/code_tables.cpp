@@ -464,6 +464,10 @@ constinit const std::array<VlcEntry, 32> kDcSizeChromaLookup =
     BuildLookup<32>(kB13Definitions, 0, 0, 5);
 constinit const std::array<VlcEntry, 32> kDcSizeChromaLongLookup =
     BuildLookup<32>(kB13Definitions, 0x1F, 5, 5);
+constinit const std::array<VlcEntry, 512> kDcSizeLumaWideLookup =
+    BuildLookup<512>(kB12Definitions, 0, 0, 9);
+constinit const std::array<VlcEntry, 1024> kDcSizeChromaWideLookup =
+    BuildLookup<1024>(kB13Definitions, 0, 0, 10);
 constinit const DctLookup kDctB14FirstLookup = kB14FirstLookup;
 constinit const DctLookup kDctB14NextLookup = kB14NextLookup;
 constinit const DctLookup kDctB15Lookup = kB15Lookup;

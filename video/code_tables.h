@@ -79,6 +79,10 @@ extern const std::array<VlcEntry, 32> kDcSizeLumaLookup;
 extern const std::array<VlcEntry, 16> kDcSizeLumaLongLookup;
 extern const std::array<VlcEntry, 32> kDcSizeChromaLookup;
 extern const std::array<VlcEntry, 32> kDcSizeChromaLongLookup;
+// The same in one look, for the copying loops: index with PeekBits(9) (luminance) or
+// PeekBits(10) (chrominance); every index begins a code word.
+extern const std::array<VlcEntry, 512> kDcSizeLumaWideLookup;
+extern const std::array<VlcEntry, 1024> kDcSizeChromaWideLookup;
 
 // DCT coefficient codes are looked up by 16 bits, split by their leading zeros into sub-tables
 // indexed by the bits that follow. An entry says how many bits to copy for the whole element.

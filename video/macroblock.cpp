@@ -189,9 +189,11 @@ class CopiedRun {
   // dct_dc_size and dct_dc_differential; the predictor follows the game's differential.
   void Dc(int component) {
     uint32_t peek = in_.PeekBits(24);
-    DcSize s = DcSizeOf(peek >> 14, component == 0);
-    int n = s.codeLength + s.size;
-    c_.dcPredictor[component] += DcDifferential((peek >> (24 - n)) & ((1u << s.size) - 1), s.size);
+    VlcEntry e =
+        component == 0 ? kDcSizeLumaWideLookup[peek >> 15] : kDcSizeChromaWideLookup[peek >> 14];
+    int n = e.length + e.value;
+    c_.dcPredictor[component] +=
+        DcDifferential((peek >> (24 - n)) & ((1u << e.value) - 1), e.value);
     in_.SkipBits(n);
   }
 
@@ -205,15 +207,32 @@ class CopiedRun {
     const DctLookup* table = &Block::kFirst;
     int last = Block::kLastBeforeCodes;  // the scan position of the last coefficient so far
     for (bool first = true;; first = false) {
-      uint32_t peek = in_.PeekBits(24);
-      DctRunEntry r = (*runs)[peek >> (24 - kDctRunBits)];
-      if (r.length != 0 && last + r.positions <= kLastPosition) {
-        in_.SkipBits(r.length);
-        if (r.endsBlock) return;
+      // Four entries use at most 48 of the window's 56 bits: they go without a refill, and
+      // each waits only on the one before.
+      uint64_t window = in_.Window();
+      int used = 0;
+      bool alone = false;
+      for (int step = 0; step < 4; ++step) {
+        DctRunEntry r = (*runs)[window >> (64 - kDctRunBits)];
+        if (r.length == 0 || last + r.positions > kLastPosition) {
+          alone = true;
+          break;
+        }
+        window <<= r.length;
+        used += r.length;
+        runs = &Block::kNextRuns;
+        table = &Block::kNext;
+        first = false;
+        if (r.endsBlock) {
+          in_.SkipBits(used);
+          return;
+        }
         last += r.positions;
-      } else if (!SingleCode<Block>(LookUpDct(*table, peek >> 8), peek, first, last)) {
-        return;
       }
+      in_.SkipBits(used);
+      if (!alone) continue;
+      uint32_t peek = in_.PeekBits(24);
+      if (!SingleCode<Block>(LookUpDct(*table, peek >> 8), peek, first, last)) return;
       runs = &Block::kNextRuns;
       table = &Block::kNext;
     }

@@ -123,6 +123,29 @@ TEST(CodeTablesTest, ShortTablesDecodeTheStandardsBits) {
   }
 }
 
+// The one-look DC size tables give, for every index, the size and length that the two looks
+// of the standard's split give.
+TEST(CodeTablesTest, WideDcSizeLookupsAgreeWithTheSplitOnes) {
+  for (uint32_t peek = 0; peek < 512; ++peek) {
+    VlcEntry e = kDcSizeLumaLookup[peek >> 4];
+    if (e.length == 0) {
+      e = kDcSizeLumaLongLookup[peek & 15];
+      e.length = static_cast<uint8_t>(e.length + 5);
+    }
+    EXPECT_EQ(kDcSizeLumaWideLookup[peek].value, e.value) << peek;
+    EXPECT_EQ(kDcSizeLumaWideLookup[peek].length, e.length) << peek;
+  }
+  for (uint32_t peek = 0; peek < 1024; ++peek) {
+    VlcEntry e = kDcSizeChromaLookup[peek >> 5];
+    if (e.length == 0) {
+      e = kDcSizeChromaLongLookup[peek & 31];
+      e.length = static_cast<uint8_t>(e.length + 5);
+    }
+    EXPECT_EQ(kDcSizeChromaWideLookup[peek].value, e.value) << peek;
+    EXPECT_EQ(kDcSizeChromaWideLookup[peek].length, e.length) << peek;
+  }
+}
+
 // Every 16-bit string looks up to the one code word that begins it, or to kInvalid when none.
 void ExpectDctLookupExact(const DctLookup& lookup, DctTable table, bool first) {
   std::vector<std::pair<Word, DctEntry>> words;
