@@ -16,6 +16,8 @@ namespace reelout {
 namespace {
 
 constexpr uint32_t kRecordHeaderSize = 16;
+// Real records (a Main Level picture with its sound) stay far below this.
+constexpr uint32_t kMaxRecordSize = 8 << 20;
 
 uint32_t Load32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
@@ -78,25 +80,41 @@ int32_t Engine::ExtractThread(const MovieSelection* selection) {
     return -1;
   }
   currentEdition = *check.edition;
-  lastJobComplete_ = true;
   ExtractMarked(currentEdition.startSectors, *selection);
+  lastJobComplete_ = incomplete_.empty();
   drive_->ClearAbort();
   ui_.EnableStartButton();
-  ui_.ShowMessage("Done!", MessageKind::kPlain);
+  ui_.ShowMessage(OutcomeMessage(), MessageKind::kPlain);
   return 0;
+}
+
+std::string Engine::OutcomeMessage() const {
+  if (progress_.movieCount == 0) return "No movie is marked.";
+  if (incomplete_.empty()) return "Done!";
+  std::string text = "Incomplete: ";
+  for (size_t i = 0; i < incomplete_.size(); ++i) {
+    text += Format(i == 0 ? "%02d" : ", %02d", incomplete_[i]);
+  }
+  return text + ".";
 }
 
 void Engine::ExtractMarked(const std::array<uint32_t, kMovieCount>& startTable,
                            const MovieSelection& selection) {
   progress_ = JobProgress{};
   progress_.movieCount = static_cast<int>(std::count(selection.begin(), selection.end(), 1));
+  incomplete_.clear();
+  bool stopped = false;
   for (int i = 0; i < kMovieCount; ++i) {
     if (selection[i] != 1) continue;
     ++progress_.position;
-    if (ExtractMovie(i, startTable[i]) < 0) {
-      lastJobComplete_ = false;
-      return;
+    // Once the job is told to stop, the movies after are never begun.
+    stopped = stopped || drive_->AbortRequested();
+    movieComplete_ = !stopped;
+    if (!stopped && ExtractMovie(i, startTable[i]) < 0) {
+      movieComplete_ = false;
+      stopped = true;
     }
+    if (!movieComplete_) incomplete_.push_back(i + 1);
   }
 }
 
@@ -104,10 +122,10 @@ bool Engine::CreateFiles(int index) {
   const char* name = MovieName(*currentMovieNames, index);
   OutputFile* files[] = {&videoFile_, &wavFile_, &ac3File_};
   const char* extensions[] = {".m2v", ".wav", ".ac3"};
-  for (OutputFile* file : files) file->Reset();
+  for (OutputFile* file : {&videoFile_, &wavFile_, &ac3File_, &pendingFile_}) file->Reset();
   int count = currentEdition.hasAc3 ? 3 : 2;
   for (int i = 0; i < count; ++i) {
-    if (!files[i]->Create(OutputPath(outputDirectory_, name, extensions[i]))) {
+    if (!files[i]->CreateStaged(OutputPath(outputDirectory_, name, extensions[i]))) {
       ui_.ShowMessage(Format("Cannot create the file \"%s\".", files[i]->Name().c_str()),
                       MessageKind::kError);
       RemoveFiles();
@@ -120,10 +138,6 @@ bool Engine::CreateFiles(int index) {
     return false;
   }
   return true;
-}
-
-void Engine::CloseFiles() {
-  for (OutputFile* file : {&videoFile_, &wavFile_, &ac3File_, &pendingFile_}) file->Close();
 }
 
 void Engine::RemoveFiles() {
@@ -149,10 +163,16 @@ bool Engine::WriteFailed(int index) {
   return false;
 }
 
-int32_t Engine::StopMovie(const std::string& message) {
-  ui_.ShowMessage(message, MessageKind::kError);
-  CloseFiles();
+int32_t Engine::StopMovie(int index, uint32_t recordsWritten, const std::string& message) {
+  if (!message.empty()) ui_.ShowMessage(message, MessageKind::kError);
+  CloseMovie(index, recordsWritten);
   return -1;
+}
+
+void Engine::SetOutputFaults(OutputFaults* faults) {
+  for (OutputFile* file : {&videoFile_, &wavFile_, &ac3File_, &pendingFile_}) {
+    file->SetFaults(faults);
+  }
 }
 
 uint8_t* Engine::RecordBuffer(uint32_t size) {
@@ -182,7 +202,13 @@ int32_t Engine::ExtractMovie(int index, uint32_t startSector) {
       1, Format("Extracting... %02d: %s", index + 1, MovieName(*currentMovieNames, index)));
   if (indexStatus != IndexStatus::kComplete) {
     return StopMovie(
+        index, 0,
         Format("Movie %02d stopped: its frame index is damaged (it has no end).", index + 1));
+  }
+  if (frameIndex.empty()) {
+    // Said, not a failure: the movie's files are written as the index says, and the job goes on.
+    ui_.ShowMessage(Format("Movie %02d: the disc holds no frames for it.", index + 1),
+                    MessageKind::kPlain);
   }
   progress_.movie = index + 1;
   progress_.framesDone = 0;
@@ -201,23 +227,21 @@ int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
     ui_.SetStatusLine(2, Format("frames: %u/%u", k + 1, n));
     progress_.framesDone = k + 1;
     ui_.ShowProgress(progress_);
-    if (drive_->AbortRequested()) {
-      CloseFiles();
-      return -1;
-    }
+    if (drive_->AbortRequested()) return StopMovie(index, k, {});
     uint32_t size = frameIndex[k];
     if (size > movieStream_.BytesLeftOnDisc()) {
-      return StopMovie(
-          Format("Movie %02d stopped: frame %u (%u bytes) reaches beyond the end "
-                 "of the disc.",
-                 index + 1, k + 1, size));
+      return StopMovie(index, k,
+                       Format("Movie %02d stopped: frame %u (%u bytes) reaches beyond the end "
+                              "of the disc.",
+                              index + 1, k + 1, size));
     }
-    uint8_t* record = RecordBuffer(size);
+    // No real record comes near the limit: a larger one is damaged, whatever the disc holds.
+    uint8_t* record = size > kMaxRecordSize ? nullptr : RecordBuffer(size);
     if (!record) {
-      return StopMovie(
-          Format("Movie %02d stopped: frame %u (%u bytes) is too large to hold "
-                 "in memory.",
-                 index + 1, k + 1, size));
+      return StopMovie(index, k,
+                       Format("Movie %02d stopped: frame %u (%u bytes) is too large to hold "
+                              "in memory.",
+                              index + 1, k + 1, size));
     }
     movieStream_.ReadBytes(record, size);
     const uint8_t* end = record + std::max(size, kRecordHeaderSize);
@@ -228,7 +252,7 @@ int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
     std::string refusal = audio_->DecodeAudioChunk(chunk, static_cast<size_t>(end - chunk));
     if (!refusal.empty()) {
       // Even in a movie's last record the sound of that chunk is missing from its files.
-      lastJobComplete_ = false;
+      movieComplete_ = false;
       ui_.ShowMessage(refusal, MessageKind::kError);
       drive_->RequestAbort();
     }
@@ -237,18 +261,31 @@ int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
   return 0;
 }
 
-int32_t Engine::FinishMovie(int index, uint32_t recordCount) {
+bool Engine::CloseMovie(int index, uint32_t recordCount) {
   video_->FinishVideo(recordCount);
   audio_->FinishWav();
-  if (currentEdition.hasAc3 && ac3File_.Position() == 0 && !ac3File_.Failed()) ac3File_.Remove();
+  const bool noAc3 = currentEdition.hasAc3 && ac3File_.Position() == 0 && !ac3File_.Failed();
+  if (noAc3) ac3File_.Remove();
   for (OutputFile* file : {&videoFile_, &wavFile_, &ac3File_}) {
     if (file->IsOpen()) file->Flush();
   }
-  if (WriteFailed(index)) return -1;
-  CloseFiles();
-  if (WriteFailed(index)) return -1;
+  if (WriteFailed(index)) return false;
+  pendingFile_.Close();
+  // The finished files take their final names only now, each replacing what stood there.
+  for (OutputFile* file : {&videoFile_, &wavFile_, &ac3File_}) file->Commit();
+  if (WriteFailed(index)) return false;
+  if (noAc3) {
+    // A finished movie without AC-3 leaves no .ac3 of an earlier run beside its files.
+    std::error_code ignored;
+    std::filesystem::remove(ac3File_.Path(), ignored);
+  }
+  return true;
+}
+
+int32_t Engine::FinishMovie(int index, uint32_t recordCount) {
+  if (!CloseMovie(index, recordCount)) return -1;
   if (drive_->unreadSectors > 0) {
-    lastJobComplete_ = false;
+    movieComplete_ = false;
     ui_.ShowMessage(UnreadSectorsMessage(index, *drive_), MessageKind::kError);
   }
   return 0;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "drive/disc_drive.h"
 #include "engine/catalogue.h"
@@ -50,17 +52,24 @@ class Engine {
 
   // Whether the last job wrote every marked movie to its end, with every sector read.
   bool LastJobComplete() const { return lastJobComplete_; }
+  // For tests: the output operations that are made to fail (null: none).
+  void SetOutputFaults(OutputFaults* faults);
 
   const MovieNames* currentMovieNames;
   DiscEdition currentEdition;
 
  private:
   bool CreateFiles(int index);
-  void CloseFiles();
   void RemoveFiles();
   // Reports the first failed output file, removes the movie's files; true when one failed.
   bool WriteFailed(int index);
-  int32_t StopMovie(const std::string& message);
+  // Shows message (if any) and finishes the movie after its first recordsWritten records.
+  int32_t StopMovie(int index, uint32_t recordsWritten, const std::string& message);
+  // Ends the files after recordCount records and gives them their final names; false when a
+  // write failed (then reported, and the movie's files removed).
+  bool CloseMovie(int index, uint32_t recordCount);
+  // "Done!", "Incomplete: 05, 22." or "No movie is marked.": the job's last message.
+  std::string OutcomeMessage() const;
   int32_t ExtractRecords(int index, const FrameIndex& frameIndex);
   int32_t FinishMovie(int index, uint32_t recordCount);
   uint8_t* RecordBuffer(uint32_t size);
@@ -78,6 +87,10 @@ class Engine {
   std::unique_ptr<uint8_t[]> record_;
   size_t recordCapacity_ = 0;
   bool lastJobComplete_ = false;
+  // Whether the movie being extracted is written to its end with every sector read.
+  bool movieComplete_ = true;
+  // The numbers of the marked movies of the last job that were not.
+  std::vector<int> incomplete_;
   // Where the job stands; a movie extracted on its own is the first of one.
   JobProgress progress_{.position = 1, .movieCount = 1};
 };

@@ -1,11 +1,26 @@
 #include "io/output_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <system_error>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace reelout {
 
 namespace {
+
+// How many temporary names are tried beside one final name before giving up.
+constexpr int kStagingNames = 100;
 
 std::FILE* OpenFile(const std::filesystem::path& path) {
 #ifdef _WIN32
@@ -14,6 +29,46 @@ std::FILE* OpenFile(const std::filesystem::path& path) {
 #else
   return std::fopen(path.c_str(), "wb");
 #endif
+}
+
+// Creates path for writing only if nothing stands there, not even a link: a file planted
+// under the temporary name is never written through.
+std::FILE* CreateExclusively(const std::filesystem::path& path) {
+#ifdef _WIN32
+  // _O_EXCL is CREATE_NEW: it fails on any existing name, links included.
+  int fd = -1;
+  if (_wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO,
+                _S_IREAD | _S_IWRITE) != 0) {
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "wb");
+  if (!file) _close(fd);
+  return file;
+#else
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb");
+  if (!file) close(fd);
+  return file;
+#endif
+}
+
+bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef _WIN32
+  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+  return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
+std::filesystem::path StagingName(const std::filesystem::path& path, int attempt) {
+  std::filesystem::path name = path;
+  if (attempt > 0) {
+    name += ".";
+    name += std::to_string(attempt);
+  }
+  name += ".part";
+  return name;
 }
 
 bool SeekFile(std::FILE* file, uint64_t position) {
@@ -34,7 +89,7 @@ std::string DisplayName(const std::filesystem::path& path) {
 OutputFile::OutputFile() : buffer_(new uint8_t[kBufferSize]) {}
 
 OutputFile::~OutputFile() {
-  Close();
+  Reset();
 }
 
 bool OutputFile::Create(const std::filesystem::path& path) {
@@ -51,6 +106,39 @@ bool OutputFile::Create(const std::filesystem::path& path) {
   }
   // Our own buffer does the batching; a second one in stdio would only copy.
   std::setvbuf(file_, nullptr, _IONBF, 0);
+  return true;
+}
+
+bool OutputFile::CreateStaged(const std::filesystem::path& path) {
+  Reset();
+  name_ = DisplayName(path);
+  std::error_code error;
+  // A folder of that name would refuse the final rename: say so now, not after the movie.
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, error))) {
+    for (int attempt = 0; attempt < kStagingNames && !file_; ++attempt) {
+      stagingPath_ = StagingName(path, attempt);
+      file_ = CreateExclusively(stagingPath_);
+    }
+  }
+  if (!file_) {
+    stagingPath_.clear();
+    failed_ = true;
+    return false;
+  }
+  path_ = path;
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  return true;
+}
+
+bool OutputFile::Commit() {
+  bool closed = Close();
+  if (stagingPath_.empty()) return closed;
+  if (!closed || Injected() || !ReplaceFile(stagingPath_, path_)) {
+    failed_ = true;
+    Remove();
+    return false;
+  }
+  stagingPath_.clear();
   return true;
 }
 
@@ -115,7 +203,7 @@ void OutputFile::FlushBuffer() {
     Fail();
     return;
   }
-  if (std::fwrite(buffer_.get(), 1, used_, file_) != used_) {
+  if (Injected() || std::fwrite(buffer_.get(), 1, used_, file_) != used_) {
     Fail();
     return;
   }
@@ -138,7 +226,7 @@ void OutputFile::Write(const void* data, size_t size) {
 
 void OutputFile::Flush() {
   FlushBuffer();
-  if (file_ && !failed_ && std::fflush(file_) != 0) Fail();
+  if (file_ && !failed_ && (Injected() || std::fflush(file_) != 0)) Fail();
 }
 
 void OutputFile::Seek(uint64_t position) {
@@ -147,7 +235,7 @@ void OutputFile::Seek(uint64_t position) {
     filePosition_ = position;  // a write there fills any gap with zeros
     return;
   }
-  if (!file_ || failed_ || !SeekFile(file_, position)) {
+  if (!file_ || failed_ || Injected() || !SeekFile(file_, position)) {
     Fail();
     return;
   }
@@ -185,7 +273,7 @@ void OutputFile::Empty() {
 bool OutputFile::Close() {
   if (file_) {
     FlushBuffer();
-    if (std::fclose(file_) != 0) failed_ = true;
+    if (std::fclose(file_) != 0 || Injected()) failed_ = true;
     file_ = nullptr;
   }
   used_ = 0;
@@ -198,6 +286,7 @@ bool OutputFile::Close() {
 }
 
 void OutputFile::Reset() {
+  if (!stagingPath_.empty()) Remove();
   Close();
   path_.clear();
   name_.clear();
@@ -206,8 +295,12 @@ void OutputFile::Reset() {
 
 void OutputFile::Remove() {
   Close();
-  if (!path_.empty()) {
-    std::error_code ignored;
+  std::error_code ignored;
+  if (!stagingPath_.empty()) {
+    // The final name keeps whatever stood there before: only a finished file replaces it.
+    std::filesystem::remove(stagingPath_, ignored);
+    stagingPath_.clear();
+  } else if (!path_.empty()) {
     std::filesystem::remove(path_, ignored);
   }
 }

@@ -17,6 +17,14 @@
 
 namespace reelout {
 
+// Makes the k-th operation (write, seek, flush, close or rename) of the files that share it
+// fail, for the tests of what a failed write leaves behind. Counted on the writing thread.
+struct OutputFaults {
+  uint64_t failAt = 0;  // 0: nothing fails
+  uint64_t operations = 0;
+  bool Next() { return ++operations == failAt; }
+};
+
 class OutputFile {
  public:
   OutputFile();
@@ -26,6 +34,14 @@ class OutputFile {
 
   // Creates (or replaces) a file for writing. name is what messages call it.
   bool Create(const std::filesystem::path& path);
+  // A file that appears under path only when it is finished: written under a temporary name
+  // beside it (path + ".part", or path + ".N.part" while that name is taken), created
+  // exclusively and never through a link, and renamed over path by Commit. False when no
+  // temporary name could be created, or path is a folder.
+  bool CreateStaged(const std::filesystem::path& path);
+  // Closes a staged file and renames it over its final name; false (and the temporary file
+  // gone) when the file failed at any point or the rename failed.
+  bool Commit();
   // Opens an anonymous file for update that the system deletes when it is closed. With a
   // memory bound the bytes stay in memory up to that many, and the file is created only when
   // they pass it (its creation failing then is a failed write); false when it cannot be made.
@@ -34,16 +50,21 @@ class OutputFile {
   void Empty();
   // Flushes and closes; returns false when the file failed at any point.
   bool Close();
-  // Closes and forgets the file: no name, no failure.
+  // Closes and forgets the file: no name, no failure. A staged file not committed is deleted.
   void Reset();
-  // Closes and deletes the file from disk (never the temporary one, which has no name).
+  // Closes and deletes the file from disk: a staged file's temporary file, never its final
+  // name; never the anonymous temporary file, which has no name.
   void Remove();
+  // For tests: the operations that are made to fail.
+  void SetFaults(OutputFaults* faults) { faults_ = faults; }
 
   bool IsOpen() const { return file_ != nullptr; }
   bool Failed() const { return failed_; }
   // The file's name as shown to the user, UTF-8.
   const std::string& Name() const { return name_; }
   const std::filesystem::path& Path() const { return path_; }
+  // Where a staged file is written until it is committed; empty otherwise.
+  const std::filesystem::path& StagingPath() const { return stagingPath_; }
 
   void PutByte(uint8_t byte) {
     if (used_ == kBufferSize) FlushBuffer();
@@ -81,11 +102,15 @@ class OutputFile {
   static constexpr size_t kBufferSize = 1 << 16;
   void FlushBuffer();
   void Fail();
+  // Whether the next operation is one a test makes fail.
+  bool Injected() { return faults_ && faults_->Next(); }
   bool InMemory() const { return memoryBound_ != 0 && !spilled_; }
   bool Spill(size_t needed);
 
   std::FILE* file_ = nullptr;
   std::filesystem::path path_;
+  std::filesystem::path stagingPath_;
+  OutputFaults* faults_ = nullptr;
   std::string name_;
   bool failed_ = false;
   std::unique_ptr<uint8_t[]> buffer_;

@@ -105,7 +105,7 @@ TEST_F(Interrupt, CtrlCStopsTheJobAtTheNextFrame) {
   ASSERT_FALSE(lines.empty());
   // The outcome, then the progress line as the job left it, short of the long movie's end.
   ASSERT_GE(lines.size(), 2u) << terminal.seen;
-  EXPECT_EQ(lines[lines.size() - 2], "Done!") << terminal.seen;
+  EXPECT_EQ(lines[lines.size() - 2], "Incomplete: 02.") << terminal.seen;
   EXPECT_EQ(lines.back().rfind(secondMovie, 0), 0u) << terminal.seen;
   EXPECT_EQ(lines.back().find(" " + std::to_string(kLongMovieRecords) + "/"), std::string::npos)
       << "the long movie ran to its end";

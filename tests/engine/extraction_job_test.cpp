@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 
 #include "drive/image/image_drive.h"
@@ -67,6 +68,7 @@ class ExtractionJob : public ::testing::Test {
   fs::path image_ = dir_ / "disc.iso";
   fs::path output_ = dir_ / "out";
   CImageDrive drive_{image_};
+  OutputFaults faults_;
   RecordingUi ui_;
   Engine engine_{drive_, ui_};
 };
@@ -98,7 +100,8 @@ TEST_F(ExtractionJob, DiscChecks) {
       EXPECT_EQ(ui_.messages.back().kind, MessageKind::kError);
     } else {
       EXPECT_EQ(result, 0);
-      EXPECT_EQ(ui_.events, (std::vector<std::string>{"enable start", "message: Done!"}));
+      EXPECT_EQ(ui_.events,
+                (std::vector<std::string>{"enable start", "message: No movie is marked."}));
       EXPECT_EQ(ui_.messages.back().kind, MessageKind::kPlain);
     }
     EXPECT_TRUE(OutputFiles().empty());
@@ -220,22 +223,88 @@ TEST_F(ExtractionJob, ExistingFilesOfTheSameNamesAreReplaced) {
   }
 }
 
-TEST_F(ExtractionJob, AbortBeforeTheFirstRecordLeavesTheFilesAsCreated) {
+// A file appears under its name only finished: until then it is written under a temporary name
+// of its own, which never goes through a link planted there nor over another run's file.
+TEST_F(ExtractionJob, FilesAppearUnderTheirNamesOnlyWhenFinished) {
+  Master(kNtscEdition, {{1, TinyMovie(3)}});
+  const std::vector<uint8_t> old(300, 0xEE);
+  auto put = [](const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  };
+  put(output_ / "Zanarkand.m2v", old);
+  put(output_ / "Zanarkand.m2v.part", old);  // another run's file
+  put(dir_ / "victim", old);
+  fs::create_symlink(dir_ / "victim", output_ / "Zanarkand.wav.part");
+  std::vector<std::string> during;
+  ui_.onStatus = [&](int, const std::string& text) {
+    if (text != "frames: 2/3") return;
+    during = OutputFiles();
+    EXPECT_EQ(Output("Zanarkand.m2v"), old);
+  };
+  EXPECT_EQ(Run({1}), 0);
+  EXPECT_EQ(during,
+            (std::vector<std::string>{"Zanarkand.m2v", "Zanarkand.m2v.1.part", "Zanarkand.m2v.part",
+                                      "Zanarkand.wav.1.part", "Zanarkand.wav.part"}));
+  EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Zanarkand.m2v", "Zanarkand.m2v.part",
+                                                     "Zanarkand.wav", "Zanarkand.wav.part"}));
+  EXPECT_TRUE(EndsWith(Output("Zanarkand.m2v"), kSequenceEnd));
+  EXPECT_EQ(Output("Zanarkand.m2v.part"), old);
+  EXPECT_EQ(ReadFile(dir_ / "victim"), old);
+  EXPECT_TRUE(fs::is_symlink(output_ / "Zanarkand.wav.part"));
+  EXPECT_EQ(ui_.messages.back().text, "Done!");
+}
+
+// Whichever write, seek, flush, close or rename fails, the movie's unfinished files go, and no
+// file under a final name holds anything but the old bytes or a finished movie's.
+TEST_F(ExtractionJob, AFailedOutputOperationLeavesNoHalfFile) {
+  Master(kAc3Edition, {{1, TinyMovie(3)}});
+  EXPECT_EQ(Run({1}), 0);
+  std::map<std::string, std::vector<uint8_t>> finished;
+  for (const std::string& name : OutputFiles()) finished[name] = Output(name);
+  ASSERT_EQ(finished.size(), 2u);  // no AC-3 in this movie
+  const std::vector<uint8_t> old(300, 0xEE);
+  const std::vector<std::string> names = {"Zanarkand.ac3", "Zanarkand.m2v", "Zanarkand.wav"};
+  uint64_t operations = 0;
+  for (uint64_t k = 1; operations == 0 || k <= operations; ++k) {
+    SCOPED_TRACE("operation " + std::to_string(k));
+    fs::remove_all(output_);
+    fs::create_directories(output_);
+    for (const std::string& name : names) {
+      std::ofstream(output_ / name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(old.data()),
+                 static_cast<std::streamsize>(old.size()));
+    }
+    faults_ = {};
+    faults_.failAt = k;
+    engine_.SetOutputFaults(&faults_);
+    ui_.messages.clear();
+    EXPECT_EQ(Run({1}), 0);
+    if (operations == 0) operations = faults_.operations;
+    engine_.SetOutputFaults(nullptr);
+    ASSERT_EQ(ui_.messages.size(), 2u);
+    EXPECT_NE(ui_.messages[0].text.find("could not write"), std::string::npos);
+    EXPECT_EQ(ui_.messages[1].text, "Incomplete: 01.");
+    for (const std::string& name : OutputFiles()) {
+      SCOPED_TRACE(name);
+      ASSERT_NE(std::find(names.begin(), names.end(), name), names.end());
+      std::vector<uint8_t> bytes = Output(name);
+      EXPECT_TRUE(bytes == old || bytes == finished[name]);
+    }
+  }
+  EXPECT_GE(operations, 6u);
+}
+
+TEST_F(ExtractionJob, AbortBeforeTheFirstMovieBeginsNone) {
   Master(kAc3Edition, {{1, TinyMovie(3)}, {2, TinyMovie(3)}});
   drive_.RequestAbort();  // as if pressed during the disc checks
   EXPECT_EQ(Run({1, 2}), 0);
   EXPECT_FALSE(engine_.LastJobComplete());
   EXPECT_FALSE(drive_.AbortRequested());
-  EXPECT_EQ(OutputFiles(),
-            (std::vector<std::string>{"Zanarkand.ac3", "Zanarkand.m2v", "Zanarkand.wav"}));
-  EXPECT_TRUE(Output("Zanarkand.m2v").empty());
-  EXPECT_TRUE(Output("Zanarkand.ac3").empty());
-  std::vector<uint8_t> wav = Output("Zanarkand.wav");
-  ASSERT_EQ(wav.size(), 44u);
-  EXPECT_EQ(Load32(wav, 4), 0u);
-  EXPECT_EQ(Load32(wav, 40), 0u);
-  EXPECT_EQ(ui_.status[1], "frames: 1/3");
-  EXPECT_EQ(ui_.events, (std::vector<std::string>{"enable start", "message: Done!"}));
+  EXPECT_TRUE(OutputFiles().empty());
+  EXPECT_EQ(ui_.status[1], "");
+  EXPECT_EQ(ui_.events, (std::vector<std::string>{"enable start", "message: Incomplete: 01, 02."}));
 }
 
 TEST_F(ExtractionJob, AbortInTheMiddleStopsTheWalk) {
@@ -244,11 +313,14 @@ TEST_F(ExtractionJob, AbortInTheMiddleStopsTheWalk) {
     if (text == "frames: 4/6") drive_.RequestAbort();
   };
   EXPECT_EQ(Run({1, 2}), 0);
+  EXPECT_EQ(ui_.messages.back().text, "Incomplete: 01, 02.");
+  // The three records written make a finished movie of three pictures.
   EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Zanarkand.m2v", "Zanarkand.wav"}));
-  EXPECT_FALSE(EndsWith(Output("Zanarkand.m2v"), kSequenceEnd));
+  EXPECT_TRUE(EndsWith(Output("Zanarkand.m2v"), kSequenceEnd));
   std::vector<uint8_t> wav = Output("Zanarkand.wav");
   EXPECT_EQ(wav.size(), 44u + 3 * 1024);
-  EXPECT_EQ(Load32(wav, 40), 0u);
+  EXPECT_EQ(Load32(wav, 40), 3u * 1024);
+  EXPECT_EQ(Load32(wav, 4), 36u + 3 * 1024);
 }
 
 TEST_F(ExtractionJob, RefusedAudioChunk) {
@@ -264,17 +336,13 @@ TEST_F(ExtractionJob, RefusedAudioChunk) {
     ASSERT_EQ(ui_.messages.size(), 2u);
     EXPECT_EQ(ui_.messages[0].text, "Not supported wav type - 41");
     EXPECT_EQ(ui_.messages[0].kind, MessageKind::kError);
-    EXPECT_EQ(ui_.messages[1].text, "Done!");
+    EXPECT_EQ(ui_.messages[1].text, "Incomplete: 05, 07.");
     EXPECT_FALSE(engine_.LastJobComplete());
-    EXPECT_EQ(EndsWith(Output("Kimahri's Challenge.m2v"), kSequenceEnd), inLastRecord);
-    // Movie 07 is created only when movie 05 came to its end; then it stops at its first record.
-    EXPECT_EQ(fs::exists(output_ / "Kilika Dusk.m2v"), inLastRecord);
-    if (inLastRecord) {
-      EXPECT_TRUE(Output("Kilika Dusk.m2v").empty());
-      EXPECT_EQ(ui_.status[1], "frames: 1/2");
-    } else {
-      EXPECT_EQ(ui_.status[1], "frames: 3/4");
-    }
+    // Stopped or not, the movie is finished with the records written; the one after it is
+    // never begun.
+    EXPECT_TRUE(EndsWith(Output("Kimahri's Challenge.m2v"), kSequenceEnd));
+    EXPECT_FALSE(fs::exists(output_ / "Kilika Dusk.m2v"));
+    EXPECT_EQ(ui_.status[1], inLastRecord ? "frames: 4/4" : "frames: 3/4");
   }
 }
 
@@ -291,6 +359,9 @@ TEST_F(ExtractionJob, EmptyFrameIndex) {
   Master(kNtscEdition, {{3, {}}});
   EXPECT_EQ(Run({3}), 0);
   EXPECT_TRUE(engine_.LastJobComplete());
+  EXPECT_EQ(ui_.events,
+            (std::vector<std::string>{"message: Movie 03: the disc holds no frames for it.",
+                                      "enable start", "message: Done!"}));
   EXPECT_EQ(ui_.status[1], "");
   EXPECT_TRUE(EndsWith(Output("A Summoner Is Born.m2v"), kSequenceEnd));
   std::vector<uint8_t> wav = Output("A Summoner Is Born.wav");
@@ -316,6 +387,14 @@ TEST_F(ExtractionJob, DamagedDiscsAndFailedOutputStopTheMovieWithAMessage) {
        },
        "reaches beyond the end of the disc",
        {"Zanarkand.m2v", "Zanarkand.wav"}},
+      {"record above 8 MiB",
+       [](ExtractionJob& t) {
+         mkdisc::DiscImage image;
+         ASSERT_TRUE(image.Create(t.image_, kNtscEdition, "FINAL_FANTASY_X"));
+         ASSERT_TRUE(image.Write(918427, mkdisc::BuildIndexSectors({100, (8u << 20) + 1})));
+       },
+       "frame 2 (8388609 bytes) is too large to hold in memory",
+       {"Zanarkand.m2v", "Zanarkand.wav"}},
       {"index without end",
        [](ExtractionJob& t) {
          mkdisc::DiscImage image;
@@ -328,9 +407,10 @@ TEST_F(ExtractionJob, DamagedDiscsAndFailedOutputStopTheMovieWithAMessage) {
       {"disk full",
        [](ExtractionJob& t) {
          t.Master(kNtscEdition, {{1, TinyMovie(3)}});
-         fs::create_symlink("/dev/full", t.output_ / "Zanarkand.wav");
+         t.faults_ = {};
+         t.faults_.failAt = 1;
        },
-       "could not write \"",
+       "could not write",
        {}},
       {"file cannot be created",
        [](ExtractionJob& t) {
@@ -344,7 +424,9 @@ TEST_F(ExtractionJob, DamagedDiscsAndFailedOutputStopTheMovieWithAMessage) {
     SCOPED_TRACE(c.name);
     fs::remove_all(output_);
     fs::create_directories(output_);
+    faults_ = {};
     c.prepare(*this);
+    engine_.SetOutputFaults(&faults_);
     ui_.messages.clear();
     EXPECT_EQ(Run({1, 2}), 0);
     EXPECT_FALSE(engine_.LastJobComplete());

@@ -139,7 +139,7 @@ TEST_F(FaultInjection, UnreadableSectorsAreCountedTheMovieIsFinished) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Movie 01: " + count +
                                                         " could not be read from the disc (LBA " +
                                                         lbas + "); its files may be damaged.",
-                                                    "Done!"}));
+                                                    "Incomplete: 01."}));
     EXPECT_TRUE(EndsWith(Output("Zanarkand.m2v"), kSequenceEnd));
     std::vector<uint8_t> wav = Output("Zanarkand.wav");
     ASSERT_GE(wav.size(), 44u);
@@ -159,18 +159,18 @@ TEST_F(FaultInjection, UnreadableIndexSectorIsReported) {
                       "Movie 01: 1 sector could not be read from the disc (LBA " +
                           std::to_string(Start(1)) + "); its files may be damaged."),
             messages.end());
-  EXPECT_EQ(messages.back(), "Done!");
+  EXPECT_EQ(messages.back(), "Incomplete: 01.");
 }
 
 // An abort at every record of a short movie: the walk stops there, the next marked movie is not
-// begun, and the files hold exactly what the complete run wrote up to that record.
+// begun, and the movie is finished after the records written: its sound is exactly what the
+// complete run wrote up to that record, its video a whole stream.
 TEST_F(FaultInjection, AbortAtEveryRecord) {
   constexpr int kRecords = 7;
   Master({{1, TinyMovie(kRecords)}, {2, TinyMovie(2)}});
   CImageDrive drive(image_);
   Run(drive, {1});
   ASSERT_TRUE(complete_);
-  const std::vector<uint8_t> fullVideo = Output("Zanarkand.m2v");
   const std::vector<uint8_t> fullSound = Output("Zanarkand.wav");
   for (int k = 1; k <= kRecords; ++k) {
     SCOPED_TRACE("abort at record " + std::to_string(k));
@@ -180,16 +180,13 @@ TEST_F(FaultInjection, AbortAtEveryRecord) {
     });
     EXPECT_FALSE(complete_);
     EXPECT_EQ(ui_.status[1], at);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"Done!"}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Incomplete: 01, 02."}));
     EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Zanarkand.m2v", "Zanarkand.wav"}));
-    std::vector<uint8_t> video = Output("Zanarkand.m2v");
-    // The bit rate in bytes 8 ... 11 is patched only at the end of a movie.
-    ASSERT_LE(video.size(), fullVideo.size());
-    if (video.size() > 12) {
-      EXPECT_TRUE(std::equal(video.begin() + 12, video.end(), fullVideo.begin() + 12));
-    }
+    EXPECT_TRUE(EndsWith(Output("Zanarkand.m2v"), kSequenceEnd));
     std::vector<uint8_t> sound = Output("Zanarkand.wav");
     ASSERT_EQ(sound.size(), 44u + 1024u * static_cast<unsigned>(k - 1));
+    EXPECT_EQ(Load32(sound, 40), sound.size() - 44);
+    EXPECT_EQ(Load32(sound, 4), sound.size() - 8);
     EXPECT_TRUE(std::equal(sound.begin() + 44, sound.end(), fullSound.begin() + 44));
   }
 }

@@ -27,6 +27,8 @@ namespace {
 constexpr int kWaitMs = 20000;
 const QString kDone = QStringLiteral("Done!");
 constexpr int kWarning = QMessageBox::Warning;
+const QString kIncompleteFirst = QStringLiteral("Incomplete: 01.");
+const QString kNothingMarked = QStringLiteral("No movie is marked.");
 
 std::filesystem::path MovieFile(int index, const char* extension) {
   return std::filesystem::u8path(std::string(movieNamesEnglish[index]) + extension);
@@ -102,9 +104,13 @@ TEST_F(JobTest, AWholeJobWritesTheMarkedMoviesAndEndsWithDone) {
   };
   dialog->StartButton().click();
   EXPECT_FALSE(dialog->StartButton().isEnabled());
-  ASSERT_TRUE(WaitForMessages(1));
+  ASSERT_TRUE(WaitForMessages(3));
   ASSERT_TRUE(WaitForIdle());
-  EXPECT_EQ(script.messages, std::vector<QString>{kDone});
+  // The image holds no frames for either movie: each is said, and both are written.
+  EXPECT_EQ(
+      script.messages,
+      (std::vector<QString>{QStringLiteral("Movie 01: the disc holds no frames for it."),
+                            QStringLiteral("Movie 03: the disc holds no frames for it."), kDone}));
   EXPECT_EQ(seen.line1, QStringLiteral("Extracting... 03: ") + movieNamesEnglish[2]);
   EXPECT_TRUE(seen.startEnabled);
   EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
@@ -160,7 +166,7 @@ TEST_F(JobTest, AFailedDiscCheckShowsAStopBoxAndEnablesStartOnlyAfterIt) {
   EXPECT_FALSE(std::filesystem::exists(MovieFile(0, ".m2v")));
 }
 
-TEST_F(JobTest, AbortDuringTheChecksStopsAtTheFirstRecordAndEnablesStartAtOnce) {
+TEST_F(JobTest, AbortDuringTheChecksBeginsNoMovieAndEnablesStartAtOnce) {
   OpenWithGatedDrive({4096, 4096});
   Mark(0);
   dialog->StartButton().click();
@@ -171,8 +177,9 @@ TEST_F(JobTest, AbortDuringTheChecksStopsAtTheFirstRecordAndEnablesStartAtOnce) 
   ASSERT_TRUE(WaitForMessages(1));
   ASSERT_TRUE(WaitForIdle());
   EXPECT_EQ(script.icons, std::vector<int>{kWarning});  // the job did not complete
-  EXPECT_EQ(dialog->StatusLine(2).text(), QStringLiteral("frames: 1/2"));
-  EXPECT_TRUE(std::filesystem::exists(MovieFile(0, ".m2v")));
+  EXPECT_EQ(script.messages, std::vector<QString>{kIncompleteFirst});
+  EXPECT_EQ(dialog->StatusLine(2).text(), QString());
+  EXPECT_FALSE(std::filesystem::exists(MovieFile(0, ".m2v")));
 }
 
 TEST_F(JobTest, EnterStartsAJobAsTheStartButtonDoesAndNothingWhileItIsDisabled) {
@@ -188,6 +195,7 @@ TEST_F(JobTest, EnterStartsAJobAsTheStartButtonDoesAndNothingWhileItIsDisabled) 
   ASSERT_TRUE(WaitForMessages(1));
   ASSERT_TRUE(WaitForIdle());
   EXPECT_EQ(script.icons, std::vector<int>{kWarning});  // nothing was marked
+  EXPECT_EQ(script.messages, std::vector<QString>{kNothingMarked});
   EXPECT_TRUE(dialog->StartButton().isEnabled());
 }
 
@@ -202,7 +210,8 @@ TEST_F(JobTest, EnterOnTheFocusedAbortButtonAbortsInsteadOfStarting) {
   ASSERT_TRUE(WaitForMessages(1));
   ASSERT_TRUE(WaitForIdle());
   EXPECT_EQ(script.icons, std::vector<int>{kWarning});
-  EXPECT_EQ(dialog->StatusLine(2).text(), QStringLiteral("frames: 1/2"));
+  EXPECT_EQ(script.messages, std::vector<QString>{kIncompleteFirst});
+  EXPECT_EQ(dialog->StatusLine(2).text(), QString());
 }
 
 TEST_F(JobTest, AStartWhileTheAbortedWorkerStillRunsWaitsForItToEnd) {
@@ -227,8 +236,9 @@ TEST_F(JobTest, AStartWhileTheAbortedWorkerStillRunsWaitsForItToEnd) {
   gated->Open();
   ASSERT_TRUE(WaitForMessages(2));
   ASSERT_TRUE(WaitForIdle());
-  // The first job stopped at its record; the second, with no marks, went straight to its end.
+  // The first job stopped before its movie; the second, with no marks, has nothing to do.
   EXPECT_EQ(script.icons, (std::vector<int>{kWarning, kWarning}));
+  EXPECT_EQ(script.messages, (std::vector<QString>{kIncompleteFirst, kNothingMarked}));
   EXPECT_TRUE(dialog->StartButton().isEnabled());
 }
 
@@ -330,9 +340,11 @@ TEST_F(JobTest, TheChosenOutputFolderIsShownAndTheJobWritesIntoIt) {
   EXPECT_EQ(dialog->FolderLine().toolTip(), dialog->FolderLine().text());
   Mark(0);
   dialog->StartButton().click();
-  ASSERT_TRUE(WaitForMessages(1));
+  ASSERT_TRUE(WaitForMessages(2));
   ASSERT_TRUE(WaitForIdle());
-  EXPECT_EQ(script.messages, std::vector<QString>{kDone});
+  EXPECT_EQ(
+      script.messages,
+      (std::vector<QString>{QStringLiteral("Movie 01: the disc holds no frames for it."), kDone}));
   EXPECT_TRUE(std::filesystem::exists(chosen / MovieFile(0, ".m2v")));
   EXPECT_FALSE(std::filesystem::exists(MovieFile(0, ".m2v")));
   EXPECT_EQ(dialog->Progress().value(), dialog->Progress().maximum());
@@ -368,7 +380,9 @@ TEST_F(JobTest, FilesThatExistAreReplacedSkippedOrLeftAloneAsTheUserAnswers) {
     };
     dialog->StartButton().click();
     ASSERT_TRUE(WaitForIdle());
-    ASSERT_EQ(script.messages.size(), c.started ? 2u : 1u);
+    // The question; when started, a word for each movie begun (none has frames on this
+    // image) and the outcome.
+    ASSERT_EQ(script.messages.size(), !c.started ? 1u : c.replaced ? 4u : 3u);
     EXPECT_TRUE(script.messages[0].contains(QString::fromStdString(old.string())));
     EXPECT_FALSE(script.messages[0].contains(QString::fromUtf8(movieNamesEnglish[2])));
     EXPECT_EQ(std::filesystem::file_size(old) != 3, c.replaced);
@@ -381,7 +395,14 @@ TEST_F(JobTest, FilesThatExistAreReplacedSkippedOrLeftAloneAsTheUserAnswers) {
 TEST_F(JobTest, ClosingWhileTheJobsBoxIsUpAnswersTheBoxAndCloses) {
   OpenWithImage({});
   Mark(0);
-  script.onMessage = [&](QMessageBox&) { dialog->close(); };
+  // The box of the job's end; the one before it says the movie has no frames.
+  script.onMessage = [&](QMessageBox& box) {
+    if (box.text() == kDone) {
+      dialog->close();
+    } else {
+      box.accept();
+    }
+  };
   dialog->StartButton().click();
   ASSERT_TRUE(WaitForMessages(1));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, kWaitMs));

@@ -280,7 +280,8 @@ void RunAbortAndClose(HWND main, const Texts& texts, const std::wstring& shortIm
   Check(IsWindowEnabled(Button(main, IDC_START)), L"abort enables start at once");
   // Pressed again at once: held until the aborted worker has ended.
   SendMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
-  HWND done = WaitForBox(L"Done!");
+  // The aborted movie is not whole: the job says so.
+  HWND done = WaitForBox(L"Incomplete: 03.");
   const int after = FramesShown(main);
   Check(after >= atAbort && after <= atAbort + 1, L"abort stops within a record");
   Check(!IsWindowEnabled(Button(main, IDC_START)), L"a held start keeps start disabled");
