@@ -323,6 +323,19 @@ TEST_F(ExtractionJob, AbortInTheMiddleStopsTheWalk) {
   EXPECT_EQ(Load32(wav, 4), 36u + 3 * 1024);
 }
 
+// In the edition with AC-3, a movie stopped before any AC-3 chunk leaves no empty .ac3 behind.
+TEST_F(ExtractionJob, AStoppedMovieWithoutAc3LeavesNoAc3File) {
+  Master(kAc3Edition, {{1, TinyMovie(4)}});
+  ui_.onStatus = [&](int, const std::string& text) {
+    if (text == "frames: 3/4") drive_.RequestAbort();
+  };
+  EXPECT_EQ(Run({1}), 0);
+  EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Zanarkand.m2v", "Zanarkand.wav"}));
+  EXPECT_TRUE(EndsWith(Output("Zanarkand.m2v"), kSequenceEnd));
+  EXPECT_EQ(Load32(Output("Zanarkand.wav"), 40), 2u * 1024);
+  EXPECT_EQ(ui_.messages.back().text, "Incomplete: 01.");
+}
+
 TEST_F(ExtractionJob, RefusedAudioChunk) {
   for (bool inLastRecord : {false, true}) {
     SCOPED_TRACE(inLastRecord ? "in the last record" : "in a middle record");
