@@ -44,13 +44,14 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_tests build-asan
 
 echo "== Build and test the threads under ThreadSanitizer"
-# Only what runs threads: the engine and its job thread, the drive backends, the desktop program.
+# Only what runs threads: the movie stream's reader, the engine and its job thread, the drive
+# backends, the desktop program.
 configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELOUT_WERROR=ON \
   -DREELOUT_THREAD_SANITIZER=ON -DREELOUT_BENCHMARKS=OFF -DREELOUT_GUI=ON \
-  -DREELOUT_REQUIRE_TOOLS=$REQUIRE_TOOLS -- --target job_tests drive_tests ui_tests
+  -DREELOUT_REQUIRE_TOOLS=$REQUIRE_TOOLS -- --target disc_tests job_tests drive_tests ui_tests
 # The suppressions cover what ThreadSanitizer cannot see inside Qt, which is not built with it.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$REPO_ROOT/tests/ui/tsan_suppressions.txt" \
-  run_tests build-tsan -L '^(job_tests|drive_tests|ui_tests)$'
+  run_tests build-tsan -L '^(disc_tests|job_tests|drive_tests|ui_tests)$'
 
 echo "== Fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer, a minute each at once"
 # The whole job waits for records too large to hold to stop their movie.
