@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/catalogue.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/engine/job_fixture.h"
@@ -29,7 +31,6 @@ class OutputFailure : public CliTest {
   // One job with calls of `kind` failing from the k-th on (0: none fails); the count of such
   // calls the program made.
   long Extract(const std::string& kind, long k, CliResult& result) {
-    fs::remove_all(out_);
     fs::path count = dir_ / "count";
     std::string environment = "LANG=C LD_PRELOAD=" + std::string(REELOUT_FAILING_STDIO) +
                               " ASAN_OPTIONS=verify_asan_link_order=0:${ASAN_OPTIONS:-}" +
@@ -44,6 +45,7 @@ class OutputFailure : public CliTest {
     for (const auto& entry : fs::directory_iterator(out_)) {
       names.push_back(entry.path().filename().string());
     }
+    std::sort(names.begin(), names.end());
     return names;
   }
 
@@ -55,11 +57,13 @@ TEST_F(OutputFailure, EveryFailingCallIsReportedAndRemovesTheMoviesFiles) {
   for (const char* kind : {"write", "seek", "flush", "close"}) {
     SCOPED_TRACE(kind);
     CliResult result;
+    fs::remove_all(out_);
     long calls = Extract(kind, 0, result);
     ASSERT_EQ(result.status, 0) << result.err;
     ASSERT_GT(calls, 0) << "the program makes no " << kind << " call on its files";
     for (long k = 1; k <= calls; ++k) {
       SCOPED_TRACE("failing from call " + std::to_string(k) + " of " + std::to_string(calls));
+      fs::remove_all(out_);
       Extract(kind, k, result);
       EXPECT_EQ(result.status, 1) << result.err;
       EXPECT_NE(result.err.find("Movie 01 stopped: could not write "), std::string::npos)
@@ -68,6 +72,32 @@ TEST_F(OutputFailure, EveryFailingCallIsReportedAndRemovesTheMoviesFiles) {
       EXPECT_TRUE(OutputFiles().empty()) << result.err;
     }
   }
+}
+
+// Names the program would write under first are taken: a link planted where the video's
+// temporary file would go, and a stale file where the sound's would. Neither is followed nor
+// touched, and the movie still arrives whole under its final names.
+TEST_F(OutputFailure, TakenTemporaryNamesAreLeftAlone) {
+  fs::create_directories(out_);
+  fs::path victim = dir_ / "victim";
+  std::ofstream(victim) << "someone else's";
+  fs::create_symlink(victim, out_ / "Zanarkand.m2v.part");
+  std::ofstream(out_ / "Zanarkand.wav.part") << "stale";
+  CliResult result;
+  Extract("none", 0, result);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Slurp(victim), "someone else's");
+  EXPECT_TRUE(fs::is_symlink(out_ / "Zanarkand.m2v.part"));
+  EXPECT_EQ(Slurp(out_ / "Zanarkand.wav.part"), "stale");
+  EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Zanarkand.m2v", "Zanarkand.m2v.part",
+                                                     "Zanarkand.wav", "Zanarkand.wav.part"}));
+  std::vector<uint8_t> video = ReadFile(out_ / "Zanarkand.m2v");
+  ASSERT_GE(video.size(), 4u);
+  EXPECT_EQ(std::vector<uint8_t>(video.end() - 4, video.end()),
+            (std::vector<uint8_t>{0x00, 0x00, 0x01, 0xB7}));
+  std::vector<uint8_t> sound = ReadFile(out_ / "Zanarkand.wav");
+  ASSERT_EQ(sound.size(), 44u + 7 * 1024);
+  EXPECT_EQ(Load32(sound, 40), 7u * 1024);
 }
 
 }  // namespace
