@@ -54,8 +54,7 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$REPO_ROOT/te
   run_tests build-tsan -L '^(disc_tests|job_tests|drive_tests|ui_tests)$'
 
 echo "== Fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer, a minute each at once"
-# The whole job waits for records too large to hold to stop their movie.
-"$REPO_ROOT/scripts/fuzz.sh" 60 --only picture,audio_chunk,movie_stream
+"$REPO_ROOT/scripts/fuzz.sh" 60
 
 if [ -x "$REPO_ROOT/scripts/windows-build.sh" ]; then
   echo "== Windows build and smoke run under Wine"
