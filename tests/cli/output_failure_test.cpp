@@ -1,5 +1,5 @@
-// reelout-cli on a disk that fails: the k-th write, seek, flush or close of its files fails,
-// for every k that a short movie reaches. The failure is reported, the movie's files are
+// reelout-cli on a disk that fails: the k-th write, seek, flush, close or rename of its files
+// fails, for every k that a short movie reaches. The failure is reported, the movie's files are
 // removed, nothing is left under a final name, and the program neither crashes nor hangs.
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ class OutputFailure : public CliTest {
 };
 
 TEST_F(OutputFailure, EveryFailingCallIsReportedAndRemovesTheMoviesFiles) {
-  for (const char* kind : {"write", "seek", "flush", "close"}) {
+  for (const char* kind : {"write", "seek", "flush", "close", "rename"}) {
     SCOPED_TRACE(kind);
     CliResult result;
     fs::remove_all(out_);
