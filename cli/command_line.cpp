@@ -10,6 +10,25 @@
 
 namespace reelout::cli {
 
+namespace {
+
+constexpr int kMaxJobs = 256;
+
+// A whole number of workers, 1 to kMaxJobs.
+bool TakeJobs(const std::string& value, std::optional<int>& jobs) {
+  if (value.empty() || value.size() > 3) return false;
+  int count = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return false;
+    count = count * 10 + (c - '0');
+  }
+  if (count < 1 || count > kMaxJobs) return false;
+  jobs = count;
+  return true;
+}
+
+}  // namespace
+
 std::string ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& line) {
   const std::vector<Option> options = {
       Valued("--disc", "-d", Store(line.disc)),
@@ -18,6 +37,8 @@ std::string ParseCommandLine(const std::vector<std::string>& arguments, CommandL
       Flag("--list", "-l", line.list),
       Flag("--info", nullptr, line.info),
       Flag("--drives", nullptr, line.drives),
+      Valued("--jobs", "-j",
+             [&line](const std::string& value) { return TakeJobs(value, line.jobs); }),
       Flag("--quiet", "-q", line.quiet),
       Flag("--help", "-h", line.help),
       Flag("--version", nullptr, line.version),

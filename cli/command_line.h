@@ -14,6 +14,7 @@ struct CommandLine {
   bool list = false;                 // -l, --list
   bool info = false;                 // --info
   bool drives = false;               // --drives
+  std::optional<int> jobs;           // -j, --jobs: movies extracted at once from an image
   bool quiet = false;                // -q, --quiet
   bool help = false;                 // -h, --help
   bool version = false;              // --version

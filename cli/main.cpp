@@ -1,5 +1,6 @@
 // reelout-cli: the movies of the game disc, from a drive or a disc image, into standard files.
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -18,6 +20,7 @@
 #include "engine/disc_check.h"
 #include "engine/engine.h"
 #include "engine/movie_selection.h"
+#include "engine/parallel_job.h"
 #include "reelout_version.h"
 
 #ifdef _WIN32
@@ -47,6 +50,8 @@ constexpr char kUsage[] =
     "  -l, --list          print the 53 movies and exit\n"
     "      --info          check the disc, print its edition and exit\n"
     "      --drives        print the CD/DVD drives found and exit\n"
+    "  -j, --jobs N        movies extracted at once from a disc image (default: the number of\n"
+    "                      cores; always 1 for a drive)\n"
     "  -q, --quiet         no progress display\n"
     "  -h, --help          this text;  --version  the version\n"
     "MOVIES: \"all\", or movie numbers and ranges separated by commas: 1,5,7-9\n";
@@ -115,8 +120,15 @@ int PrintDiscInfo(CDiscDrive& drive) {
   return kExitOk;
 }
 
+// The workers for a job: one for a drive, where parallel reading only adds seeks.
+int JobCount(const CommandLine& line) {
+  if (!line.disc || IsDevicePath(*line.disc)) return 1;
+  if (line.jobs) return *line.jobs;
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 int Extract(CDiscDrive& drive, const MovieSelection& selection, const MovieNames& names,
-            const std::filesystem::path& output, bool quiet) {
+            const std::filesystem::path& output, bool quiet, int jobs) {
   std::error_code error;
   std::filesystem::create_directories(output, error);
   if (error || !std::filesystem::is_directory(output, error)) {
@@ -128,6 +140,12 @@ int Extract(CDiscDrive& drive, const MovieSelection& selection, const MovieNames
   Engine engine(drive, ui);
   engine.SetMovieNames(names);
   engine.SetOutputDirectory(output);
+  std::unique_ptr<ParallelJob> pool;
+  if (jobs > 1) {
+    std::filesystem::path image = static_cast<CImageDrive&>(drive).ImagePath();
+    pool = std::make_unique<ParallelJob>(
+        engine, ui, [image] { return std::make_unique<CImageDrive>(image); }, jobs);
+  }
   interruptibleDrive = &drive;
   std::signal(SIGINT, OnInterrupt);
   int32_t result = engine.ExtractThread(&selection);
@@ -168,7 +186,7 @@ int Run(const std::vector<std::string>& arguments) {
   std::unique_ptr<CDiscDrive> drive = OpenDisc(line.disc);
   if (!drive) return kExitFailed;
   if (line.info) return PrintDiscInfo(*drive);
-  return Extract(*drive, *selection, names, Utf8Path(line.output), line.quiet);
+  return Extract(*drive, *selection, names, Utf8Path(line.output), line.quiet, JobCount(line));
 }
 
 }  // namespace

@@ -103,6 +103,10 @@ void Engine::ExtractMarked(const std::array<uint32_t, kMovieCount>& startTable,
   progress_ = JobProgress{};
   progress_.movieCount = static_cast<int>(std::count(selection.begin(), selection.end(), 1));
   incomplete_.clear();
+  if (markedExtractor_) {
+    incomplete_ = markedExtractor_(currentEdition, selection);
+    return;
+  }
   bool stopped = false;
   for (int i = 0; i < kMovieCount; ++i) {
     if (selection[i] != 1) continue;
@@ -116,6 +120,22 @@ void Engine::ExtractMarked(const std::array<uint32_t, kMovieCount>& startTable,
     }
     if (!movieComplete_) incomplete_.push_back(i + 1);
   }
+}
+
+int Engine::ActiveDcPrecisionFlag() const {
+  return video_->ActiveDcPrecisionFlag();
+}
+
+void Engine::SetActiveDcPrecisionFlag(int flag) {
+  video_->SetActiveDcPrecisionFlag(flag);
+}
+
+std::vector<std::filesystem::path> Engine::MovieFilePaths(int index) const {
+  const char* name = MovieName(*currentMovieNames, index);
+  std::vector<std::filesystem::path> paths{OutputPath(outputDirectory_, name, ".m2v"),
+                                           OutputPath(outputDirectory_, name, ".wav")};
+  if (currentEdition.hasAc3) paths.push_back(OutputPath(outputDirectory_, name, ".ac3"));
+  return paths;
 }
 
 bool Engine::CreateFiles(int index) {
@@ -190,6 +210,7 @@ uint8_t* Engine::RecordBuffer(uint32_t size) {
 }
 
 int32_t Engine::ExtractMovie(int index, uint32_t startSector) {
+  outcome_ = MovieOutcome{};
   if (!CreateFiles(index)) return -1;
   drive_->unreadSectors = 0;
   movieStream_.StartMovie(*drive_, startSector, currentEdition.sectorCount);
@@ -246,13 +267,17 @@ int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
     movieStream_.ReadBytes(record, size);
     const uint8_t* end = record + std::max(size, kRecordHeaderSize);
     video_->bitReader.StartReading(record + kRecordHeaderSize, 0, end);
-    video_->SequencePicture(ParsePictureFields(record), k);
+    PictureFields fields = ParsePictureFields(record);
+    if (k == 0) outcome_.readIncomingPrecision = fields.isPredicted;
+    if (!fields.isPredicted) outcome_.setPrecision = true;
+    video_->SequencePicture(fields, k);
     uint64_t audioStart = uint64_t{kRecordHeaderSize} + Load32(record);
     const uint8_t* chunk = audioStart < size ? record + audioStart : end;
     std::string refusal = audio_->DecodeAudioChunk(chunk, static_cast<size_t>(end - chunk));
     if (!refusal.empty()) {
       // Even in a movie's last record the sound of that chunk is missing from its files.
       movieComplete_ = false;
+      outcome_.lostData = true;
       ui_.ShowMessage(refusal, MessageKind::kError);
       drive_->RequestAbort();
     }
@@ -286,6 +311,7 @@ int32_t Engine::FinishMovie(int index, uint32_t recordCount) {
   if (!CloseMovie(index, recordCount)) return -1;
   if (drive_->unreadSectors > 0) {
     movieComplete_ = false;
+    outcome_.lostData = true;
     ui_.ShowMessage(UnreadSectorsMessage(index, *drive_), MessageKind::kError);
   }
   return 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +24,21 @@ namespace reelout {
 class VideoRewriter;
 class AudioDecoder;
 
+// What one ExtractMovie call left behind, for a pool that runs movies on engines of its own and
+// must give each the DC precision the serial order would have carried into it.
+struct MovieOutcome {
+  bool readIncomingPrecision = false;  // its first record was predicted: the incoming value counts
+  bool setPrecision = false;           // an intra record opened a sequence: it set its own value
+  bool lostData = false;               // a refused audio chunk or unread sectors
+};
+
 class Engine {
  public:
+  // Extracts the marked movies in place of ExtractMarked; returns the numbers of those that
+  // were not written to their end with every sector read.
+  using MarkedExtractor =
+      std::function<std::vector<int>(const DiscEdition& edition, const MovieSelection& selection)>;
+
   Engine(CDiscDrive& drive, JobUi& ui);
   ~Engine();
   Engine(const Engine&) = delete;
@@ -46,9 +60,18 @@ class Engine {
   void SetOutputDirectory(std::filesystem::path directory) {
     outputDirectory_ = std::move(directory);
   }
+  const std::filesystem::path& OutputDirectory() const { return outputDirectory_; }
   void SetMovieNames(const MovieNames& names) { currentMovieNames = &names; }
   // Where the video rewriter's diagnostics go (standard output and standard error by default).
   void SetDiagnostics(std::FILE* out, std::FILE* err);
+
+  // Hooks for the parallel pool.
+  void SetMarkedExtractor(MarkedExtractor extractor) { markedExtractor_ = std::move(extractor); }
+  const MovieOutcome& LastMovieOutcome() const { return outcome_; }
+  int ActiveDcPrecisionFlag() const;
+  void SetActiveDcPrecisionFlag(int flag);
+  // The final names of a movie's files in the output folder.
+  std::vector<std::filesystem::path> MovieFilePaths(int index) const;
 
   // Whether the last job wrote every marked movie to its end, with every sector read.
   bool LastJobComplete() const { return lastJobComplete_; }
@@ -91,6 +114,8 @@ class Engine {
   bool movieComplete_ = true;
   // The numbers of the marked movies of the last job that were not.
   std::vector<int> incomplete_;
+  MarkedExtractor markedExtractor_;
+  MovieOutcome outcome_;
   // Where the job stands; a movie extracted on its own is the first of one.
   JobProgress progress_{.position = 1, .movieCount = 1};
 };

@@ -50,6 +50,8 @@ class VideoRewriter {
 
   // The DC precision of the last sequence opened: 0 for 8 bits, 1 for 10 bits.
   int ActiveDcPrecisionFlag() const { return activeDcPrecisionFlag_; }
+  // For an engine that takes over a movie in another engine's place.
+  void SetActiveDcPrecisionFlag(int flag) { activeDcPrecisionFlag_ = flag ? 1 : 0; }
 
  private:
   BitWriter videoWriter_;

@@ -1,0 +1,189 @@
+// reelout-cli --jobs N against --jobs 1 on the same image: every file, both streams and the
+// exit status as the serial run leaves them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/catalogue.h"
+#include "tests/cli/cli_runner.h"
+#include "tools/mkdisc/audio/audio_planner.h"
+#include "tools/mkdisc/audio/sound_source.h"
+#include "tools/mkdisc/disc_image.h"
+#include "tools/mkdisc/video/movie_encoder.h"
+#include "tools/mkdisc/video/source_pictures.h"
+
+namespace reelout {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace reelout::mkdisc;
+
+struct MovieSpec {
+  int movie;  // from 1
+  std::string kinds;
+  int frames;
+  bool tenBitDc = false;
+  bool initialTenBitDc = false;  // the value its leading predicted pictures are coded with
+};
+
+Records MasterRecords(const MovieSpec& spec, uint32_t wavType) {
+  PatternSettings pattern;
+  pattern.widthMb = 4;
+  pattern.heightMb = 3;
+  pattern.seed = static_cast<uint32_t>(spec.movie);
+  MovieSettings settings;
+  settings.kinds = spec.kinds;
+  settings.picture.tenBitDc = spec.tenBitDc;
+  settings.initialTenBitDc = spec.initialTenBitDc;
+  std::vector<EncodedRecord> encoded =
+      EncodeMovie(MakePatternMovie(pattern, spec.frames), settings);
+  StereoSamples sound = GenerateTone(256 * 2 * spec.frames, 440.0, 550.0, 6000);
+  AudioPlan plan;
+  plan.samples = sound;
+  plan.frameRecords = encoded.size();
+  plan.wavTypes = {wavType};
+  auto chunks = PlanAudioChunks(plan);
+  Records records;
+  for (size_t k = 0; k < encoded.size(); ++k) {
+    records.push_back(BuildFrameRecord(encoded[k].first, encoded[k].second,
+                                       k < chunks.size() ? chunks[k] : std::vector<uint8_t>()));
+  }
+  return records;
+}
+
+class ParallelCli : public testing::CliTest {
+ protected:
+  fs::path image_ = dir_ / "disc.iso";
+
+  // Every file of a folder and its bytes.
+  static std::map<std::string, std::string> Files(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      files[entry.path().filename().string()] = Slurp(entry.path());
+    }
+    return files;
+  }
+
+  void Master(uint32_t editionSectors, const std::vector<MovieSpec>& movies,
+              uint32_t wavType = 81) {
+    const DiscEdition* edition = FindDiscEdition(editionSectors);
+    ASSERT_NE(edition, nullptr);
+    DiscImage disc;
+    ASSERT_TRUE(disc.Create(image_, editionSectors, "FINAL_FANTASY_X"));
+    for (const MovieSpec& spec : movies) {
+      ASSERT_TRUE(
+          disc.WriteMovie(edition->startSectors[spec.movie - 1], MasterRecords(spec, wavType)));
+    }
+    ASSERT_TRUE(disc.Close());
+  }
+
+  // Runs the job with one worker and with several; returns the serial run's result.
+  testing::CliResult ExpectSameAsSerial(const std::string& movies) {
+    std::string common = "-q --names en -d " + image_.string() + " " + movies;
+    fs::path serialOut = dir_ / "serial";
+    testing::CliResult serial = Cli(common + " --jobs 1 -o " + serialOut.string());
+    for (int jobs : {2, 4, 8}) {
+      SCOPED_TRACE("--jobs " + std::to_string(jobs));
+      fs::path out = dir_ / ("jobs" + std::to_string(jobs));
+      testing::CliResult parallel =
+          Cli(common + " --jobs " + std::to_string(jobs) + " -o " + out.string());
+      EXPECT_EQ(parallel.status, serial.status);
+      EXPECT_EQ(parallel.err, serial.err);
+      EXPECT_EQ(parallel.out, serial.out);
+      std::map<std::string, std::string> expected = Files(serialOut);
+      std::map<std::string, std::string> actual = Files(out);
+      EXPECT_EQ(actual.size(), expected.size());
+      for (const auto& [name, bytes] : expected) {
+        EXPECT_TRUE(actual.count(name) && actual[name] == bytes) << name;
+      }
+    }
+    return serial;
+  }
+};
+
+TEST_F(ParallelCli, EveryEditionAsTheSerialRun) {
+  const std::vector<MovieSpec> movies = {
+      {1, "IPPIPP", 12}, {2, "PPIPPP", 9, true}, {3, "IPPP", 30},
+      {5, "PIPPI", 7},   {8, "IIPPP", 16, true}, {9, "PPPP", 6},
+  };
+  for (uint32_t edition : {2238352u, 2210704u, 2201280u, 2245200u}) {
+    SCOPED_TRACE(edition);
+    Master(edition, movies);
+    testing::CliResult serial = ExpectSameAsSerial("all");
+    EXPECT_EQ(serial.status, 0) << serial.err;
+  }
+}
+
+// Movie 11 opens with predicted records: they take the 10-bit precision of movie 10's last
+// sequence, which a worker that starts movie 11 at once cannot know yet.
+TEST_F(ParallelCli, PredictedStartAfterATenBitSequence) {
+  Master(2238352, {{10, "IPPIPPP", 40, true},
+                   {11, "PPPIPP", 12, false, true},
+                   {12, "PPIP", 8},
+                   {13, "PPPP", 5}});
+  testing::CliResult serial = ExpectSameAsSerial("10-13");
+  EXPECT_EQ(serial.status, 0) << serial.err;
+  fs::path alone = dir_ / "alone";
+  Cli("-q --names en --jobs 1 -d " + image_.string() + " -o " + alone.string() + " 11");
+  std::map<std::string, std::string> own = Files(alone);
+  std::map<std::string, std::string> inJob = Files(dir_ / "serial");
+  ASSERT_EQ(own.size(), 2u);
+  for (const auto& [name, bytes] : own) {
+    if (name.ends_with(".m2v")) {
+      EXPECT_NE(inJob[name], bytes) << "the carried value counts";
+    }
+  }
+}
+
+// A movie in the middle stops the job: the movies after it are not left behind.
+TEST_F(ParallelCli, StopInTheMiddleOfTheJob) {
+  const DiscEdition* edition = FindDiscEdition(2238352);
+  struct Case {
+    const char* name;
+    bool refusedInLastRecord;  // else a record that reaches beyond the disc's end
+  };
+  for (const Case& c : {Case{"beyond the disc", false}, Case{"refused audio", true}}) {
+    SCOPED_TRACE(c.name);
+    Master(2238352, {{1, "IPP", 6}, {2, "IPPP", 8}, {4, "IPIP", 30}, {5, "IPPP", 20}});
+    std::vector<uint8_t> bytes;
+    if (c.refusedInLastRecord) {
+      Records third = MasterRecords({3, "IPPP", 10}, 0);
+      // The last record's chunk is of wavType 12345, a kind no disc has.
+      std::vector<uint8_t>& last = third.back();
+      uint32_t pictureBytes = uint32_t{last[0]} | uint32_t{last[1]} << 8 | uint32_t{last[2]} << 16 |
+                              uint32_t{last[3]} << 24;
+      last.resize(16 + pictureBytes);
+      const uint8_t chunk[16] = {0x39, 0x30};
+      last.insert(last.end(), std::begin(chunk), std::end(chunk));
+      bytes = BuildMovieBytes(third);
+    } else {
+      bytes = BuildMovieBytes(MasterRecords({3, "IPPP", 10}, 81));
+      // The fourth record claims more bytes than the disc has left.
+      const uint8_t huge[4] = {0xf0, 0xff, 0xff, 0xff};
+      std::copy(std::begin(huge), std::end(huge), bytes.begin() + 128 + 12);
+    }
+    std::FILE* image = std::fopen(image_.string().c_str(), "r+b");
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(std::fseek(image, static_cast<long>(edition->startSectors[2]) * 2048, SEEK_SET), 0);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), image), bytes.size());
+    std::fclose(image);
+    testing::CliResult serial = ExpectSameAsSerial("1-5");
+    EXPECT_EQ(serial.status, 1);
+    EXPECT_NE(serial.err.find(c.refusedInLastRecord ? "wav type" : "Movie 03 stopped"),
+              std::string::npos)
+        << serial.err;
+    fs::remove_all(dir_ / "serial");
+    for (int jobs : {2, 4, 8}) fs::remove_all(dir_ / ("jobs" + std::to_string(jobs)));
+  }
+}
+
+}  // namespace
+}  // namespace reelout
