@@ -86,7 +86,7 @@ TEST_F(Interrupt, CtrlCStopsTheJobAtTheNextFrame) {
     setenv("LANG", "C", 1);
     std::string program = Program("cli/reelout-cli").string();
     execl(program.c_str(), program.c_str(), "-d", image.c_str(), "-o", out.c_str(), "--names", "en",
-          "1,2", static_cast<char*>(nullptr));
+          "--jobs", "1", "1,2", static_cast<char*>(nullptr));
     _exit(127);
   }
   std::string secondMovie = "02: " + std::string(MovieName(movieNamesEnglish, 1));

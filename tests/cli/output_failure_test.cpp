@@ -36,7 +36,7 @@ class OutputFailure : public CliTest {
                               " ASAN_OPTIONS=verify_asan_link_order=0:${ASAN_OPTIONS:-}" +
                               " REELOUT_FAIL=" + kind + " REELOUT_FAIL_AT=" + std::to_string(k) +
                               " REELOUT_FAIL_COUNT=" + count.string();
-    result = Cli("-q -d " + image_.string() + " -o " + out_.string() + " 1", environment);
+    result = Cli("-q --jobs 1 -d " + image_.string() + " -o " + out_.string() + " 1", environment);
     return std::atol(Slurp(count).c_str());
   }
 
