@@ -180,6 +180,7 @@ TEST_F(ParallelCli, StopInTheMiddleOfTheJob) {
     EXPECT_NE(serial.err.find(c.refusedInLastRecord ? "wav type" : "Movie 03 stopped"),
               std::string::npos)
         << serial.err;
+    EXPECT_TRUE(serial.err.ends_with("Incomplete: 03, 04, 05.\n")) << serial.err;
     fs::remove_all(dir_ / "serial");
     for (int jobs : {2, 4, 8}) fs::remove_all(dir_ / ("jobs" + std::to_string(jobs)));
   }
