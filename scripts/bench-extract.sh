@@ -6,23 +6,28 @@ source "$(dirname "$0")/common.sh"
 
 frames=${1:-3000}
 install_packages "${BUILD_PACKAGES[@]}" ffmpeg time
-configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DREELOUT_TESTS=OFF -DREELOUT_GUI=OFF
+# The build folder lives in the system's temporary folder, kept between runs, never in the tree.
+bin="${TMPDIR:-/tmp}/reelout-bench-build"
+cmake -S "$REPO_ROOT" -B "$bin" -G Ninja -DCMAKE_BUILD_TYPE=Release -DREELOUT_TESTS=OFF \
+  -DREELOUT_GUI=OFF >/dev/null
+cmake --build "$bin" -j "$JOBS" --target reelout-cli mkdisc
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-bin="$REPO_ROOT/build-bench"
 echo "== Mastering one movie of $frames records"
 # mkdisc prints a line per movie: "movie 01: N records, B bytes from sector S".
 summary=$("$bin/tools/mkdisc/mkdisc" --edition 2210704 --movies 1 --frames "$frames" \
   --width-mb 40 --height-mb 28 --audio 81 --output "$work/disc.iso" | grep '^movie 01:')
 movie_bytes=$(echo "$summary" | awk '{print $5}')
 start=$(echo "$summary" | awk '{print $NF}')
-sectors=$(((movie_bytes + 2047) / 2048))
-cat "$work/disc.iso" >/dev/null  # into the page cache
+# The movie's bytes in a file of their own: cat of it is the I/O ceiling.
+dd if="$work/disc.iso" of="$work/movie.bin" bs=1M iflag=skip_bytes,count_bytes \
+  skip=$((start * 2048)) count="$movie_bytes" status=none
+cat "$work/disc.iso" "$work/movie.bin" >/dev/null  # into the page cache
 
 now() { date +%s.%N; }
 t0=$(now)
-dd if="$work/disc.iso" bs=2048 skip="$start" count="$sectors" status=none | cat >/dev/null
+cat "$work/movie.bin" >/dev/null
 t1=$(now)
 /usr/bin/time -f "%M" -o "$work/rss" "$bin/cli/reelout-cli" -q --disc "$work/disc.iso" \
   --output "$work/out" --names en 1
