@@ -19,6 +19,7 @@
 #include "ui/qt/elided_line.h"
 #include "ui/qt/main_dialog.h"
 #include "ui/qt/movie_list.h"
+#include "ui/qt/reelout_app.h"
 
 namespace reelout::testing {
 namespace {
@@ -204,6 +205,32 @@ TEST_F(MainDialogTest, MenuShowsTheAboutBoxAndTheDriveDialog) {
   EXPECT_EQ(rows.rows, std::vector<int>{0});
   MenuItem(dialog->MenuBar(), QString::fromUtf8("終了(&X)"))->trigger();
   EXPECT_FALSE(dialog->isVisible());
+}
+
+}  // namespace
+}  // namespace reelout::testing
+
+namespace reelout::testing {
+namespace {
+
+TEST(AppArgumentsTest, TheCommandLineNamesTheImageAndTheOutputFolderInAnyOrder) {
+  struct Case {
+    QStringList arguments;
+    QString image;
+    QString output;
+  };
+  const Case cases[] = {
+      {{"reelout"}, "", ""},
+      {{"reelout", "game.iso"}, "game.iso", ""},
+      {{"reelout", "--output", "out", "game.iso"}, "game.iso", "out"},
+      {{"reelout", "game.iso", "-o", "out dir"}, "game.iso", "out dir"},
+      {{"reelout", "--output=out", "game.iso"}, "game.iso", "out"},
+  };
+  for (const Case& c : cases) {
+    const AppArguments parsed = ParseArguments(c.arguments);
+    EXPECT_EQ(parsed.imagePath, c.image) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(parsed.outputFolder, c.output) << c.arguments.join(' ').toStdString();
+  }
 }
 
 }  // namespace

@@ -11,16 +11,8 @@
 
 namespace reelout {
 
-namespace {
-
-struct Arguments {
-  QString imagePath;
-  QString outputFolder;
-  QString screenshotFolder;  // the hidden option for documentation and tests
-};
-
-Arguments ParseArguments(const QStringList& arguments) {
-  Arguments parsed;
+AppArguments ParseArguments(const QStringList& arguments) {
+  AppArguments parsed;
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     if (arguments[i] == QLatin1String("--screenshot") && i + 1 < arguments.size()) {
       parsed.screenshotFolder = arguments[++i];
@@ -36,15 +28,13 @@ Arguments ParseArguments(const QStringList& arguments) {
   return parsed;
 }
 
-}  // namespace
-
 int CReeloutApp::Run(const QStringList& arguments) {
   InitInstance(arguments);
   return ExitInstance();
 }
 
 bool CReeloutApp::InitInstance(const QStringList& arguments) {
-  const Arguments parsed = ParseArguments(arguments);
+  const AppArguments parsed = ParseArguments(arguments);
   if (!InterfaceIsJapanese()) {
     auto translator = std::make_unique<QTranslator>();
     // Without the file the interface stays Japanese; the movie names still follow the locale.

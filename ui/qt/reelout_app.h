@@ -8,6 +8,16 @@
 
 namespace reelout {
 
+// What the program's command line asks: a disc image to pre-fill in the drive selection
+// dialog, the output folder ("--output DIR", "-o DIR" or "--output=DIR"), and the hidden
+// screenshot folder.
+struct AppArguments {
+  QString imagePath;
+  QString outputFolder;
+  QString screenshotFolder;
+};
+AppArguments ParseArguments(const QStringList& arguments);
+
 class CReeloutApp {
  public:
   CReeloutApp() = default;
