@@ -237,6 +237,7 @@ void CReeloutDlg::Begin(const MovieSelection& selection) {
   jobMarked_ = static_cast<int>(std::count(selection.begin(), selection.end(), 1));
   jobAborted_ = false;
   jobStoppedMovie_ = false;
+  outcomeShown_ = false;
   progress_->setValue(0);
   progress_->setFormat(QStringLiteral("%p%"));
   engine_->SetOutputDirectory(std::filesystem::path(jobFolder_.toStdU16String()));
@@ -318,9 +319,9 @@ void CReeloutDlg::ShowOutcome(const QString& text, JobOutcome outcome) {
     open = box.addButton(tr("出力先フォルダを開く"), QMessageBox::ActionRole);
   }
   box.setDefaultButton(QMessageBox::Ok);
+  // From here the job has nothing left to stop, also once the box is gone and the worker ends.
   outcomeShown_ = true;
   RunModal(box);
-  outcomeShown_ = false;
   if (open && box.clickedButton() == open) openFolder_(jobFolder_);
 }
 
@@ -356,12 +357,16 @@ void CReeloutDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CReeloutDlg::MayClose() {
-  // A job whose last box is up has nothing left to stop.
+  // A job that has come to its last box has nothing left to stop.
   if (closeAllowed_ || outcomeShown_ || !jobThread_ || !jobThread_->Running()) return true;
+  // A second close while the question is up is the same question.
+  if (closeAsked_) return false;
+  closeAsked_ = true;
   QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
                   tr("変換を中止して終了しますか?"), QMessageBox::Yes | QMessageBox::No, this);
   box.setDefaultButton(QMessageBox::Yes);
   closeAllowed_ = RunModal(box) == QMessageBox::Yes;
+  closeAsked_ = false;
   return closeAllowed_;
 }
 

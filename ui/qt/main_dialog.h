@@ -103,6 +103,8 @@ class CReeloutDlg : public QDialog {
   bool jobAborted_ = false;
   bool jobStoppedMovie_ = false;
   bool closeAllowed_ = false;
+  bool closeAsked_ = false;
+  // Whether the running job has come to its last box.
   bool outcomeShown_ = false;
 
   MovieList* list_ = nullptr;
