@@ -189,15 +189,27 @@ void CloseAbout(const Texts& texts, const std::wstring& how) {
   WaitUntil([about] { return !IsWindow(about); }, L"About box closed");
 }
 
+// Keys sent before a menu tracks them are lost on a busy machine: wait for its popup window.
+void WaitForPopupMenu(const std::wstring& what) {
+  WaitUntil(
+      [] {
+        HWND menu = FindWindowW(L"#32768", nullptr);
+        return menu && IsWindowVisible(menu);
+      },
+      what);
+}
+
 // Help > About and the system menu's item, with the keys a user presses.
 void CheckAbout(HWND main, const Texts& texts) {
   Activate(main);
   PressKey('H', false, true);
+  WaitForPopupMenu(L"the Help menu open");
   PressKey('A');
   CloseAbout(texts, L"the Help menu");
   Activate(main);
   // The item is the system menu's last; Wine's own item there has the same mnemonic.
   PressKey(VK_SPACE, false, true);
+  WaitForPopupMenu(L"the system menu open");
   PressKey(VK_UP);
   PressKey(VK_RETURN);
   CloseAbout(texts, L"the system menu");
