@@ -1,37 +1,70 @@
 #include "drive/image/image_drive.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace reelout {
 
 namespace {
 
-std::FILE* OpenForReading(const std::filesystem::path& path) {
+// Plain descriptor reads put the bytes straight into the transfer buffer, with no stdio
+// buffer between the kernel and it.
+int OpenForReading(const std::filesystem::path& path) {
 #ifdef _WIN32
-  return _wfopen(path.c_str(), L"rb");
+  return _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
 #else
-  return std::fopen(path.c_str(), "rb");
+  return open(path.c_str(), O_RDONLY | O_CLOEXEC);
 #endif
 }
 
-bool SeekTo(std::FILE* file, uint64_t offset) {
+void CloseFile(int file) {
 #ifdef _WIN32
-  return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
+  _close(file);
 #else
-  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+  close(file);
 #endif
 }
 
-uint64_t FileLength(std::FILE* file) {
+// Returns the new position, or -1.
+int64_t SeekFile(int file, int64_t offset, int whence) {
 #ifdef _WIN32
-  if (_fseeki64(file, 0, SEEK_END) != 0) return 0;
-  long long end = _ftelli64(file);
+  return _lseeki64(file, offset, whence);
 #else
-  if (fseeko(file, 0, SEEK_END) != 0) return 0;
-  off_t end = ftello(file);
+  return lseek(file, static_cast<off_t>(offset), whence);
 #endif
-  return end < 0 ? 0 : static_cast<uint64_t>(end);
+}
+
+int64_t ReadSome(int file, uint8_t* destination, size_t size) {
+#ifdef _WIN32
+  return _read(file, destination, static_cast<unsigned>(size));
+#else
+  return read(file, destination, size);
+#endif
+}
+
+// Reads until size bytes, the end of the file or an error, as fread would.
+// Returns the bytes read and whether it stopped short.
+size_t ReadFully(int file, uint8_t* destination, size_t size, bool& stoppedShort) {
+  size_t got = 0;
+  stoppedShort = false;
+  while (got < size) {
+    int64_t n = ReadSome(file, destination + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      stoppedShort = true;
+      break;
+    }
+    got += static_cast<size_t>(n);
+  }
+  return got;
 }
 
 }  // namespace
@@ -43,20 +76,21 @@ CImageDrive::~CImageDrive() {
 }
 
 bool CImageDrive::Open() {
-  if (file_) return true;
+  if (file_ >= 0) return true;
   if (path_.empty()) return false;
   file_ = OpenForReading(path_);
-  if (!file_) return false;
-  // The transfer buffers are ours; stdio's own buffer would only add a copy.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
-  fileSectors_ = FileLength(file_) / kSectorSize;
+  if (file_ < 0) return false;
+  int64_t end = SeekFile(file_, 0, SEEK_END);
+  fileSectors_ = end < 0 ? 0 : static_cast<uint64_t>(end) / kSectorSize;
+  position_ = kUnknownPosition;
   return true;
 }
 
 void CImageDrive::Close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  if (file_ >= 0) CloseFile(file_);
+  file_ = -1;
   fileSectors_ = 0;
+  position_ = kUnknownPosition;
 }
 
 bool CImageDrive::SelectImage(const std::filesystem::path& path) {
@@ -71,26 +105,37 @@ bool CImageDrive::IsReady() {
   return Open();
 }
 
+size_t CImageDrive::ReadAt(uint8_t* destination, uint64_t offset, size_t size) {
+  // Sequential reads, the common case, need no seek: the position is where the last read ended.
+  if (position_ != offset) {
+    position_ = kUnknownPosition;
+    if (SeekFile(file_, static_cast<int64_t>(offset), SEEK_SET) != static_cast<int64_t>(offset)) {
+      return 0;
+    }
+  }
+  bool stoppedShort = false;
+  size_t got = ReadFully(file_, destination, size, stoppedShort);
+  // After an error or the end of the file the position is not trusted; the next read seeks.
+  position_ = stoppedShort ? kUnknownPosition : offset + got;
+  return got;
+}
+
 void CImageDrive::ReadInto(uint8_t* destination, uint32_t lba, uint32_t count) {
   if (count == 0) return;
   if (!Open()) {
     CountUnread(lba, count);
     return;
   }
-  // The image may have shrunk since it was opened: what fread delivers decides, and only
+  // The image may have shrunk since it was opened: what the read delivers decides, and only
   // whole sectors of it are data.
   uint64_t onImage = uint64_t{lba} < fileSectors_ ? fileSectors_ - lba : 0;
   size_t wanted = static_cast<size_t>(std::min<uint64_t>(count, onImage)) * kSectorSize;
-  size_t got = 0;
-  if (wanted > 0 && SeekTo(file_, uint64_t{lba} * kSectorSize)) {
-    got = std::fread(destination, 1, wanted, file_);
-  }
+  size_t got = wanted > 0 ? ReadAt(destination, uint64_t{lba} * kSectorSize, wanted) : 0;
   auto delivered = static_cast<uint32_t>(got / kSectorSize);
   std::memset(destination + size_t{delivered} * kSectorSize, 0,
               size_t{count - delivered} * kSectorSize);
   if (delivered < count) CountUnread(lba + delivered, count - delivered);
 }
-
 const uint8_t* CImageDrive::ReadSector(uint32_t lba) {
   ReadInto(sectorBuffer_.data(), lba, 1);
   return sectorBuffer_.data();

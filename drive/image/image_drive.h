@@ -1,7 +1,7 @@
 #pragma once
 // A disc image file standing in for a drive: any file of 2048-byte sectors.
 
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -33,10 +33,16 @@ class CImageDrive : public CDiscDrive {
   // Reads count sectors into destination: zeros for the sectors the image does not deliver,
   // and destination left untouched when the image does not open.
   void ReadInto(uint8_t* destination, uint32_t lba, uint32_t count);
+  // Reads size bytes from offset, or fewer at the end of the file or on an error.
+  size_t ReadAt(uint8_t* destination, uint64_t offset, size_t size);
+
+  static constexpr uint64_t kUnknownPosition = UINT64_MAX;
 
   std::filesystem::path path_;
-  std::FILE* file_ = nullptr;
+  int file_ = -1;
   uint64_t fileSectors_ = 0;
+  // Where the file's own position is, so that a read following the last one needs no seek.
+  uint64_t position_ = kUnknownPosition;
   SectorBuffer sectorBuffer_;
   MultiSectorBuffer read32Buffer_;
   MultiSectorBuffer readSectorsBuffer_;

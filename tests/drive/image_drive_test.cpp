@@ -30,6 +30,29 @@ TEST(ImageDriveReads, ReadsWithinTheImage) {
   EXPECT_EQ(drive.unreadSectors, 0u);
 }
 
+TEST(ImageDriveReads, ReadsInAnyOrderGiveTheirOwnSectors) {
+  // Runs of sequential reads broken by seeks backwards and forwards, of every size.
+  TestImage image("image_order.iso", 130);
+  CImageDrive drive(image.Path());
+  ASSERT_TRUE(drive.IsReady());
+  const struct {
+    uint32_t lba, count;
+  } reads[] = {{17, 32}, {49, 32},  {81, 32}, {20, 32}, {52, 1},  {53, 5},
+               {58, 32}, {120, 10}, {18, 1},  {19, 1},  {30, 32}, {30, 32}};
+  for (const auto& r : reads) {
+    SCOPED_TRACE(::testing::Message() << "LBA " << r.lba << ", " << r.count << " sectors");
+    const uint8_t* sectors = r.count == 1    ? drive.ReadSector(r.lba)
+                             : r.count == 32 ? drive.Read32Sectors(r.lba)
+                                             : drive.ReadSectors(r.lba, r.count);
+    for (uint32_t i = 0; i < r.count; ++i) {
+      const uint8_t* sector = sectors + i * kSectorSize;
+      EXPECT_EQ(FirstWord(sector), r.lba + i) << "sector " << i;
+      EXPECT_EQ(sector[kSectorSize - 1], (r.lba + i) & 0xFF) << "sector " << i;
+    }
+  }
+  EXPECT_EQ(drive.unreadSectors, 0u);
+}
+
 TEST(ImageDriveReads, SectorsBeyondTheEndAreZerosAndCounted) {
   TestImage image("image_end.iso", 100);
   CImageDrive drive(image.Path());
