@@ -7,9 +7,11 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev ffmpeg clang-format git)
-# The other decoders and the muxers and prober the streams are checked with.
+# The other decoders and the muxers and prober the streams are checked with; Python's wave
+# module reads the WAV files as players' libraries do.
 PLAYER_PACKAGES=(mpeg2dec gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav mkvtoolnix mediainfo)
+  gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav mkvtoolnix mediainfo
+  python3)
 GUI_PACKAGES=(qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools fonts-noto-cjk xvfb xauth)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The virtual machine of the drive test: emulator, the initramfs's shell and its archiver.

@@ -30,6 +30,7 @@ struct MasteredMovie {
   std::vector<YuvPicture> pictures;
   MovieDetails encoding;  // the encoder's reconstruction of every picture
   std::vector<RecordFields> fields;
+  std::vector<EncodedRecord> encoded;
   StereoSamples sound;
   Records records;
 };
@@ -55,6 +56,7 @@ MasteredMovie MasterMovie(uint32_t seed, const std::vector<uint32_t>& wavTypes,
   auto chunks = PlanAudioChunks(plan, &error);
   EXPECT_EQ(chunks.size(), encoded.size()) << error;
   for (const EncodedRecord& record : encoded) movie.fields.push_back(record.first);
+  movie.encoded = encoded;
   for (size_t k = 0; k < encoded.size() && k < chunks.size(); ++k) {
     movie.records.push_back(BuildFrameRecord(encoded[k].first, encoded[k].second, chunks[k]));
   }
@@ -91,6 +93,13 @@ void ExpectPlayersAgree(const fs::path& m2v, const fs::path& wav, const Mastered
   ExpectMkvmergeAccepts(m2v, wav, scratch);
   ExpectFfmpegMuxes(m2v, wav, scratch);
   ReportVbv(m2v, "reelout-cli");
+}
+
+// An audio chunk of a kind no edition has (wavType 65): the movie stops at its record.
+std::vector<uint8_t> RefusedAudioChunk() {
+  std::vector<uint8_t> chunk(16, 0);
+  chunk[0] = 65;
+  return chunk;
 }
 
 std::vector<uint8_t> WavPayloadAsInterleaved(const std::vector<uint8_t>& wav) {
@@ -189,6 +198,39 @@ TEST_F(ExtractionEndToEnd, SeveralMoviesJapaneseNamesAndAnEmptyAc3File) {
                                              "飛空艇発進！.m2v", "飛空艇発進！.wav"}));
   ExpectPicturesMatch(out / "ザナルカンド.m2v", first, dir_);
   ExpectPicturesMatch(out / "飛空艇発進！.m2v", second, dir_);
+}
+
+// A movie that stops early is finished like one that ended after the records already written:
+// its .m2v plays to its last picture with errors fatal, and its WAV file says how many samples
+// it holds.
+TEST_F(ExtractionEndToEnd, MoviesStoppedByARefusedAudioChunkStillPlay) {
+  const DiscEdition* edition = FindDiscEdition(2210704);
+  REELOUT_NEEDS_TOOLS("python3");
+  for (size_t refused : {size_t{kFrames - 1}}) {
+    SCOPED_TRACE("audio chunk refused in record " + std::to_string(refused));
+    MasteredMovie movie = MasterMovie(5, {64}, {});
+    movie.records[refused] = BuildFrameRecord(movie.encoded[refused].first,
+                                              movie.encoded[refused].second, RefusedAudioChunk());
+    fs::path image = dir_ / "disc.iso";
+    DiscImage disc;
+    ASSERT_TRUE(disc.Create(image, edition->sectorCount, "FINAL_FANTASY_X"));
+    ASSERT_TRUE(disc.WriteMovie(edition->startSectors[21], movie.records));
+    ASSERT_TRUE(disc.Close());
+    fs::path out = dir_ / ("out" + std::to_string(refused));
+    auto result = Cli("-q -d " + image.string() + " -o " + out.string() + " --names en 22");
+    EXPECT_EQ(result.status, 1) << result.err;
+    fs::path yuv = dir_ / "stopped.yuv";
+    CommandResult decode = DecodeToYuv(out / "Nayto Du Ku!.m2v", yuv);
+    EXPECT_EQ(decode.status, 0) << decode.output;
+    EXPECT_GT(fs::file_size(yuv), 0u);
+    ExpectNoComplaints(RunDecoders(out / "Nayto Du Ku!.m2v", dir_));
+    fs::path wav = out / "Nayto Du Ku!.wav";
+    CommandResult read = RunCommand(
+        "python3 -c 'import sys, wave; w = wave.open(sys.argv[1]); print(w.getnframes())' " +
+        Quote(wav));
+    EXPECT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(read.output, std::to_string((fs::file_size(wav) - 44) / 4) + "\n");
+  }
 }
 
 }  // namespace
