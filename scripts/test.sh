@@ -13,11 +13,12 @@ REQUIRE_TOOLS=OFF
 [ "${CI:-}" = true ] && REQUIRE_TOOLS=ON
 
 # run_tests DIR [ctest options...]
+# A test that hangs fails after ten minutes instead of holding the run to its end.
 run_tests() {
   local dir=$1
   shift
   local log="$REPO_ROOT/$dir/ctest.log"
-  ctest --test-dir "$REPO_ROOT/$dir" --output-on-failure --no-tests=error -j "$JOBS" "$@" |
+  ctest --test-dir "$REPO_ROOT/$dir" --output-on-failure --no-tests=error --timeout 600 -j "$JOBS" "$@" |
     tee "$log"
   local skipped
   skipped=$(grep -c ' (Skipped)$' "$log" || true)
