@@ -107,8 +107,8 @@ TEST_F(Interrupt, CtrlCStopsTheJobAtTheNextFrame) {
   ASSERT_GE(lines.size(), 2u) << terminal.seen;
   EXPECT_EQ(lines[lines.size() - 2], "Incomplete: 02.") << terminal.seen;
   EXPECT_EQ(lines.back().rfind(secondMovie, 0), 0u) << terminal.seen;
-  EXPECT_EQ(lines.back().find(" " + std::to_string(kLongMovieRecords) + "/"), std::string::npos)
-      << "the long movie ran to its end";
+  const std::string longMovieEnd = ' ' + std::to_string(kLongMovieRecords) + '/';
+  EXPECT_EQ(lines.back().find(longMovieEnd), std::string::npos) << "the long movie ran to its end";
 
   std::vector<uint8_t> video = ReadFile(out / "Zanarkand.m2v");
   ASSERT_GE(video.size(), 4u);

@@ -25,7 +25,9 @@ inline bool ToolOnPath(const std::string& name) {
 inline std::string MissingTools(std::initializer_list<const char*> tools) {
   std::string missing;
   for (const char* tool : tools) {
-    if (!ToolOnPath(tool)) missing += (missing.empty() ? "" : " ") + std::string(tool);
+    if (ToolOnPath(tool)) continue;
+    if (!missing.empty()) missing += ' ';
+    missing += tool;
   }
   return missing;
 }
