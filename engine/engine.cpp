@@ -23,17 +23,6 @@ uint32_t Load32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-PictureFields ParsePictureFields(const uint8_t* record) {
-  PictureFields fields;
-  fields.isPredicted = record[8] != 0;
-  fields.intraQuant = static_cast<int8_t>(record[9]);
-  fields.predQuant = static_cast<int8_t>(record[10]);
-  fields.widthMb = static_cast<int8_t>(record[11]);
-  fields.heightMb = static_cast<int8_t>(record[12]);
-  fields.dcPrecisionFlag = record[15] != 0;
-  return fields;
-}
-
 std::filesystem::path OutputPath(const std::filesystem::path& directory, const char* name,
                                  const char* extension) {
   std::string file = std::string(name) + extension;
@@ -267,7 +256,7 @@ int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
     movieStream_.ReadBytes(record, size);
     const uint8_t* end = record + std::max(size, kRecordHeaderSize);
     video_->bitReader.StartReading(record + kRecordHeaderSize, 0, end);
-    PictureFields fields = ParsePictureFields(record);
+    PictureFields fields = RecordPictureFields(record);
     if (k == 0) outcome_.readIncomingPrecision = fields.isPredicted;
     if (!fields.isPredicted) outcome_.setPrecision = true;
     video_->SequencePicture(fields, k);

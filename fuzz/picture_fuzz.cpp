@@ -26,18 +26,6 @@ constexpr uint32_t kMaxRecords = 48;
 // few enough to keep the fuzzer fast.
 constexpr int kMacroblockBudget = 131 * 131;
 
-// Bytes 8 ... 15 of a record header, as the engine reads them.
-PictureFields RecordFields(const uint8_t* record) {
-  PictureFields fields;
-  fields.isPredicted = record[8] != 0;
-  fields.intraQuant = static_cast<int8_t>(record[9]);
-  fields.predQuant = static_cast<int8_t>(record[10]);
-  fields.widthMb = static_cast<int8_t>(record[11]);
-  fields.heightMb = static_cast<int8_t>(record[12]);
-  fields.dcPrecisionFlag = record[15] != 0;
-  return fields;
-}
-
 std::FILE* Diagnostics() {
   static std::FILE* sink = std::fopen("/dev/null", "w");
   return sink;
@@ -54,7 +42,7 @@ void RewriteRecord(VideoRewriter& video, std::span<const uint8_t> bytes, uint32_
   if (!bytes.empty()) std::memcpy(record.get(), bytes.data(), bytes.size());
   const uint8_t* end = record.get() + size;
   video.bitReader.StartReading(record.get() + kHeaderSize, 0, end);
-  video.SequencePicture(RecordFields(record.get()), k);
+  video.SequencePicture(RecordPictureFields(record.get()), k);
 }
 
 // A movie of one 10-bit intra record, so that the next movie starts with the DC precision
@@ -90,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> record = input.Bytes(input.Little16());
     uint8_t header[16] = {};
     std::copy_n(record.begin(), std::min<size_t>(record.size(), 16), header);
-    budget -= fuzz::Macroblocks(fuzz::RecordFields(header));
+    budget -= fuzz::Macroblocks(RecordPictureFields(header));
     if (budget < 0) break;
     fuzz::RewriteRecord(video, record, records++);
   }

@@ -21,11 +21,6 @@ std::string ReadBack(std::FILE* file) {
   return text;
 }
 
-PictureFields FieldsOf(const std::vector<uint8_t>& record) {
-  auto byte = [&](size_t i) { return static_cast<int>(static_cast<int8_t>(record[i])); };
-  return {record[8] != 0, byte(9), byte(10), byte(11), byte(12), record[15] != 0};
-}
-
 }  // namespace
 
 RewriteOutput RewriteMovie(VideoRewriter& rewriter, const Records& records, bool isPal,
@@ -42,7 +37,7 @@ RewriteOutput RewriteMovie(VideoRewriter& rewriter, const Records& records, bool
     size_t end = record.size();
     record.resize(end + kReadPadding, 0);
     rewriter.bitReader.StartReading(record.data() + 16, 0, record.data() + end);
-    rewriter.SequencePicture(FieldsOf(record), static_cast<uint32_t>(k));
+    rewriter.SequencePicture(RecordPictureFields(record.data()), static_cast<uint32_t>(k));
   }
   rewriter.FinishVideo(static_cast<uint32_t>(records.size()));
   output.written = video.Close();
