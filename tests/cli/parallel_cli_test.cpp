@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace reelout::mkdisc;
 
-struct MovieSpec {
+struct MovieCase {
   int movie;  // from 1
   std::string kinds;
   int frames;
@@ -33,18 +33,18 @@ struct MovieSpec {
   bool initialTenBitDc = false;  // the value its leading predicted pictures are coded with
 };
 
-Records MasterRecords(const MovieSpec& spec, uint32_t wavType) {
+Records MasterRecords(const MovieCase& movieCase, uint32_t wavType) {
   PatternSettings pattern;
   pattern.widthMb = 4;
   pattern.heightMb = 3;
-  pattern.seed = static_cast<uint32_t>(spec.movie);
+  pattern.seed = static_cast<uint32_t>(movieCase.movie);
   MovieSettings settings;
-  settings.kinds = spec.kinds;
-  settings.picture.tenBitDc = spec.tenBitDc;
-  settings.initialTenBitDc = spec.initialTenBitDc;
+  settings.kinds = movieCase.kinds;
+  settings.picture.tenBitDc = movieCase.tenBitDc;
+  settings.initialTenBitDc = movieCase.initialTenBitDc;
   std::vector<EncodedRecord> encoded =
-      EncodeMovie(MakePatternMovie(pattern, spec.frames), settings);
-  StereoSamples sound = GenerateTone(256 * 2 * spec.frames, 440.0, 550.0, 6000);
+      EncodeMovie(MakePatternMovie(pattern, movieCase.frames), settings);
+  StereoSamples sound = GenerateTone(256 * 2 * movieCase.frames, 440.0, 550.0, 6000);
   AudioPlan plan;
   plan.samples = sound;
   plan.frameRecords = encoded.size();
@@ -72,15 +72,15 @@ class ParallelCli : public testing::CliTest {
     return files;
   }
 
-  void Master(uint32_t editionSectors, const std::vector<MovieSpec>& movies,
+  void Master(uint32_t editionSectors, const std::vector<MovieCase>& movies,
               uint32_t wavType = 81) {
     const DiscEdition* edition = FindDiscEdition(editionSectors);
     ASSERT_NE(edition, nullptr);
     DiscImage disc;
     ASSERT_TRUE(disc.Create(image_, editionSectors, "FINAL_FANTASY_X"));
-    for (const MovieSpec& spec : movies) {
-      ASSERT_TRUE(
-          disc.WriteMovie(edition->startSectors[spec.movie - 1], MasterRecords(spec, wavType)));
+    for (const MovieCase& movieCase : movies) {
+      ASSERT_TRUE(disc.WriteMovie(edition->startSectors[movieCase.movie - 1],
+                                  MasterRecords(movieCase, wavType)));
     }
     ASSERT_TRUE(disc.Close());
   }
@@ -110,7 +110,7 @@ class ParallelCli : public testing::CliTest {
 };
 
 TEST_F(ParallelCli, EveryEditionAsTheSerialRun) {
-  const std::vector<MovieSpec> movies = {
+  const std::vector<MovieCase> movies = {
       {1, "IPPIPP", 12}, {2, "PPIPPP", 9, true}, {3, "IPPP", 30},
       {5, "PIPPI", 7},   {8, "IIPPP", 16, true}, {9, "PPPP", 6},
   };
