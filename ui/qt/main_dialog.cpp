@@ -17,13 +17,14 @@
 #include <QScreen>
 #include <QUrl>
 
+#include "engine/existing_outputs.h"
+#include "engine/job_outcome.h"
 #include "reelout_version.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/dialog_units.h"
 #include "ui/qt/drive_select_dialog.h"
 #include "ui/qt/elided_line.h"
-#include "ui/qt/job_outcome.h"
 #include "ui/qt/modal_hook.h"
 #include "ui/qt/movie_list.h"
 #include "ui/qt/qt_job_ui.h"
@@ -189,21 +190,10 @@ void CReeloutDlg::OnStart() {
 }
 
 bool CReeloutDlg::AskBeforeOverwriting(MovieSelection& selection) {
-  const QDir folder(outputFolder_);
+  const ExistingOutputs found =
+      FindExistingOutputs(std::filesystem::path(outputFolder_.toStdU16String()), names_, selection);
   QStringList existing;
-  std::vector<int> movies;
-  for (int i = 0; i < kMovieCount; ++i) {
-    if (selection[i] != 1) continue;
-    const QString name = QString::fromUtf8(MovieName(names_, i));
-    bool found = false;
-    for (const char* extension : {".m2v", ".wav", ".ac3"}) {
-      const QString file = name + QLatin1String(extension);
-      if (!folder.exists(file)) continue;
-      existing << file;
-      found = true;
-    }
-    if (found) movies.push_back(i);
-  }
+  for (const std::string& file : found.files) existing << QString::fromStdString(file);
   if (existing.isEmpty()) return true;
   QStringList listed = existing.mid(0, kListedFiles);
   if (existing.size() > kListedFiles)
@@ -220,7 +210,7 @@ bool CReeloutDlg::AskBeforeOverwriting(MovieSelection& selection) {
   box.setEscapeButton(cancel);
   RunModal(box);
   if (box.clickedButton() == skip) {
-    for (int i : movies) selection[i] = 0;
+    for (int i : found.movies) selection[i] = 0;
     return true;
   }
   return box.clickedButton() == replace;
@@ -295,7 +285,7 @@ void CReeloutDlg::ShowProgress(const JobProgress& progress) {
 void CReeloutDlg::ShowJobMessage(const QString& text, MessageKind kind) {
   // What this window saw of the job: the engine's own state belongs to the worker.
   const bool sawIncomplete = jobAborted_ || jobStoppedMovie_;
-  const JobOutcome outcome = FinalOutcome(text, !sawIncomplete, jobMarked_);
+  const JobOutcome outcome = FinalOutcome(text.toStdString(), !sawIncomplete, jobMarked_);
   if (outcome == JobOutcome::kNotFinal) {
     // Every error of a running job leaves a movie short of its end.
     if (kind == MessageKind::kError) jobStoppedMovie_ = true;

@@ -1,14 +1,14 @@
-#include "ui/qt/job_outcome.h"
+#include "engine/job_outcome.h"
 
 namespace reelout {
 
-JobOutcome FinalOutcome(const QString& text, bool jobComplete, int markedCount) {
+JobOutcome FinalOutcome(std::string_view text, bool jobComplete, int markedCount) {
   JobOutcome outcome = JobOutcome::kNotFinal;
-  if (text == QLatin1String("Done!")) {
+  if (text == "Done!") {
     outcome = jobComplete ? JobOutcome::kComplete : JobOutcome::kIncomplete;
-  } else if (text.startsWith(QLatin1String("Incomplete: "))) {
+  } else if (text.starts_with("Incomplete: ")) {
     outcome = JobOutcome::kIncomplete;
-  } else if (text == QLatin1String("No movie is marked.")) {
+  } else if (text == "No movie is marked.") {
     outcome = JobOutcome::kNothingMarked;
   }
   if (outcome != JobOutcome::kNotFinal && markedCount == 0) outcome = JobOutcome::kNothingMarked;

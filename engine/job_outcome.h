@@ -1,7 +1,7 @@
 #pragma once
-// The job's last message tells how it ended; the main dialog shows it in a box of its own.
+// The job's last message tells how it ended; the desktop programs show it in a box of its own.
 
-#include <QString>
+#include <string_view>
 
 namespace reelout {
 
@@ -15,6 +15,6 @@ enum class JobOutcome {
 // The outcome a message of the job stands for. jobComplete and markedCount are what the window
 // saw of the job itself (no abort, no movie stopped by an error; the marks it started with), and
 // they overrule a "Done!" that says more than they do.
-JobOutcome FinalOutcome(const QString& text, bool jobComplete, int markedCount);
+JobOutcome FinalOutcome(std::string_view text, bool jobComplete, int markedCount);
 
 }  // namespace reelout

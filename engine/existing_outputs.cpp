@@ -1,0 +1,27 @@
+#include "engine/existing_outputs.h"
+
+#include <system_error>
+
+namespace reelout {
+
+ExistingOutputs FindExistingOutputs(const std::filesystem::path& folder, const MovieNames& names,
+                                    const MovieSelection& selection) {
+  ExistingOutputs existing;
+  for (int i = 0; i < kMovieCount; ++i) {
+    if (selection[i] != 1) continue;
+    bool found = false;
+    for (const char* extension : {".m2v", ".wav", ".ac3"}) {
+      const std::string file = std::string(MovieName(names, i)) + extension;
+      std::error_code error;
+      // The names are UTF-8 on every system, whatever its code page.
+      if (!std::filesystem::exists(folder / std::u8string(file.begin(), file.end()), error))
+        continue;
+      existing.files.push_back(file);
+      found = true;
+    }
+    if (found) existing.movies.push_back(i);
+  }
+  return existing;
+}
+
+}  // namespace reelout

@@ -1,0 +1,64 @@
+// What the desktop programs decide from a job before and after it runs: the files a start would
+// overwrite, and how the job's last message says it ended.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <fstream>
+#include <string>
+
+#include "engine/existing_outputs.h"
+#include "engine/job_outcome.h"
+
+namespace reelout {
+namespace {
+
+TEST(FinalOutcome, TheLastMessageAndWhatTheWindowSaw) {
+  struct Case {
+    const char* text;
+    bool complete;
+    int marked;
+    JobOutcome expected;
+  };
+  const Case cases[] = {
+      {"Done!", true, 2, JobOutcome::kComplete},
+      // An abort or a stopped movie the window saw overrules a "Done!".
+      {"Done!", false, 2, JobOutcome::kIncomplete},
+      {"Incomplete: 05, 22.", true, 2, JobOutcome::kIncomplete},
+      {"No movie is marked.", true, 0, JobOutcome::kNothingMarked},
+      {"Done!", true, 0, JobOutcome::kNothingMarked},
+      {"Incomplete", true, 2, JobOutcome::kNotFinal},
+      {"It's not FFX disc.", true, 2, JobOutcome::kNotFinal},
+      {"It's not FFX disc.", true, 0, JobOutcome::kNotFinal},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FinalOutcome(c.text, c.complete, c.marked), c.expected) << c.text << " " << c.marked;
+  }
+}
+
+TEST(FindExistingOutputs, OnlyTheMarkedMoviesFilesThatStandThere) {
+  const std::filesystem::path folder =
+      std::filesystem::path(testing::TempDir()) / ("existing-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const auto touch = [&](const std::string& name) {
+    std::ofstream(folder / std::u8string(name.begin(), name.end())) << "x";
+  };
+  const std::string first = MovieName(movieNamesJapanese, 0);
+  const std::string third = MovieName(movieNamesJapanese, 2);
+  touch(first + ".wav");
+  touch(first + ".ac3");
+  touch(third + ".m2v");
+  touch(std::string(MovieName(movieNamesJapanese, 1)) + ".m2v");  // not marked
+  std::filesystem::create_directories(folder / "sub");
+
+  MovieSelection selection{};
+  selection[0] = selection[2] = selection[3] = 1;
+  const ExistingOutputs found = FindExistingOutputs(folder, movieNamesJapanese, selection);
+  EXPECT_EQ(found.files,
+            (std::vector<std::string>{first + ".wav", first + ".ac3", third + ".m2v"}));
+  EXPECT_EQ(found.movies, (std::vector<int>{0, 2}));
+  EXPECT_TRUE(FindExistingOutputs(folder / "missing", movieNamesJapanese, selection).files.empty());
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace reelout
