@@ -3,12 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 #include "drive/image/image_drive.h"
+#include "engine/text_format.h"
+#include "tests/engine/fake_drive.h"
+#include "tests/engine/job_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace reelout {
 namespace {
+
+namespace fs = std::filesystem;
+using namespace reelout::testing;
+
+constexpr uint32_t kNtscEdition = 2210704;
 
 // Holds the worker in its first message until the test lets it go.
 class GateUi : public JobUi {
@@ -44,10 +54,10 @@ TEST(JobThread, OneJobAtATime) {
   CImageDrive drive("no such image");
   GateUi ui;
   Engine engine(drive, ui);
-  JobThread worker(engine);
+  JobThread worker(engine, ui);
   MovieSelection selection{};
   drive.RequestAbort();
-  ASSERT_TRUE(worker.Start(selection));
+  ASSERT_TRUE(worker.Start(selection, 4));
   EXPECT_FALSE(drive.AbortRequested());  // a start clears the flag
   ui.WaitForMessage(1);                  // "DVD isn't inserted." holds the worker
   EXPECT_TRUE(worker.Running());
@@ -57,6 +67,118 @@ TEST(JobThread, OneJobAtATime) {
   EXPECT_FALSE(worker.Running());
   EXPECT_TRUE(worker.Start(selection));
   worker.Join();
+}
+
+TEST(JobThread, OnlyAnImageIsReadInParallel) {
+  CImageDrive image("disc.iso");
+  FakeDrive drive(1000);
+  EXPECT_FALSE(ImageOpener(drive));
+  ParallelJob::DriveOpener opener = ImageOpener(image);
+  ASSERT_TRUE(opener);
+  std::unique_ptr<CDiscDrive> opened = opener();
+  EXPECT_EQ(static_cast<CImageDrive&>(*opened).ImagePath(), image.ImagePath());
+  EXPECT_GE(DefaultJobCount(), 1);
+}
+
+// Jobs of one image with as many movies at once as asked, each into a folder of its own.
+class ImageJob : public ::testing::Test {
+ public:
+  // Movies of different lengths, so the largest-first order differs from the serial one.
+  void SetUp() override {
+    mkdisc::DiscImage image;
+    ASSERT_TRUE(image.Create(image_, kNtscEdition, "FINAL_FANTASY_X"));
+    const DiscEdition* layout = FindDiscEdition(kNtscEdition);
+    for (const auto& [number, records] : kMovies) {
+      ASSERT_TRUE(image.WriteMovie(layout->startSectors[number - 1], TinyMovie(records)));
+    }
+    ASSERT_TRUE(image.Close());
+  }
+
+  struct Outcome {
+    std::vector<ShownMessage> messages;
+    std::map<std::string, std::vector<uint8_t>> files;
+  };
+
+  // abortAt: the showing of status line 2 at which the user aborts (0: never).
+  Outcome Run(int jobs, int abortAt = 0) {
+    const fs::path out = dir_ / ("jobs" + std::to_string(jobs) + "-" + std::to_string(abortAt));
+    fs::create_directories(out);
+    CImageDrive drive(image_);
+    RecordingUi ui;
+    Engine engine(drive, ui);
+    engine.SetMovieNames(movieNamesEnglish);
+    engine.SetOutputDirectory(out);
+    int shown = 0;
+    ui.onStatus = [&](int line, const std::string&) {
+      if (line == 2 && ++shown == abortAt) drive.RequestAbort();
+    };
+    JobThread worker(engine, ui);
+    MovieSelection selection{};
+    for (const auto& movie : kMovies) selection[movie.first - 1] = 1;
+    EXPECT_TRUE(worker.Start(selection, jobs));
+    worker.Join();
+    Outcome outcome{ui.messages, {}};
+    for (const auto& entry : fs::directory_iterator(out)) {
+      outcome.files[entry.path().filename().string()] = ReadFile(entry.path());
+    }
+    return outcome;
+  }
+
+  const std::map<int, int> kMovies = {{2, 900},  {3, 400},  {5, 3000},
+                                      {7, 1500}, {11, 600}, {12, 2400}};
+  TempDir dir_;
+  fs::path image_ = dir_ / "disc.iso";
+};
+
+bool SameMessages(const std::vector<ShownMessage>& a, const std::vector<ShownMessage>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+    return x.text == y.text && x.kind == y.kind;
+  });
+}
+
+TEST_F(ImageJob, MoviesInParallelAsOneAfterAnother) {
+  const Outcome serial = Run(1);
+  ASSERT_EQ(serial.files.size(), 2 * kMovies.size());
+  ASSERT_EQ(serial.messages.back().text, "Done!");
+  for (int jobs : {2, 4, 8}) {
+    SCOPED_TRACE(jobs);
+    const Outcome parallel = Run(jobs);
+    EXPECT_TRUE(SameMessages(parallel.messages, serial.messages));
+    EXPECT_TRUE(parallel.files == serial.files);
+  }
+}
+
+// Whenever the abort comes, the job leaves what a serial run stopped in one of its movies
+// leaves: the movies before it whole, that one cut short or not begun, none of those after it;
+// or, when every movie was done by then, the whole job. The status lines of a parallel job change
+// about every 20 ms, the job takes several times that.
+TEST_F(ImageJob, AbortStopsEveryWorker) {
+  const Outcome whole = Run(1);
+  int stoppedJobs = 0;
+  for (int abortAt : {1, 2, 4}) {
+    SCOPED_TRACE(abortAt);
+    const Outcome aborted = Run(4, abortAt);
+    std::string incomplete;
+    bool stopped = false;
+    for (const auto& [number, records] : kMovies) {
+      const std::string name = MovieName(movieNamesEnglish, number - 1);
+      const bool complete = aborted.files.count(name + ".m2v") &&
+                            aborted.files.count(name + ".wav") &&
+                            aborted.files.at(name + ".m2v") == whole.files.at(name + ".m2v") &&
+                            aborted.files.at(name + ".wav") == whole.files.at(name + ".wav");
+      if (!stopped && complete) continue;
+      // The movie cut short has both files, or none when the abort came before it began;
+      // those after it have none.
+      const size_t files = aborted.files.count(name + ".m2v") + aborted.files.count(name + ".wav");
+      EXPECT_TRUE(files == 0 || (!stopped && files == 2)) << name;
+      stopped = true;
+      incomplete += (incomplete.empty() ? "" : ", ") + Format("%02d", number);
+    }
+    stoppedJobs += stopped;
+    EXPECT_EQ(aborted.messages.back().text,
+              stopped ? "Incomplete: " + incomplete + "." : std::string("Done!"));
+  }
+  EXPECT_GT(stoppedJobs, 0);
 }
 
 }  // namespace

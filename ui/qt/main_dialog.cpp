@@ -167,7 +167,7 @@ void CReeloutDlg::OnInitDialog() {
   }
   engine_ = std::make_unique<Engine>(*drives_.Current(), *jobUi_);
   engine_->SetMovieNames(names_);
-  jobThread_ = std::make_unique<JobThread>(*engine_);
+  jobThread_ = std::make_unique<JobThread>(*engine_, *jobUi_);
   list_->Fill(names_, tr("★"));
 }
 

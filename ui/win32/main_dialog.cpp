@@ -198,7 +198,7 @@ void CReeloutDlg::OnInitDialog(HWND dialog) {
   }
   engine_ = std::make_unique<Engine>(*drives_.Current(), *jobUi_);
   engine_->SetMovieNames(names_);
-  jobThread_ = std::make_unique<JobThread>(*engine_);
+  jobThread_ = std::make_unique<JobThread>(*engine_, *jobUi_);
 
   markString_ = resources_.Text(IDS_MARK);
   list_.Fill(names_, markString_);
