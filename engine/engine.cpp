@@ -119,54 +119,67 @@ void Engine::SetActiveDcPrecisionFlag(int flag) {
   video_->SetActiveDcPrecisionFlag(flag);
 }
 
-std::vector<std::filesystem::path> Engine::MovieFilePaths(int index) const {
-  const char* name = MovieName(*currentMovieNames, index);
-  std::vector<std::filesystem::path> paths{OutputPath(outputDirectory_, name, ".m2v"),
-                                           OutputPath(outputDirectory_, name, ".wav")};
-  if (currentEdition.hasAc3) paths.push_back(OutputPath(outputDirectory_, name, ".ac3"));
-  return paths;
+VideoDiagnostics::Tally Engine::TakeDiagnosticsTally() {
+  return video_->Diagnostics().TakeTally();
+}
+
+void Engine::SetDiagnosticsTally(const VideoDiagnostics::Tally& tally) {
+  video_->Diagnostics().SetTally(tally);
+}
+
+void Engine::GiveDiagnosticsSummary() {
+  video_->Diagnostics().EndMovie();
 }
 
 bool Engine::CreateFiles(int index) {
+  // A movie whose files were handed over leaves fresh ones for the next.
+  if (!files_) {
+    files_ = std::make_unique<MovieFiles>();
+    for (OutputFile* file : files_->All()) file->SetFaults(faults_);
+  }
   const char* name = MovieName(*currentMovieNames, index);
-  OutputFile* files[] = {&videoFile_, &wavFile_, &ac3File_};
   const char* extensions[] = {".m2v", ".wav", ".ac3"};
-  for (OutputFile* file : {&videoFile_, &wavFile_, &ac3File_, &pendingFile_}) file->Reset();
+  std::array<OutputFile*, 3> files = files_->All();
+  for (OutputFile* file : files) file->Reset();
+  pendingFile_.Reset();
+  files_->dropAc3 = false;
+  files_->afterCommit.clear();
   int count = currentEdition.hasAc3 ? 3 : 2;
   for (int i = 0; i < count; ++i) {
     if (!files[i]->CreateStaged(OutputPath(outputDirectory_, name, extensions[i]))) {
       ui_.ShowMessage(Format("Cannot create the file \"%s\".", files[i]->Name().c_str()),
                       MessageKind::kError);
-      RemoveFiles();
+      RemoveFiles(*files_);
       return false;
     }
   }
   if (!pendingFile_.CreateTemporary(VideoRewriter::kPendingMemory)) {
     ui_.ShowMessage("Cannot create a temporary file.", MessageKind::kError);
-    RemoveFiles();
+    RemoveFiles(*files_);
     return false;
   }
   return true;
 }
 
-void Engine::RemoveFiles() {
+void Engine::RemoveFiles(MovieFiles& files) {
   // Only this movie's files carry a path: CreateFiles forgot the last movie's.
-  for (OutputFile* file : {&videoFile_, &wavFile_, &ac3File_}) {
+  for (OutputFile* file : files.All()) {
     if (!file->Path().empty()) file->Remove();
   }
   pendingFile_.Close();
 }
 
-bool Engine::WriteFailed(int index) {
-  for (OutputFile* file : {&videoFile_, &wavFile_, &ac3File_, &pendingFile_}) {
-    if (!file->Failed()) continue;
+bool Engine::WriteFailed(int index, MovieFiles& files, OutputFile* pending) {
+  std::array<OutputFile*, 4> all = {&files.video, &files.wav, &files.ac3, pending};
+  for (OutputFile* file : all) {
+    if (!file || !file->Failed()) continue;
     // A half-written movie must not pass for a finished one: its files go.
-    std::string name = file == &pendingFile_ ? "the temporary file" : "\"" + file->Name() + "\"";
+    std::string name = file == pending ? "the temporary file" : "\"" + file->Name() + "\"";
     ui_.ShowMessage(Format("Movie %02d stopped: could not write %s (is the disk full?). Its files "
                            "were removed.",
                            index + 1, name.c_str()),
                     MessageKind::kError);
-    RemoveFiles();
+    RemoveFiles(files);
     return true;
   }
   return false;
@@ -179,9 +192,11 @@ int32_t Engine::StopMovie(int index, uint32_t recordsWritten, const std::string&
 }
 
 void Engine::SetOutputFaults(OutputFaults* faults) {
-  for (OutputFile* file : {&videoFile_, &wavFile_, &ac3File_, &pendingFile_}) {
-    file->SetFaults(faults);
+  faults_ = faults;
+  if (files_) {
+    for (OutputFile* file : files_->All()) file->SetFaults(faults);
   }
+  pendingFile_.SetFaults(faults);
 }
 
 uint8_t* Engine::RecordBuffer(uint32_t size) {
@@ -201,12 +216,13 @@ uint8_t* Engine::RecordBuffer(uint32_t size) {
 int32_t Engine::ExtractMovie(int index, uint32_t startSector) {
   outcome_ = MovieOutcome{};
   if (!CreateFiles(index)) return -1;
+  outcome_.started = true;
   drive_->unreadSectors = 0;
   movieStream_.StartMovie(*drive_, startSector, currentEdition.sectorCount);
   FrameIndex frameIndex;
   IndexStatus indexStatus = movieStream_.ReadFrameIndex(frameIndex);
-  video_->StartMovie(videoFile_, pendingFile_, currentEdition.isPal, index + 1);
-  audio_->StartMovie(wavFile_, currentEdition.hasAc3 ? &ac3File_ : nullptr);
+  video_->StartMovie(files_->video, pendingFile_, currentEdition.isPal, index + 1);
+  audio_->StartMovie(files_->wav, currentEdition.hasAc3 ? &files_->ac3 : nullptr);
   audio_->WriteWavHeader();
   ui_.SetStatusLine(
       1, Format("Extracting... %02d: %s", index + 1, MovieName(*currentMovieNames, index)));
@@ -278,32 +294,42 @@ int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
 bool Engine::CloseMovie(int index, uint32_t recordCount) {
   video_->FinishVideo(recordCount);
   audio_->FinishWav();
-  const bool noAc3 = currentEdition.hasAc3 && ac3File_.Position() == 0 && !ac3File_.Failed();
-  if (noAc3) ac3File_.Remove();
-  for (OutputFile* file : {&videoFile_, &wavFile_, &ac3File_}) {
+  MovieFiles& files = *files_;
+  files.dropAc3 = currentEdition.hasAc3 && files.ac3.Position() == 0 && !files.ac3.Failed();
+  if (files.dropAc3) files.ac3.Remove();
+  for (OutputFile* file : files.All()) {
     if (file->IsOpen()) file->Flush();
   }
-  if (WriteFailed(index)) return false;
   pendingFile_.Close();
-  // The finished files take their final names only now, each replacing what stood there.
-  for (OutputFile* file : {&videoFile_, &wavFile_, &ac3File_}) file->Commit();
   if (WriteFailed(index)) return false;
-  if (noAc3) {
+  if (!deferCommit_) return CommitFiles(index, files);
+  // Closed now, renamed at the movie's turn; a failed close is reported then, as a rename
+  // would be.
+  for (OutputFile* file : files.All()) file->Close();
+  finished_ = std::move(files_);
+  return true;
+}
+
+bool Engine::CommitFiles(int index, MovieFiles& files) {
+  // The finished files take their final names only now, each replacing what stood there.
+  for (OutputFile* file : files.All()) file->Commit();
+  if (WriteFailed(index, files, nullptr)) return false;
+  if (files.dropAc3) {
     // A finished movie without AC-3 leaves no .ac3 of an earlier run beside its files.
     std::error_code ignored;
-    std::filesystem::remove(ac3File_.Path(), ignored);
+    std::filesystem::remove(files.ac3.Path(), ignored);
   }
+  if (!files.afterCommit.empty()) ui_.ShowMessage(files.afterCommit, MessageKind::kError);
   return true;
 }
 
 int32_t Engine::FinishMovie(int index, uint32_t recordCount) {
-  if (!CloseMovie(index, recordCount)) return -1;
   if (drive_->unreadSectors > 0) {
     movieComplete_ = false;
     outcome_.lostData = true;
-    ui_.ShowMessage(UnreadSectorsMessage(index, *drive_), MessageKind::kError);
+    files_->afterCommit = UnreadSectorsMessage(index, *drive_);
   }
-  return 0;
+  return CloseMovie(index, recordCount) ? 0 : -1;
 }
 
 }  // namespace reelout

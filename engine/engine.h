@@ -18,6 +18,7 @@
 #include "engine/movie_selection.h"
 #include "engine/movie_stream.h"
 #include "io/output_file.h"
+#include "video/diagnostics.h"
 
 namespace reelout {
 
@@ -30,6 +31,22 @@ struct MovieOutcome {
   bool readIncomingPrecision = false;  // its first record was predicted: the incoming value counts
   bool setPrecision = false;           // an intra record opened a sequence: it set its own value
   bool lostData = false;               // a refused audio chunk or unread sectors
+  bool started = false;                // its files were made and the rewriter started it
+};
+
+// A movie's output files. Written under temporary names; a movie run out of serial order keeps
+// them there until its turn, so that no final name is replaced by a movie the serial order
+// would not have reached.
+struct MovieFiles {
+  OutputFile video;
+  OutputFile wav;
+  OutputFile ac3;
+  // Finished without AC-3: an .ac3 of an earlier run under the final name goes with the commit.
+  bool dropAc3 = false;
+  // Said once the files have their final names: the sectors that could not be read.
+  std::string afterCommit;
+
+  std::array<OutputFile*, 3> All() { return {&video, &wav, &ac3}; }
 };
 
 class Engine {
@@ -70,8 +87,20 @@ class Engine {
   const MovieOutcome& LastMovieOutcome() const { return outcome_; }
   int ActiveDcPrecisionFlag() const;
   void SetActiveDcPrecisionFlag(int flag);
-  // The final names of a movie's files in the output folder.
-  std::vector<std::filesystem::path> MovieFilePaths(int index) const;
+  // When on, a movie leaves its finished files under their temporary names for
+  // TakeFinishedFiles instead of renaming them, and says nothing that follows the renames.
+  void SetDeferredCommit(bool on) { deferCommit_ = on; }
+  // The files of the last movie while commits are deferred; null when it left none.
+  std::unique_ptr<MovieFiles> TakeFinishedFiles() { return std::move(finished_); }
+  // A movie stopped by a failed write leaves the summary of its repeated diagnostics to the
+  // next movie this engine starts: a pool takes it from a worker's engine and passes it on.
+  VideoDiagnostics::Tally TakeDiagnosticsTally();
+  void SetDiagnosticsTally(const VideoDiagnostics::Tally& tally);
+  // Gives that summary now, where the next movie's start would.
+  void GiveDiagnosticsSummary();
+  // Gives a movie's finished files their final names, each replacing what stood there, and says
+  // what follows; false, the failure reported and the movie's files removed, when one failed.
+  bool CommitFiles(int index, MovieFiles& files);
 
   // Whether the last job wrote every marked movie to its end, with every sector read.
   bool LastJobComplete() const { return lastJobComplete_; }
@@ -83,13 +112,16 @@ class Engine {
 
  private:
   bool CreateFiles(int index);
-  void RemoveFiles();
-  // Reports the first failed output file, removes the movie's files; true when one failed.
-  bool WriteFailed(int index);
+  void RemoveFiles(MovieFiles& files);
+  // Reports the first failed file of the movie (pending: its temporary file of predicted
+  // pictures, if still in use), removes its files; true when one failed.
+  bool WriteFailed(int index, MovieFiles& files, OutputFile* pending);
+  bool WriteFailed(int index) { return WriteFailed(index, *files_, &pendingFile_); }
   // Shows message (if any) and finishes the movie after its first recordsWritten records.
   int32_t StopMovie(int index, uint32_t recordsWritten, const std::string& message);
-  // Ends the files after recordCount records and gives them their final names; false when a
-  // write failed (then reported, and the movie's files removed).
+  // Ends the files after recordCount records and gives them their final names (or leaves them
+  // for TakeFinishedFiles); false when a write failed (then reported, and the movie's files
+  // removed).
   bool CloseMovie(int index, uint32_t recordCount);
   // "Done!", "Incomplete: 05, 22." or "No movie is marked.": the job's last message.
   std::string OutcomeMessage() const;
@@ -103,9 +135,10 @@ class Engine {
   MovieStream movieStream_;
   std::unique_ptr<VideoRewriter> video_;
   std::unique_ptr<AudioDecoder> audio_;
-  OutputFile videoFile_;
-  OutputFile wavFile_;
-  OutputFile ac3File_;
+  std::unique_ptr<MovieFiles> files_;
+  std::unique_ptr<MovieFiles> finished_;
+  bool deferCommit_ = false;
+  OutputFaults* faults_ = nullptr;
   OutputFile pendingFile_;
   std::unique_ptr<uint8_t[]> record_;
   size_t recordCapacity_ = 0;

@@ -38,6 +38,8 @@ struct ParallelJob::MovieRun {
   int endFlag = 0;
   bool abortAfter = false;  // the drive's abort flag was up when the movie ended
   std::vector<Message> messages;
+  std::unique_ptr<MovieFiles> files;  // finished, under their temporary names until its turn
+  VideoDiagnostics::Tally tally;      // the summary a failed write left for the next movie
   std::FILE* out = nullptr;
   std::FILE* err = nullptr;
   std::atomic<uint32_t> framesDone{0};
@@ -148,6 +150,7 @@ void ParallelJob::StartWorkers() {
     worker->engine->SetMovieNames(*engine_.currentMovieNames);
     worker->engine->SetOutputDirectory(engine_.OutputDirectory());
     worker->engine->SetReadAhead(readAhead_);
+    worker->engine->SetDeferredCommit(true);
     std::lock_guard<std::mutex> lock(mutex_);
     try {
       worker->thread = std::thread([this, w = worker.get()] { WorkerLoop(*w); });
@@ -196,6 +199,9 @@ void ParallelJob::RunOnWorker(Worker& worker, size_t position, int guessedFlag) 
   run.guessedFlag = guessedFlag;
   run.result = worker.engine->ExtractMovie(index, edition_->startSectors[index]);
   run.outcome = worker.engine->LastMovieOutcome();
+  run.files = worker.engine->TakeFinishedFiles();
+  // Not the worker's next movie's to give: the serial order decides who gives it.
+  run.tally = worker.engine->TakeDiagnosticsTally();
   run.endFlag = worker.engine->ActiveDcPrecisionFlag();
   run.abortAfter = worker.drive->AbortRequested();
   run.captured = true;
@@ -247,6 +253,9 @@ bool ParallelJob::Commit(size_t position) {
     RunInPlace(position);
   } else {
     Replay(run);
+    // Only at its turn does a movie replace what stood under its files' final names.
+    if (run.files && !engine_.CommitFiles(movies_[position], *run.files)) run.result = -1;
+    run.files.reset();
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -267,6 +276,7 @@ bool ParallelJob::Commit(size_t position) {
 void ParallelJob::RunInPlace(size_t position) {
   MovieRun& run = *runs_[position];
   run.CloseCaptures();
+  run.files.reset();
   int index = movies_[position];
   engine_.SetActiveDcPrecisionFlag(carriedFlag_);
   int32_t result = engine_.ExtractMovie(index, edition_->startSectors[index]);
@@ -278,6 +288,8 @@ void ParallelJob::RunInPlace(size_t position) {
 }
 
 void ParallelJob::Replay(MovieRun& run) {
+  // The summary the last movie left comes at the start of the next one that starts.
+  if (run.outcome.started) engine_.GiveDiagnosticsSummary();
   for (std::FILE* file : {run.out, run.err}) {
     std::fflush(file);
     std::rewind(file);
@@ -294,6 +306,7 @@ void ParallelJob::Replay(MovieRun& run) {
   std::fflush(diagnosticsErr_);
   std::fflush(diagnosticsOut_);
   run.CloseCaptures();
+  if (run.outcome.started) engine_.SetDiagnosticsTally(run.tally);
 }
 
 void ParallelJob::StopWorkers() {
@@ -309,13 +322,8 @@ void ParallelJob::JoinWorkers() {
 }
 
 void ParallelJob::RemoveBegunAfter(size_t position) {
-  for (size_t q = position + 1; q < movies_.size(); ++q) {
-    if (!runs_[q]->begun) continue;
-    for (const std::filesystem::path& path : engine_.MovieFilePaths(movies_[q])) {
-      std::error_code error;
-      std::filesystem::remove(path, error);
-    }
-  }
+  // Their files never left their temporary names: what stands under the final names stays.
+  for (size_t q = position + 1; q < movies_.size(); ++q) runs_[q]->files.reset();
 }
 
 void ParallelJob::ShowJobProgress() {

@@ -39,6 +39,17 @@ void VideoDiagnostics::EndMovie() {
   counts_.fill(0);
 }
 
+VideoDiagnostics::Tally VideoDiagnostics::TakeTally() {
+  Tally tally{movieNumber_, counts_};
+  counts_.fill(0);
+  return tally;
+}
+
+void VideoDiagnostics::SetTally(const Tally& tally) {
+  movieNumber_ = tally.movieNumber;
+  counts_ = tally.counts;
+}
+
 void VideoDiagnostics::Report(Diagnostic kind) {
   const char* text = kTexts[static_cast<size_t>(kind)];
   if (Count(kind) && text) std::fputs(text, StreamOf(kind));

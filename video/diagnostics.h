@@ -45,6 +45,16 @@ class VideoDiagnostics {
   // One line per kind that was reported more than kShownPerMovie times in the movie.
   void EndMovie();
 
+  // The counts of a movie that was not ended, whose summary is still to come: taken from one
+  // rewriter and given to another, which then gives the summary where this one would have.
+  struct Tally {
+    int movieNumber = 0;
+    std::array<uint32_t, static_cast<size_t>(Diagnostic::kCount)> counts{};
+  };
+  // Leaves nothing to summarise here.
+  Tally TakeTally();
+  void SetTally(const Tally& tally);
+
   void Report(Diagnostic kind);
   // "mai>3... N": a predicted macroblock of an unknown kind.
   void ReportUnknownKind(int kind);

@@ -26,6 +26,9 @@ class VideoRewriter {
 
   // Where the diagnostics go: out takes "MAI == 0x23 in B-frame", err every other one.
   void SetDiagnostics(std::FILE* out, std::FILE* err) { diagnostics_.SetStreams(out, err); }
+  // The counts behind the summary of repeated diagnostics, for an engine that takes over a
+  // movie's summary from another.
+  VideoDiagnostics& Diagnostics() { return diagnostics_; }
 
   // The predicted pictures that wait for their reference picture stay in memory up to this
   // many bytes, far above a group of pictures; only beyond it do they go to a file.

@@ -5,6 +5,8 @@
 //   REELOUT_FAIL=write|seek|flush|close|rename   the kind of call that fails
 //   REELOUT_FAIL_AT=k                            the first call that fails (1 ...; 0: none)
 //   REELOUT_FAIL_COUNT=FILE                      where the number of such calls is written at exit
+//   REELOUT_FAIL_NAME=TEXT                       only files whose path holds TEXT (a rename: its
+//                                                new name) count and fail
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -13,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,15 +27,37 @@ bool IsOutput(FILE* file) {
   return fd > 2 && (fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY;
 }
 
-// Counts a call of this kind; true when it is to fail.
-bool Fails(const char* kind, FILE* file) {
-  if (file && !IsOutput(file)) return false;
+bool NameWanted(const char* path) {
+  const char* wanted = getenv("REELOUT_FAIL_NAME");
+  return !wanted || strstr(path, wanted) != nullptr;
+}
+
+bool NameWanted(FILE* file) {
+  if (!getenv("REELOUT_FAIL_NAME")) return true;
+  char link[64];
+  char path[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fileno(file));
+  ssize_t length = readlink(link, path, sizeof path - 1);
+  if (length < 0) return false;
+  path[length] = '\0';
+  return NameWanted(path);
+}
+
+bool KindWanted(const char* kind) {
   const char* wanted = getenv("REELOUT_FAIL");
-  if (!wanted || strcmp(wanted, kind) != 0) return false;
+  return wanted && strcmp(wanted, kind) == 0;
+}
+
+// Counts a call that may fail; true when it is to.
+bool Count() {
   ++calls;
   const char* at = getenv("REELOUT_FAIL_AT");
   long first = at ? atol(at) : 0;
   return first > 0 && calls >= first;
+}
+
+bool Fails(const char* kind, FILE* file) {
+  return IsOutput(file) && KindWanted(kind) && NameWanted(file) && Count();
 }
 
 template <typename Function>
@@ -88,7 +113,7 @@ int fclose(FILE* file) {
 }
 
 int rename(const char* from, const char* to) {
-  if (Fails("rename", nullptr)) {
+  if (KindWanted("rename") && NameWanted(to) && Count()) {
     errno = EIO;
     return -1;
   }

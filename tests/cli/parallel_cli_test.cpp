@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
@@ -31,17 +32,20 @@ struct MovieCase {
   int frames;
   bool tenBitDc = false;
   bool initialTenBitDc = false;  // the value its leading predicted pictures are coded with
+  int stuffingPeriod = 97;       // every Nth predicted macroblock is announced on stdout
+  int sizeMb = 4;                // pictures of sizeMb x 3/4 sizeMb macroblocks
 };
 
 Records MasterRecords(const MovieCase& movieCase, uint32_t wavType) {
   PatternSettings pattern;
-  pattern.widthMb = 4;
-  pattern.heightMb = 3;
+  pattern.widthMb = movieCase.sizeMb;
+  pattern.heightMb = movieCase.sizeMb * 3 / 4;
   pattern.seed = static_cast<uint32_t>(movieCase.movie);
   MovieSettings settings;
   settings.kinds = movieCase.kinds;
   settings.picture.tenBitDc = movieCase.tenBitDc;
   settings.initialTenBitDc = movieCase.initialTenBitDc;
+  settings.knobs.stuffingPeriod = movieCase.stuffingPeriod;
   std::vector<EncodedRecord> encoded =
       EncodeMovie(MakePatternMovie(pattern, movieCase.frames), settings);
   StereoSamples sound = GenerateTone(256 * 2 * movieCase.frames, 440.0, 550.0, 6000);
@@ -85,17 +89,36 @@ class ParallelCli : public testing::CliTest {
     ASSERT_TRUE(disc.Close());
   }
 
+  // Files of an earlier run under the names of movies first ... last, in every output folder
+  // of ExpectSameAsSerial.
+  void PlantOlderFiles(int first, int last) {
+    for (const char* folder : {"serial", "jobs2", "jobs4", "jobs8"}) {
+      fs::create_directories(dir_ / folder);
+      for (int movie = first; movie <= last; ++movie) {
+        for (const char* extension : {".m2v", ".wav", ".ac3"}) {
+          std::string name = MovieName(movieNamesEnglish, movie - 1) + std::string(extension);
+          std::ofstream(dir_ / folder / name, std::ios::binary) << "an earlier run's " << name;
+        }
+      }
+    }
+  }
+
   // Runs the job with one worker and with several; returns the serial run's result.
-  testing::CliResult ExpectSameAsSerial(const std::string& movies) {
+  testing::CliResult ExpectSameAsSerial(const std::string& movies,
+                                        const std::string& environment = "LANG=C") {
     std::string common = "-q --names en -d " + image_.string() + " " + movies;
     fs::path serialOut = dir_ / "serial";
-    testing::CliResult serial = Cli(common + " --jobs 1 -o " + serialOut.string());
+    testing::CliResult serial = Cli(common + " --jobs 1 -o " + serialOut.string(), environment);
     for (int jobs : {2, 4, 8}) {
       SCOPED_TRACE("--jobs " + std::to_string(jobs));
       fs::path out = dir_ / ("jobs" + std::to_string(jobs));
       testing::CliResult parallel =
-          Cli(common + " --jobs " + std::to_string(jobs) + " -o " + out.string());
+          Cli(common + " --jobs " + std::to_string(jobs) + " -o " + out.string(), environment);
       EXPECT_EQ(parallel.status, serial.status);
+      // Messages that name a file name it in the run's own folder.
+      for (size_t at; (at = parallel.err.find(out.string())) != std::string::npos;) {
+        parallel.err.replace(at, out.string().size(), serialOut.string());
+      }
       EXPECT_EQ(parallel.err, serial.err);
       EXPECT_EQ(parallel.out, serial.out);
       std::map<std::string, std::string> expected = Files(serialOut);
@@ -143,7 +166,8 @@ TEST_F(ParallelCli, PredictedStartAfterATenBitSequence) {
   }
 }
 
-// A movie in the middle stops the job: the movies after it are not left behind.
+// A movie in the middle stops the job: the movies after it are not left behind, and the files
+// of an earlier run under their names stay as they were.
 TEST_F(ParallelCli, StopInTheMiddleOfTheJob) {
   const DiscEdition* edition = FindDiscEdition(2238352);
   struct Case {
@@ -175,12 +199,48 @@ TEST_F(ParallelCli, StopInTheMiddleOfTheJob) {
     ASSERT_EQ(std::fseek(image, static_cast<long>(edition->startSectors[2]) * 2048, SEEK_SET), 0);
     ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), image), bytes.size());
     std::fclose(image);
+    PlantOlderFiles(1, 5);
     testing::CliResult serial = ExpectSameAsSerial("1-5");
     EXPECT_EQ(serial.status, 1);
+    for (int movie : {4, 5}) {
+      std::string name = MovieName(movieNamesEnglish, movie - 1) + std::string(".m2v");
+      EXPECT_EQ(Slurp(dir_ / "serial" / name), "an earlier run's " + name);
+    }
     EXPECT_NE(serial.err.find(c.refusedInLastRecord ? "wav type" : "Movie 03 stopped"),
               std::string::npos)
         << serial.err;
     EXPECT_TRUE(serial.err.ends_with("Incomplete: 03, 04, 05.\n")) << serial.err;
+    fs::remove_all(dir_ / "serial");
+    for (int jobs : {2, 4, 8}) fs::remove_all(dir_ / ("jobs" + std::to_string(jobs)));
+  }
+}
+
+// A file of movie 03 fails: its write in the middle of the movie, which leaves the summary of
+// its many stuffing notices untold, or its rename at the end. Movie 02, begun after it by the
+// worker that had movie 03, neither tells that summary nor loses its own place, and the files
+// of an earlier run under the names of movies 03 and 04 fare as in the serial run.
+TEST_F(ParallelCli, AFailedFileStopsTheJobAsInTheSerialRun) {
+  struct Case {
+    const char* kind;
+    const char* extension;
+  };
+  std::string third = MovieName(movieNamesEnglish, 2);
+  for (const Case& c : {Case{"write", ".m2v"}, Case{"rename", ".wav"}}) {
+    SCOPED_TRACE(c.kind);
+    Master(2238352, {{2, "IPPP", 6}, {3, "IPPPPPPP", 24, false, false, 1, 24}, {4, "IPPP", 60}});
+    PlantOlderFiles(2, 4);
+    std::string environment = "LANG=C LD_PRELOAD=" + std::string(REELOUT_FAILING_STDIO) +
+                              " ASAN_OPTIONS=verify_asan_link_order=0:${ASAN_OPTIONS:-}" +
+                              " REELOUT_FAIL=" + c.kind + " REELOUT_FAIL_AT=1 REELOUT_FAIL_NAME='" +
+                              third + c.extension + "'";
+    testing::CliResult serial = ExpectSameAsSerial("2-4", environment);
+    EXPECT_EQ(serial.status, 1);
+    EXPECT_NE(serial.err.find("Movie 03 stopped: could not write \""), std::string::npos)
+        << serial.err;
+    EXPECT_TRUE(serial.err.ends_with("Incomplete: 03, 04.\n")) << serial.err;
+    EXPECT_NE(serial.out.find("MAI == 0x23 in B-frame"), std::string::npos);
+    std::string fourth = MovieName(movieNamesEnglish, 3) + std::string(".m2v");
+    EXPECT_EQ(Slurp(dir_ / "serial" / fourth), "an earlier run's " + fourth);
     fs::remove_all(dir_ / "serial");
     for (int jobs : {2, 4, 8}) fs::remove_all(dir_ / ("jobs" + std::to_string(jobs)));
   }
