@@ -2,6 +2,7 @@
 // What the extraction job needs of a user interface. Called from the worker thread; every
 // implementation hands the work to its own user-interface thread.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -17,7 +18,23 @@ struct JobProgress {
   int movieCount = 0;       // the marked movies of the job
   uint32_t framesDone = 0;  // frame records begun, 0 when the movie starts
   uint32_t frameTotal = 0;  // the movie's frame records
+  // Where movies run at once, framesDone and frameTotal are those of every movie begun, and
+  // this is how many of the job's movies are done, each begun one counted by its share of
+  // frames done. Below 0 when the movies run one after another.
+  double moviesDone = -1;
 };
+
+// The share of the whole job done, 0 to 1, each marked movie counting alike: the frame totals
+// of the movies not yet begun are not known.
+inline double JobShareDone(const JobProgress& progress) {
+  if (progress.movieCount <= 0) return 0;
+  double done = progress.moviesDone;
+  if (done < 0) {
+    if (progress.position < 1 || progress.frameTotal == 0) return 0;
+    done = progress.position - 1 + static_cast<double>(progress.framesDone) / progress.frameTotal;
+  }
+  return std::clamp(done / progress.movieCount, 0.0, 1.0);
+}
 
 class JobUi {
  public:

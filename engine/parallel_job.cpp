@@ -327,7 +327,7 @@ void ParallelJob::RemoveBegunAfter(size_t position) {
 }
 
 void ParallelJob::ShowJobProgress() {
-  JobProgress progress{.movieCount = static_cast<int>(movies_.size())};
+  JobProgress progress{.movieCount = static_cast<int>(movies_.size()), .moviesDone = 0};
   {
     std::lock_guard<std::mutex> lock(mutex_);
     progress.position = static_cast<int>(committed_) + 1;
@@ -337,8 +337,12 @@ void ParallelJob::ShowJobProgress() {
       if (progress.movie == 0 && run.state == MovieRun::State::kRunning) {
         progress.movie = movies_[p] + 1;
       }
-      progress.framesDone += run.framesDone.load(std::memory_order_relaxed);
-      progress.frameTotal += run.frameTotal.load(std::memory_order_relaxed);
+      const uint32_t done = run.framesDone.load(std::memory_order_relaxed);
+      const uint32_t total = run.frameTotal.load(std::memory_order_relaxed);
+      progress.framesDone += done;
+      progress.frameTotal += total;
+      // A movie passed on is done, also one that had no frames or ran again in place.
+      progress.moviesDone += p < committed_ ? 1 : total ? static_cast<double>(done) / total : 0;
     }
   }
   if (progress.movie == 0) return;

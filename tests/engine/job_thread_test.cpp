@@ -97,6 +97,7 @@ class ImageJob : public ::testing::Test {
   struct Outcome {
     std::vector<ShownMessage> messages;
     std::map<std::string, std::vector<uint8_t>> files;
+    std::vector<JobProgress> progress;
   };
 
   // abortAt: the showing of status line 2 at which the user aborts (0: never).
@@ -117,7 +118,7 @@ class ImageJob : public ::testing::Test {
     for (const auto& movie : kMovies) selection[movie.first - 1] = 1;
     EXPECT_TRUE(worker.Start(selection, jobs));
     worker.Join();
-    Outcome outcome{ui.messages, {}};
+    Outcome outcome{ui.messages, {}, ui.progress};
     for (const auto& entry : fs::directory_iterator(out)) {
       outcome.files[entry.path().filename().string()] = ReadFile(entry.path());
     }
@@ -145,7 +146,31 @@ TEST_F(ImageJob, MoviesInParallelAsOneAfterAnother) {
     const Outcome parallel = Run(jobs);
     EXPECT_TRUE(SameMessages(parallel.messages, serial.messages));
     EXPECT_TRUE(parallel.files == serial.files);
+    // The whole job's progress only ever grows.
+    double shown = 0;
+    for (const JobProgress& progress : parallel.progress) {
+      EXPECT_GE(JobShareDone(progress), shown);
+      shown = JobShareDone(progress);
+    }
   }
+}
+
+TEST(JobProgress, ShareOfTheWholeJob) {
+  struct Case {
+    JobProgress progress;
+    double share;
+  };
+  const Case cases[] = {
+      {{.position = 1, .movieCount = 4, .framesDone = 0, .frameTotal = 0}, 0},
+      {{.position = 2, .movieCount = 4, .framesDone = 5, .frameTotal = 10}, 0.375},
+      {{.position = 4, .movieCount = 4, .framesDone = 10, .frameTotal = 10}, 1},
+      // movies at once: the frames are every begun movie's, the movies done say the share
+      {{.position = 1, .movieCount = 4, .framesDone = 90, .frameTotal = 100, .moviesDone = 2.5},
+       0.625},
+      {{.position = 0, .movieCount = 4, .framesDone = 1, .frameTotal = 2}, 0},
+      {{.position = 1, .movieCount = 0}, 0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(JobShareDone(c.progress), c.share);
 }
 
 // Whenever the abort comes, the job leaves what a serial run stopped in one of its movies
