@@ -262,6 +262,8 @@ void CReeloutDlg::EnableStart() {
 }
 
 void CReeloutDlg::OnSelectDrive() {
+  // A worker that has shown the job's outcome is only returning: the user sees no job.
+  if (outcomeShown_ && !deferred_) jobThread_->Join();
   if (JobActive()) {
     ShowMessageBox(this, tr("変換中はドライブを変更できません。"), MessageKind::kError);
     return;

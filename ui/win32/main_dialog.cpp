@@ -232,6 +232,7 @@ void CReeloutDlg::OnStart() {
 
 void CReeloutDlg::Begin(const MovieSelection& selection) {
   engine_->SetDrive(*drives_.Current());
+  jobReported_ = false;
   // A worker that cannot be started must not leave the button disabled for good.
   if (!jobThread_->Start(selection)) EnableWindow(Item(IDC_START), TRUE);
 }
@@ -244,6 +245,7 @@ void CReeloutDlg::OnAbort() {
 }
 
 void CReeloutDlg::EnableStart() {
+  jobReported_ = true;
   // A held start keeps the button down until its own worker enables it.
   if (deferred_ || closing_) return;
   EnableWindow(Item(IDC_START), TRUE);
@@ -251,6 +253,8 @@ void CReeloutDlg::EnableStart() {
 }
 
 void CReeloutDlg::OnSelectDrive() {
+  // A worker that has reported the job's end is only returning: the user sees no job.
+  if (jobReported_ && !deferred_ && jobThread_) jobThread_->Join();
   // The dialog closes the device the worker reads from.
   if (JobActive()) {
     ShowMessageBox(dialog_, resources_.Text(IDS_DRIVE_BUSY), true);

@@ -69,6 +69,8 @@ class CReeloutDlg {
   // A start pressed while the aborted worker was still ending: run when it has ended.
   std::optional<MovieSelection> deferred_;
   bool closing_ = false;
+  // The worker has reported the job's end: all it does now is return.
+  bool jobReported_ = false;
 };
 
 }  // namespace reelout
