@@ -30,21 +30,26 @@ run_tests() {
   echo "warning: $skipped tests of $dir were skipped (in CI that is a failure)" >&2
 }
 
-echo "== Formatting"
+# stage NAME: a heading with the minutes and seconds since the start, to see where a run goes.
+stage() {
+  printf '== %s  (at %dm%02ds)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60))
+}
+
+stage "Formatting"
 (cd "$REPO_ROOT" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror)
 
-echo "== Build and test (warnings are errors)"
+stage "Build and test (warnings are errors)"
 configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELOUT_WERROR=ON \
   -DREELOUT_REQUIRE_TOOLS=$REQUIRE_TOOLS
 run_tests build
 
-echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DREELOUT_WERROR=ON \
   -DREELOUT_SANITIZE=ON -DREELOUT_BENCHMARKS=OFF -DREELOUT_REQUIRE_TOOLS=$REQUIRE_TOOLS
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_tests build-asan
 
-echo "== Build and test the threads under ThreadSanitizer"
+stage "Build and test the threads under ThreadSanitizer"
 # Only what runs threads: the movie stream's reader, the engine and its job thread, the drive
 # backends, the desktop program.
 configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELOUT_WERROR=ON \
@@ -54,15 +59,15 @@ configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELOUT_WERRO
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$REPO_ROOT/tests/ui/tsan_suppressions.txt" \
   run_tests build-tsan -L '^(disc_tests|job_tests|drive_tests|ui_tests)$'
 
-echo "== Fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer, a minute each at once"
+stage "Fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer, a minute each at once"
 "$REPO_ROOT/scripts/fuzz.sh" 60
 
 if [ -x "$REPO_ROOT/scripts/windows-build.sh" ]; then
-  echo "== Windows build and smoke run under Wine"
+  stage "Windows build and smoke run under Wine"
   "$REPO_ROOT/scripts/windows-build.sh"
   "$REPO_ROOT/scripts/windows-smoke.sh"
   "$REPO_ROOT/tests/win32/run-wine-tests.sh"
 fi
-echo "== The drive backend against a real kernel's DVD drive in a virtual machine"
+stage "The drive backend against a real kernel's DVD drive in a virtual machine"
 "$REPO_ROOT/scripts/drive-vm-test.sh"
-echo "All tests passed."
+printf 'All tests passed in %dm%02ds.\n' $((SECONDS / 60)) $((SECONDS % 60))
