@@ -18,7 +18,8 @@ struct ParallelJob::MovieRun {
   struct Message {
     std::string text;
     MessageKind kind;
-    long errPosition;  // how much of the diagnostics came before it
+    long errPosition;       // how much of the diagnostics came before it
+    std::string status[2];  // the status lines the movie had shown by then
   };
 
   ~MovieRun() { CloseCaptures(); }
@@ -38,6 +39,7 @@ struct ParallelJob::MovieRun {
   int endFlag = 0;
   bool abortAfter = false;  // the drive's abort flag was up when the movie ended
   std::vector<Message> messages;
+  std::string status[2];              // the status lines the movie showed last
   std::unique_ptr<MovieFiles> files;  // finished, under their temporary names until its turn
   VideoDiagnostics::Tally tally;      // the summary a failed write left for the next movie
   std::FILE* out = nullptr;
@@ -54,9 +56,11 @@ class CaptureUi : public JobUi {
  public:
   void ShowMessage(const std::string& text, MessageKind kind) override {
     std::fflush(run->err);
-    run->messages.push_back({text, kind, std::ftell(run->err)});
+    run->messages.push_back({text, kind, std::ftell(run->err), {run->status[0], run->status[1]}});
   }
-  void SetStatusLine(int, const std::string&) override {}
+  void SetStatusLine(int line, const std::string& text) override {
+    run->status[line == 1 ? 0 : 1] = text;
+  }
   void ShowProgress(const JobProgress& progress) override {
     run->frameTotal.store(progress.frameTotal, std::memory_order_relaxed);
     run->framesDone.store(progress.framesDone, std::memory_order_relaxed);
@@ -299,14 +303,25 @@ void ParallelJob::Replay(MovieRun& run) {
     CopyBytes(run.err, diagnosticsErr_, message.errPosition - at);
     at = message.errPosition;
     std::fflush(diagnosticsErr_);
+    ShowStatus(message.status);
     ui_.ShowMessage(message.text, message.kind);
   }
+  ShowStatus(run.status);
   CopyBytes(run.err, diagnosticsErr_, LONG_MAX);
   CopyBytes(run.out, diagnosticsOut_, LONG_MAX);
   std::fflush(diagnosticsErr_);
   std::fflush(diagnosticsOut_);
   run.CloseCaptures();
   if (run.outcome.started) engine_.SetDiagnosticsTally(run.tally);
+}
+
+// A movie's messages come under the status lines it had shown by then, as in the serial run.
+void ParallelJob::ShowStatus(const std::string (&status)[2]) {
+  for (int line : {1, 2}) {
+    if (!status[line - 1].empty()) ui_.SetStatusLine(line, status[line - 1]);
+  }
+  // The job's progress names the movie that runs next time it is shown.
+  if (!status[0].empty()) shownMovie_ = -1;
 }
 
 void ParallelJob::StopWorkers() {

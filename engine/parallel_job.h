@@ -52,6 +52,7 @@ class ParallelJob {
   // Runs the movie at position on the front end's engine, in serial order.
   void RunInPlace(size_t position);
   void Replay(MovieRun& run);
+  void ShowStatus(const std::string (&status)[2]);
   // Passes the movie at position on as the serial run would; false when the job stops there.
   bool Commit(size_t position);
   void WaitForRun(size_t position);

@@ -83,7 +83,8 @@ TEST(JobThread, OnlyAnImageIsReadInParallel) {
 // Jobs of one image with as many movies at once as asked, each into a folder of its own.
 class ImageJob : public ::testing::Test {
  public:
-  // Movies of different lengths, so the largest-first order differs from the serial one.
+  // Movies of different lengths, so the largest-first order differs from the serial one, and
+  // one with no frames, which says so.
   void SetUp() override {
     mkdisc::DiscImage image;
     ASSERT_TRUE(image.Create(image_, kNtscEdition, "FINAL_FANTASY_X"));
@@ -94,10 +95,19 @@ class ImageJob : public ::testing::Test {
     ASSERT_TRUE(image.Close());
   }
 
+  // Also the movie status line 1 names at each message.
+  class StatusUi : public RecordingUi {
+   public:
+    void ShowMessage(const std::string& text, MessageKind kind) override {
+      RecordingUi::ShowMessage(status[0] + " | " + text, kind);
+    }
+  };
+
   struct Outcome {
     std::vector<ShownMessage> messages;
     std::map<std::string, std::vector<uint8_t>> files;
     std::vector<JobProgress> progress;
+    std::string status[2];  // at the job's end
   };
 
   // abortAt: the showing of status line 2 at which the user aborts (0: never).
@@ -105,7 +115,7 @@ class ImageJob : public ::testing::Test {
     const fs::path out = dir_ / ("jobs" + std::to_string(jobs) + "-" + std::to_string(abortAt));
     fs::create_directories(out);
     CImageDrive drive(image_);
-    RecordingUi ui;
+    StatusUi ui;
     Engine engine(drive, ui);
     engine.SetMovieNames(movieNamesEnglish);
     engine.SetOutputDirectory(out);
@@ -118,15 +128,15 @@ class ImageJob : public ::testing::Test {
     for (const auto& movie : kMovies) selection[movie.first - 1] = 1;
     EXPECT_TRUE(worker.Start(selection, jobs));
     worker.Join();
-    Outcome outcome{ui.messages, {}, ui.progress};
+    Outcome outcome{ui.messages, {}, ui.progress, {ui.status[0], ui.status[1]}};
     for (const auto& entry : fs::directory_iterator(out)) {
       outcome.files[entry.path().filename().string()] = ReadFile(entry.path());
     }
     return outcome;
   }
 
-  const std::map<int, int> kMovies = {{2, 900},  {3, 400},  {5, 3000},
-                                      {7, 1500}, {11, 600}, {12, 2400}};
+  const std::map<int, int> kMovies = {{2, 900}, {3, 400},  {5, 3000}, {7, 1500},
+                                      {9, 0},   {11, 600}, {12, 2400}};
   TempDir dir_;
   fs::path image_ = dir_ / "disc.iso";
 };
@@ -140,11 +150,14 @@ bool SameMessages(const std::vector<ShownMessage>& a, const std::vector<ShownMes
 TEST_F(ImageJob, MoviesInParallelAsOneAfterAnother) {
   const Outcome serial = Run(1);
   ASSERT_EQ(serial.files.size(), 2 * kMovies.size());
-  ASSERT_EQ(serial.messages.back().text, "Done!");
+  ASSERT_EQ(serial.messages.size(), 2u);
+  ASSERT_EQ(serial.messages.back().text, "Extracting... 12: The Dark Aeon | Done!");
   for (int jobs : {2, 4, 8}) {
     SCOPED_TRACE(jobs);
     const Outcome parallel = Run(jobs);
     EXPECT_TRUE(SameMessages(parallel.messages, serial.messages));
+    EXPECT_EQ(parallel.status[0], serial.status[0]);
+    EXPECT_EQ(parallel.status[1], serial.status[1]);
     EXPECT_TRUE(parallel.files == serial.files);
     // The whole job's progress only ever grows.
     double shown = 0;
@@ -200,7 +213,8 @@ TEST_F(ImageJob, AbortStopsEveryWorker) {
       incomplete += (incomplete.empty() ? "" : ", ") + Format("%02d", number);
     }
     stoppedJobs += stopped;
-    EXPECT_EQ(aborted.messages.back().text,
+    const std::string& last = aborted.messages.back().text;
+    EXPECT_EQ(last.substr(last.find(" | ") + 3),
               stopped ? "Incomplete: " + incomplete + "." : std::string("Done!"));
   }
   EXPECT_GT(stoppedJobs, 0);
