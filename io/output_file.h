@@ -77,6 +77,11 @@ class OutputFile {
     std::memcpy(buffer_.get() + used_, &word, sizeof word);  // one store
     used_ += 4;
   }
+  // Where the next n bytes go when the buffer has room for all of them, else nullptr (then
+  // they go through the calls above, which flush the buffer where they always do). Stores
+  // there count once Added(n) says so.
+  uint8_t* Room(size_t n) { return kBufferSize - used_ >= n ? buffer_.get() + used_ : nullptr; }
+  void Added(size_t n) { used_ += n; }
   void Write(const void* data, size_t size);
   void Put16LittleEndian(uint16_t value) {
     PutByte(static_cast<uint8_t>(value));

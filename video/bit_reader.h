@@ -64,6 +64,9 @@ class BitReader {
   // The 64 bits from bit `position` of the data on, first bit most significant; the first 57
   // are exact (zeros from the end on). A copy of bits already scanned reads them through here.
   uint64_t BitsAt(size_t position) const { return Load(position >> 3) << (position & 7); }
+  // Eight bytes of the data from byte `offset` on, the first most significant; from the end on
+  // they are the padding's zeros.
+  uint64_t BytesAt(size_t offset) const { return Load(offset); }
 
  private:
   // Eight bytes from byte `offset` on; from the end on they are the padding's zeros.

@@ -11,8 +11,10 @@
 // FlushBits, so a writer is empty whenever the rewriting moves from one file to the other: the
 // bytes are those of one writer that serves both files.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "io/output_file.h"
 #include "video/bit_reader.h"
@@ -67,13 +69,35 @@ class BitWriter {
     WriteBits(static_cast<uint32_t>(field.bits), field.length - high, field.length - high);
   }
 
-  // Copies n bits of the reader's data from bit `from` on, unchanged and 32 at a time. n >= 0.
-  void CopyBits(const BitReader& reader, size_t from, int n) {
+  // Copies n bits of the reader's data from bit `from` on, unchanged: 64 at a store while the
+  // file's buffer has room for all the whole words, else 32 at a time. n >= 0.
+  void CopyBits(const BitReader& data, size_t from, int n) {
     if (n <= 0) return;
-    // In locals: the stores into the file's buffer could otherwise alias the writer's state.
+    // In locals: the stores into the file's buffer could otherwise alias the writer's state,
+    // and the reader's.
+    const BitReader reader = data;
     uint64_t bits = accumulator;
     const int pending = pendingBits;  // each whole word leaves it as it was
     OutputFile& file = *file_;
+    auto words = static_cast<size_t>(n / 64);
+    if (uint8_t* out = file.Room(words * 8)) {
+      // Each word of the data takes the bytes that the one before has loaded already.
+      size_t byte = from >> 3;
+      auto shift = static_cast<int>(from & 7);
+      uint64_t high = reader.BytesAt(byte);
+      for (size_t i = 0; i < words; ++i) {
+        uint64_t low = reader.BytesAt(byte + 8 * i + 8);
+        uint64_t source = high << shift | low >> 1 >> (63 - shift);       // shift may be 0
+        uint64_t word = bits << 1 << (63 - pending) | source >> pending;  // so may pending
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        std::memcpy(out + 8 * i, &word, sizeof word);
+        bits = source;
+        high = low;
+      }
+      file.Added(words * 8);
+      from += words * 64;
+      n -= static_cast<int>(words * 64);
+    }
     for (; n >= 32; n -= 32, from += 32) {
       bits = bits << 32 | reader.BitsAt(from) >> 32;
       file.Put32BigEndian(static_cast<uint32_t>(bits >> pending));

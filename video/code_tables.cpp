@@ -372,32 +372,45 @@ constexpr bool Filled(const DctLookup& table) {
 }
 
 // The codes that the first kDctRunBits bits of every index hold, found with the one-code
-// look-ups: `first` for the first of them, `next` for the rest. Padding the index with zeros
-// is safe for a code whose element ends inside it: the code word prefixes those bits whatever
-// follows.
-constexpr DctRunLookup BuildDctRunLookup(const DctLookup& first, const DctLookup& next) {
+// look-ups. Padding the index with zeros is safe for a code whose element ends inside it: the
+// code word prefixes those bits whatever follows.
+constexpr DctRunLookup BuildDctRunLookup(const DctLookup& table) {
   DctRunLookup runs{};
   for (uint32_t index = 0; index < runs.size(); ++index) {
-    DctRunEntry run;
-    const DctLookup* table = &first;
+    int length = 0;
+    int positions = 0;
+    bool endsBlock = false;
     for (;;) {
-      auto window = static_cast<uint32_t>((index << run.length) & ((1u << kDctRunBits) - 1));
-      DctEntry e = LookUpDct(*table, window << (16 - kDctRunBits));
+      auto window = static_cast<uint32_t>((index << length) & ((1u << kDctRunBits) - 1));
+      DctEntry e = LookUpDct(table, window << (16 - kDctRunBits));
       if (e.kind == DctKind::kEscape || e.kind == DctKind::kInvalid ||
-          run.length + e.copyLength > kDctRunBits) {
+          length + e.copyLength > kDctRunBits) {
         break;
       }
-      run.length = static_cast<uint8_t>(run.length + e.copyLength);
+      length += e.copyLength;
       if (e.kind == DctKind::kEndOfBlock) {
-        run.endsBlock = 1;
+        endsBlock = true;
         break;
       }
-      run.positions = (run.positions + e.positions) & 127;  // 12 bits hold far less
-      table = &next;
+      positions += e.positions;  // 12 bits hold far less than kEndsBlock
     }
-    runs[index] = run;
+    // Every entry is assigned: GCC 12 emits the ones a constant array never assigns as zeros,
+    // whatever their default initialiser says.
+    runs[index] = length != 0 ? DctRunEntry(length, positions, endsBlock) : DctRunEntry();
   }
   return runs;
+}
+
+// The coefficient codes after seven zeros: the look-up's 16 bits are those zeros and the first
+// nine bits of the index, whose last bit is the sign of a 16-bit code.
+constexpr DctLongLookup BuildDctLongLookup(const DctLookup& table) {
+  DctLongLookup longs{};
+  for (uint32_t index = 0; index < longs.size(); ++index) {
+    DctEntry e = LookUpDct(table, index >> 1);
+    bool whole = e.kind == DctKind::kCoefficient && e.copyLength <= kDctLongZeros + kDctLongBits;
+    longs[index] = whole ? DctRunEntry(e.copyLength, e.positions, false) : DctRunEntry();
+  }
+  return longs;
 }
 
 constexpr DctLookup kB14FirstLookup = BuildDctLookup(kB14Definitions, kB14EndOfBlock, true);
@@ -471,11 +484,10 @@ constinit const std::array<VlcEntry, 1024> kDcSizeChromaWideLookup =
 constinit const DctLookup kDctB14FirstLookup = kB14FirstLookup;
 constinit const DctLookup kDctB14NextLookup = kB14NextLookup;
 constinit const DctLookup kDctB15Lookup = kB15Lookup;
-constinit const DctRunLookup kDctB14FirstRunLookup =
-    BuildDctRunLookup(kB14FirstLookup, kB14NextLookup);
-constinit const DctRunLookup kDctB14NextRunLookup =
-    BuildDctRunLookup(kB14NextLookup, kB14NextLookup);
-constinit const DctRunLookup kDctB15RunLookup = BuildDctRunLookup(kB15Lookup, kB15Lookup);
+constinit const DctRunLookup kDctB14RunLookup = BuildDctRunLookup(kB14NextLookup);
+constinit const DctRunLookup kDctB15RunLookup = BuildDctRunLookup(kB15Lookup);
+constinit const DctLongLookup kDctB14LongLookup = BuildDctLongLookup(kB14NextLookup);
+constinit const DctLongLookup kDctB15LongLookup = BuildDctLongLookup(kB15Lookup);
 
 static_assert(Filled(BuildLookup<2048>(kB1Definitions, 0, 0, 11)), "B.1 is not prefix-free");
 static_assert(Filled(BuildLookup<4>(kB2Definitions, 0, 0, 2)), "B.2 is not prefix-free");

@@ -116,20 +116,50 @@ constexpr DctEntry LookUpDct(const DctLookup& table, uint32_t peek16) {
 // Several coefficient codes at one look: indexed by the next kDctRunBits bits, an entry covers
 // the complete coefficient elements (code and sign) that those bits begin with, and the
 // end_of_block after them when it fits too. It stops before anything else (an escape, a longer
-// code, a code word that the bits do not finish); length 0 means the first code must be looked
-// up alone. The copy needs no more than the length and how far the codes move along the scan,
-// for the bound.
+// code, a code word that the bits do not finish). The copy needs no more than the length and
+// how far the codes move along the scan, for the bound.
+//
+// The entry is packed so that a scan takes one add and one compare per look: its advance is
+// the positions it moves, plus kEndsBlock when it ends the block, or kNothing alone when it
+// covers nothing. Whatever the scan position so far (at most 63), a sum past 63 means the look
+// cannot simply go on: the block ends there, or the first code must be looked at alone.
 inline constexpr int kDctRunBits = 12;
-struct DctRunEntry {
-  uint8_t length = 0;         // bits covered, end_of_block included
-  uint8_t positions : 7 = 0;  // the codes' runs + 1, summed; end_of_block adds nothing
-  uint8_t endsBlock : 1 = 0;  // the entry ends with end_of_block
+class DctRunEntry {
+ public:
+  static constexpr int kEndsBlock = 128;
+  static constexpr int kNothing = 1024;
+
+  constexpr DctRunEntry() = default;
+  constexpr DctRunEntry(int length, int positions, bool endsBlock)
+      : packed_(static_cast<uint16_t>(length | (positions + (endsBlock ? kEndsBlock : 0))
+                                                   << kLengthBits)) {}
+
+  // Bits covered, end_of_block included; 0 when the entry covers nothing.
+  constexpr int Length() const { return packed_ & ((1 << kLengthBits) - 1); }
+  constexpr int Advance() const { return static_cast<int>(uint32_t{packed_} >> kLengthBits); }
+  // The codes' runs + 1, summed; end_of_block adds nothing.
+  constexpr int Positions() const { return Length() == 0 ? 0 : Advance() % kEndsBlock; }
+  constexpr bool EndsBlock() const { return Length() != 0 && Advance() >= kEndsBlock; }
+
+ private:
+  static constexpr int kLengthBits = 5;
+  uint16_t packed_ = kNothing << kLengthBits;
 };
-static_assert(sizeof(DctRunEntry) == 2 && kDctRunBits < 16, "two bytes per entry");
+static_assert(sizeof(DctRunEntry) == 2, "two bytes per entry");
 using DctRunLookup = std::array<DctRunEntry, 1 << kDctRunBits>;
-extern const DctRunLookup kDctB14FirstRunLookup;  // from the first code of a non-intra block on
-extern const DctRunLookup kDctB14NextRunLookup;   // from a later B.14 code on
+// From a later B.14 code on. A non-intra block's first code differs only where it begins with
+// '1': there it is '1s', run 0, which the copy takes before the first look.
+extern const DctRunLookup kDctB14RunLookup;
 extern const DctRunLookup kDctB15RunLookup;
+
+// The codes that begin with seven zeros (12 to 16 bits, then the sign), which the run look-ups
+// leave alone: indexed by the ten bits after those zeros, one complete coefficient element
+// each (the seven zeros counted in its length), or an entry that covers nothing.
+inline constexpr int kDctLongZeros = 7;
+inline constexpr int kDctLongBits = 10;
+using DctLongLookup = std::array<DctRunEntry, 1 << kDctLongBits>;
+extern const DctLongLookup kDctB14LongLookup;
+extern const DctLongLookup kDctB15LongLookup;
 
 // ---------------------------------------------------------------------------------------------
 // Codes for writing. An argument out of the stated range gives {0, 0} (nothing to write).

@@ -155,22 +155,23 @@ void WriteMotionVector(ElementContext& c, int x, int y, const BitField& before) 
 
 // The two kinds of block, as compile-time constants of the coefficient loop.
 struct IntraBlock {
-  static constexpr const DctLookup& kFirst = kDctB15Lookup;  // the table of the first code
-  static constexpr const DctLookup& kNext = kDctB15Lookup;   // the table of every later code
-  static constexpr const DctRunLookup& kFirstRuns = kDctB15RunLookup;  // the same, by runs
-  static constexpr const DctRunLookup& kNextRuns = kDctB15RunLookup;
+  static constexpr const DctLookup& kCodes = kDctB15Lookup;  // one code at a look
+  static constexpr const DctRunLookup& kRuns = kDctB15RunLookup;
+  static constexpr const DctLongLookup& kLongs = kDctB15LongLookup;
   static constexpr int kLastBeforeCodes = 0;  // the DC is coefficient 0
+  static constexpr bool kFirstCodeForm = false;
   static constexpr VlcCode kEndOfBlock = {0b0110, 4};
   static constexpr VlcCode kEmptyBlock = kEndOfBlock;  // the DC alone
   static constexpr Diagnostic kInvalid = Diagnostic::kInvalidIntraCode;
   static constexpr Diagnostic kBounds = Diagnostic::kIntraCoefficientBounds;
 };
 struct NonIntraBlock {
-  static constexpr const DctLookup& kFirst = kDctB14FirstLookup;
-  static constexpr const DctLookup& kNext = kDctB14NextLookup;
-  static constexpr const DctRunLookup& kFirstRuns = kDctB14FirstRunLookup;
-  static constexpr const DctRunLookup& kNextRuns = kDctB14NextRunLookup;
+  // The later-code form: the first code's own form '1s' is taken before the first look.
+  static constexpr const DctLookup& kCodes = kDctB14NextLookup;
+  static constexpr const DctRunLookup& kRuns = kDctB14RunLookup;
+  static constexpr const DctLongLookup& kLongs = kDctB14LongLookup;
   static constexpr int kLastBeforeCodes = -1;
+  static constexpr bool kFirstCodeForm = true;
   static constexpr VlcCode kEndOfBlock = {0b10, 2};
   // A coded block needs a coefficient: '1s' (run 0, level +1), then end_of_block.
   static constexpr VlcCode kEmptyBlock = {0b1010, 4};
@@ -187,55 +188,93 @@ class CopiedRun {
   explicit CopiedRun(ElementContext& c) : c_(c), in_(c.reader), start_(in_.Position()) {}
 
   // dct_dc_size and dct_dc_differential; the predictor follows the game's differential.
-  void Dc(int component) {
-    uint32_t peek = in_.PeekBits(24);
-    VlcEntry e =
-        component == 0 ? kDcSizeLumaWideLookup[peek >> 15] : kDcSizeChromaWideLookup[peek >> 14];
-    int n = e.length + e.value;
-    c_.dcPredictor[component] +=
-        DcDifferential((peek >> (24 - n)) & ((1u << e.value) - 1), e.value);
-    in_.SkipBits(n);
+  [[gnu::always_inline]] void Dc(int component) {
+    BitReader in = in_;
+    uint64_t window = in.Window();
+    VlcEntry e = component == 0 ? kDcSizeLumaWideLookup[window >> (64 - 9)]
+                                : kDcSizeChromaWideLookup[window >> (64 - 10)];
+    int n = e.length + e.value;  // at most 10 + 11 bits
+    auto bits = static_cast<uint32_t>(window >> (64 - n)) & ((1u << e.value) - 1);
+    c_.dcPredictor[component] += DcDifferential(bits, e.value);
+    in.SkipBits(n);
+    in_ = in;
   }
 
-  // The coefficient codes through end_of_block. Short codes go several at a look; any other
-  // code, and every code near the bound, goes alone: 24 bits cover the longest element (escape
-  // and its 18-bit field), of which the look-up takes the first 16. Whatever the data, the
-  // block written is a valid one: it ends with end_of_block and stays within 64 coefficients.
+  // The coefficient codes through end_of_block. Short codes go several at a look, codes after
+  // seven zeros one at a look; anything else (an escape, a code word that no table knows, a
+  // code that passes the bound, end_of_block past it) goes to SingleCode. Whatever the data,
+  // the block written is a valid one: it ends with end_of_block and stays within 64
+  // coefficients.
+  //
+  // The reader stays in locals and each look waits only on the one before: four looks use at
+  // most 2 + 48 of the window's 56 bits, so they go without a refill, and after three of them
+  // the window still holds the 17 bits of the longest code after seven zeros.
   template <typename Block>
-  void BlockCodes() {
-    const DctRunLookup* runs = &Block::kFirstRuns;
-    const DctLookup* table = &Block::kFirst;
+  [[gnu::always_inline]] void BlockCodes() {
+    BitReader in = in_;
+    const size_t blockStart = in.Position();
     int last = Block::kLastBeforeCodes;  // the scan position of the last coefficient so far
-    for (bool first = true;; first = false) {
-      // Four entries use at most 48 of the window's 56 bits: they go without a refill, and
-      // each waits only on the one before.
-      uint64_t window = in_.Window();
-      int used = 0;
-      bool alone = false;
-      for (int step = 0; step < 4; ++step) {
-        DctRunEntry r = (*runs)[window >> (64 - kDctRunBits)];
-        if (r.length == 0 || last + r.positions > kLastPosition) {
-          alone = true;
+    uint64_t window = in.Window();
+    int used = 0;
+    if constexpr (Block::kFirstCodeForm) {
+      // A first code that begins with '1' is '1s', run 0: two bits, without a branch.
+      int one = static_cast<int>(window >> 63);
+      window <<= 2 * one;
+      used = 2 * one;
+      last += one;
+    }
+    for (;;) {
+      DctRunEntry r;
+      if (!RunStep<Block>(r, window, used, last) || !RunStep<Block>(r, window, used, last) ||
+          !RunStep<Block>(r, window, used, last) || !RunStep<Block>(r, window, used, last)) {
+        if (static_cast<unsigned>(last + r.Advance() - DctRunEntry::kEndsBlock) <= kLastPosition) {
+          in.SkipBits(used + r.Length());  // codes within the bound, then end_of_block
           break;
         }
-        window <<= r.length;
-        used += r.length;
-        runs = &Block::kNextRuns;
-        table = &Block::kNext;
-        first = false;
-        if (r.endsBlock) {
-          in_.SkipBits(used);
-          return;
+        if (window >> (64 - kDctLongZeros) == 0) {
+          DctRunEntry e = Block::kLongs[(window << kDctLongZeros) >> (64 - kDctLongBits)];
+          if (last + e.Advance() <= kLastPosition) {
+            used += e.Length();
+            last += e.Advance();
+            in.SkipBits(used);
+            window = in.Window();
+            used = 0;
+            continue;
+          }
         }
-        last += r.positions;
+        in.SkipBits(used);
+        in_ = in;
+        bool more = SingleCode<Block>(in_.Position() == blockStart, last);
+        in = in_;
+        if (!more) return;
+      } else {
+        in.SkipBits(used);
       }
-      in_.SkipBits(used);
-      if (!alone) continue;
-      uint32_t peek = in_.PeekBits(24);
-      if (!SingleCode<Block>(LookUpDct(*table, peek >> 8), peek, first, last)) return;
-      runs = &Block::kNextRuns;
-      table = &Block::kNext;
+      window = in.Window();
+      used = 0;
     }
+    in_ = in;
+  }
+
+  // One look of BlockCodes: false, with nothing taken, when the entry cannot simply be added.
+  template <typename Block>
+  [[gnu::always_inline]] static bool RunStep(DctRunEntry& r, uint64_t& window, int& used,
+                                             int& last) {
+    r = Block::kRuns[window >> (64 - kDctRunBits)];
+    int next = last + r.Advance();
+    if (next > kLastPosition) return false;
+    window <<= r.Length();
+    used += r.Length();
+    last = next;
+    return true;
+  }
+
+  // One code looked up alone; false when the block ends. first: no code of the block is read
+  // yet. Kept out of line: the common codes never need it.
+  template <typename Block>
+  [[gnu::noinline]] bool SingleCode(bool first, int& last) {
+    uint32_t peek = in_.PeekBits(24);
+    return SingleCode<Block>(LookUpDct(Block::kCodes, peek >> 8), peek, first, last);
   }
 
   // One code looked up alone, peek24 the 24 bits from it on; false when the block ends.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -191,26 +192,68 @@ struct RunCheck {
 };
 
 // Codes and signs as the standard prints them; an entry stops before a code the index does not
-// finish.
+// finish. An entry that ends the block, or covers nothing, advances past any scan position.
 TEST(CodeTablesTest, DctRunLookupsCoverTheWholeCodesTheBitsBeginWith) {
   const RunCheck checks[] = {
-      {"B.14 first '1 s', '011 s', eob", kDctB14FirstRunLookup, "10 0110 10 0000", 8, 3, true},
-      {"B.14 '11 s' twice, eob", kDctB14NextRunLookup, "110 111 10 0000", 8, 2, true},
-      {"B.14 four '11 s'", kDctB14NextRunLookup, "110 111 110 111", 12, 4, false},
-      {"B.14 sign beyond the index", kDctB14NextRunLookup, "110 110 110 011", 9, 3, false},
-      {"B.14 a 13-bit code begun", kDctB14NextRunLookup, "110 000000001", 3, 1, false},
-      {"B.14 escape first", kDctB14FirstRunLookup, "000001 000000", 0, 0, false},
-      {"B.14 eob alone", kDctB14NextRunLookup, "10 0000000000", 2, 0, true},
+      {"B.14 '011 s', eob", kDctB14RunLookup, "0110 10 000000", 6, 2, true},
+      {"B.14 '11 s' twice, eob", kDctB14RunLookup, "110 111 10 0000", 8, 2, true},
+      {"B.14 four '11 s'", kDctB14RunLookup, "110 111 110 111", 12, 4, false},
+      {"B.14 sign beyond the index", kDctB14RunLookup, "110 110 110 011", 9, 3, false},
+      {"B.14 a 13-bit code begun", kDctB14RunLookup, "110 000000001", 3, 1, false},
+      {"B.14 escape first", kDctB14RunLookup, "000001 000000", 0, 0, false},
+      {"B.15 escape first", kDctB15RunLookup, "000001 111111", 0, 0, false},
+      {"B.14 eob alone", kDctB14RunLookup, "10 0000000000", 2, 0, true},
       {"B.15 '10 s', '110 s', eob", kDctB15RunLookup, "100 1100 0110 0", 11, 2, true},
       {"B.15 eob does not fit", kDctB15RunLookup, "100 100 100 011", 9, 3, false},
       {"B.15 run 1 '010 s', run 2 '0010 1 s'", kDctB15RunLookup, "0100 00101 1 00", 10, 5, false},
   };
   for (const RunCheck& c : checks) {
     DctRunEntry e = c.runs[FromBits(c.index)];
-    EXPECT_EQ(e.length, c.length) << c.what;
-    EXPECT_EQ(e.positions, c.positions) << c.what;
-    EXPECT_EQ(e.endsBlock != 0, c.endsBlock) << c.what;
+    EXPECT_EQ(e.Length(), c.length) << c.what;
+    EXPECT_EQ(e.Positions(), c.positions) << c.what;
+    EXPECT_EQ(e.EndsBlock(), c.endsBlock) << c.what;
+    EXPECT_EQ(63 + e.Advance() > 63 + 63, c.endsBlock || c.length == 0) << c.what;
   }
+}
+
+struct LongCheck {
+  const char* what;
+  const DctLongLookup& longs;
+  const char* index;  // kDctLongBits bits after the seven zeros
+  int length, positions;
+};
+
+// After seven zeros, one whole code of 12 to 16 bits and its sign; nothing for the code words
+// that the table leaves unassigned.
+TEST(CodeTablesTest, DctLongLookupsHoldTheCodesAfterSevenZeros) {
+  const LongCheck checks[] = {
+      {"B.14 (0, 8) '0000 0001 1101 s'", kDctB14LongLookup, "11101 1 0000", 13, 1},
+      {"B.14 (1, 6) '0000 0000 1011 0 s'", kDctB14LongLookup, "010110 0 000", 14, 2},
+      {"B.14 (1, 18) '0000 0000 0001 0000 s'", kDctB14LongLookup, "000010000 1", 17, 2},
+      {"B.15 leaves (0, 8) of B.14 unassigned", kDctB15LongLookup, "11101 1 0000", 0, 0},
+      {"B.15 (17, 1) '0000 0001 1111 s'", kDctB15LongLookup, "11111 0 0000", 13, 18},
+      {"twelve zeros and more", kDctB14LongLookup, "00000 11111", 0, 0},
+  };
+  for (const LongCheck& c : checks) {
+    DctRunEntry e = c.longs[FromBits(c.index)];
+    EXPECT_EQ(e.Length(), c.length) << c.what;
+    EXPECT_EQ(e.Positions(), c.positions) << c.what;
+    EXPECT_FALSE(e.EndsBlock()) << c.what;
+  }
+}
+
+// An entry that covers nothing must stop every scan, or a scan would stand still on it: every
+// entry of every table either covers bits or advances past any position.
+TEST(CodeTablesTest, DctRunAndLongEntriesCoverBitsOrStopTheScan) {
+  auto stalls = [](std::span<const DctRunEntry> entries) {
+    return std::count_if(entries.begin(), entries.end(), [](DctRunEntry e) {
+      return e.Length() == 0 && e.Advance() < DctRunEntry::kNothing;
+    });
+  };
+  EXPECT_EQ(stalls(kDctB14RunLookup), 0);
+  EXPECT_EQ(stalls(kDctB15RunLookup), 0);
+  EXPECT_EQ(stalls(kDctB14LongLookup), 0);
+  EXPECT_EQ(stalls(kDctB15LongLookup), 0);
 }
 
 struct SpotCheck {
