@@ -13,7 +13,9 @@
 // After windows.h, which it builds on.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <utility>
@@ -33,18 +35,63 @@ struct Texts {
   std::wstring driveBusy;
   const MovieNames* names;
   bool japaneseMenus;
+  // The dialogs' font, as the templates name it.
+  const wchar_t* fontFace;
+  int fontPoints;
+  std::wstring outputLine;    // before the folder
+  std::wstring outputTitle;   // the folder chooser's caption
+  std::wstring openFolder;    // the last box's button
+  std::wstring stoppedFiles;  // the last box of an aborted job
+  std::wstring existingLead;  // the question before overwriting
+  std::wstring skipMovies;
+  std::wstring quitQuestion;
+  std::wstring sourceUnusable;  // before the path
+  std::wstring noDisc;
+  std::wstring otherDisc;  // of a disc whose volume identifier is empty
 };
 
-const Texts kJapanese{L"使用するドライブを選択してください", L"Reeloutのﾊﾞｰｼﾞｮﾝ情報",
-                      L"変換中はドライブを変更できません。", &movieNamesJapanese, true};
-const Texts kEnglish{L"Select the drive to use", L"About Reelout",
-                     L"The drive cannot be changed while movies are being extracted.",
-                     &movieNamesEnglish, false};
+const Texts kJapanese{L"使用するドライブを選択してください",
+                      L"Reeloutのﾊﾞｰｼﾞｮﾝ情報",
+                      L"変換中はドライブを変更できません。",
+                      &movieNamesJapanese,
+                      true,
+                      L"ＭＳ Ｐゴシック",
+                      9,
+                      L"出力先: ",
+                      L"出力先フォルダ",
+                      L"出力先フォルダを開く",
+                      L"挙げた動画のファイルには、止まったところまでのフレームだけが入っています。",
+                      L"出力先フォルダに次のファイルが既にあります。置き換えますか?",
+                      L"それらの動画を飛ばす",
+                      L"変換を中止して終了しますか?",
+                      L"ディスクイメージまたはドライブを開けません:\n",
+                      L"ディスクが入っていないか、読み取れません。",
+                      L"このゲームのディスクではありません (ボリューム名: \"\")。"};
+const Texts kEnglish{
+    L"Select the drive to use",
+    L"About Reelout",
+    L"The drive cannot be changed while movies are being extracted.",
+    &movieNamesEnglish,
+    false,
+    L"MS Shell Dlg",
+    8,
+    L"Output: ",
+    L"Output folder",
+    L"Open output folder",
+    L"The files of the movies listed hold only the frames up to where they stopped.",
+    L"The output folder already holds these files. Replace them?",
+    L"Skip those movies",
+    L"Stop the extraction and quit?",
+    L"Cannot open the disc image or drive:\n",
+    L"There is no disc in the drive, or it cannot be read.",
+    L"This is not the game's disc (volume identifier: \"\")."};
 const std::wstring kMainCaption = L"Reelout v2.11";
 const std::wstring kBoxCaption = L"Reelout";
 const std::wstring kMark = L"★";
 const std::wstring kNoDrive = L"C/DVD-ROM is not available.";
 constexpr DWORD kSettleMs = 300;
+// The one movie of the long image.
+constexpr unsigned kLongFrames = 1500;
 
 std::wstring Widen(const char* utf8) {
   const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
@@ -60,8 +107,10 @@ std::wstring RowText(const MovieNames& names, int row) {
   return number + Widen(MovieName(names, row));
 }
 
-void Launch(const std::wstring& program, const std::wstring& folder) {
-  std::wstring commandLine = L"\"" + program + L"\"";
+// arguments: the command line after the program's name.
+void Launch(const std::wstring& program, const std::wstring& folder,
+            const std::wstring& arguments = L"") {
+  std::wstring commandLine = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" ") + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
@@ -78,44 +127,148 @@ HWND WaitForDialog(int controlId, const std::wstring* caption, const std::wstrin
   return found;
 }
 
+bool HoldsText(HWND box, const std::wstring& text) {
+  for (const std::wstring& shown : StaticTexts(box)) {
+    if (shown == text) return true;
+  }
+  return false;
+}
+
+// A message box or a task box of the program's that shows text.
 HWND WaitForBox(const std::wstring& text) {
   HWND box = nullptr;
   WaitUntil(
       [&] {
-        box = FindDialog(0xFFFF, &kBoxCaption);
-        return box && Text(GetDlgItem(box, 0xFFFF)) == text;
+        box = FindDialogWhere(
+            [&](HWND window) { return Text(window) == kBoxCaption && HoldsText(window, text); });
+        return box != nullptr;
       },
       L"message box \"" + text + L"\"");
   return box;
 }
 
-void CloseBox(HWND box) {
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
+void PressButton(HWND box, int id) {
+  PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(id), 0);
   WaitUntil([box] { return !IsWindow(box) || !IsWindowVisible(box); }, L"box closed");
 }
 
-// The drive dialog first, with the placeholder row; the image path typed into its field and
-// confirmed with Enter.
-HWND ChooseImageAtStart(const Texts& texts, const std::wstring& image) {
+void CloseBox(HWND box) {
+  PressButton(box, IDOK);
+}
+
+// The job's last box: a warning but after a complete job, the folder offered but when nothing
+// was marked, and after an abort what the stopped files hold.
+struct Outcome {
+  std::wstring text;
+  bool warning;
+  bool offersFolder;
+  bool explainsStop;
+};
+
+void CloseOutcome(const Texts& texts, const Outcome& expected) {
+  HWND box = WaitForBox(expected.text);
+  Check(ShowsIcon(box) == expected.warning, L"the icon of the box \"" + expected.text + L"\"");
+  HWND open = GetDlgItem(box, IDC_OPEN_FOLDER);
+  Check((open != nullptr) == expected.offersFolder && (!open || Text(open) == texts.openFolder),
+        L"the open-folder button of \"" + expected.text + L"\"");
+  Check(HoldsText(box, texts.stoppedFiles) == expected.explainsStop,
+        L"what the stopped files hold, in \"" + expected.text + L"\"");
+  CloseBox(box);
+}
+
+RECT WorkArea() {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
+}
+
+// The middle of window over the middle of around, as far as the screen's work area lets it,
+// give or take a pixel of rounding.
+void CheckCentred(HWND window, const RECT& around, const std::wstring& what) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  const RECT work = WorkArea();
+  const auto expected = [](LONG low, LONG high, LONG size, LONG workLow, LONG workHigh) {
+    return std::max(workLow, std::min((low + high - size) / 2, workHigh - size));
+  };
+  const LONG x = expected(around.left, around.right, rect.right - rect.left, work.left, work.right);
+  const LONG y = expected(around.top, around.bottom, rect.bottom - rect.top, work.top, work.bottom);
+  Check(std::abs(rect.left - x) <= 1 && std::abs(rect.top - y) <= 1, what);
+}
+
+// The drive dialog first, in the middle of the screen, with the placeholder row; the image path
+// typed into its field, or there from the command line, and confirmed with Enter.
+HWND ChooseImageAtStart(const Texts& texts, const std::wstring& image, bool typed) {
   HWND drive = WaitForDialog(IDC_DRIVE_LIST, nullptr, L"drive selection dialog");
   Check(FindDialog(IDC_MOVIE_LIST) == nullptr, L"the main dialog shows before the drive dialog");
   Check((GetWindowLongW(drive, GWL_STYLE) & WS_CAPTION) != WS_CAPTION,
         L"the drive dialog has a title bar");
+  CheckCentred(drive, WorkArea(), L"the first drive dialog in the middle of the screen");
   const auto statics = StaticTexts(drive);
   Check(!statics.empty() && statics.front() == texts.prompt, L"drive dialog prompt");
   HWND field = GetDlgItem(drive, IDC_DRIVE_LIST);
-  Check(SendMessageW(field, CB_GETCOUNT, 0, 0) == 1 && Text(field) == kNoDrive,
-        L"the drive list holds the placeholder row, selected");
+  Check(SendMessageW(field, CB_GETCOUNT, 0, 0) == 1, L"the drive list holds the placeholder row");
   Activate(drive);
-  TypeText(image);
-  WaitUntil([&] { return Text(field) == image; }, L"typed path in the drive field");
+  if (typed) {
+    Check(Text(field) == kNoDrive, L"the placeholder row selected");
+    TypeText(image);
+  }
+  WaitUntil([&] { return Text(field) == image; }, L"the image path in the drive field");
   PressKey(VK_RETURN);
   HWND main = WaitForDialog(IDC_MOVIE_LIST, &kMainCaption, L"main dialog");
   WaitUntil([drive] { return !IsWindow(drive); }, L"drive dialog closed");
   return main;
 }
 
-void CheckRows(HWND main, const MovieNames& names) {
+// Sources that are not the game's disc, confirmed with Enter: the dialog says what is wrong and
+// stays open.
+void CheckRefusedSources(const Texts& texts, HWND drive, const std::wstring& folder) {
+  const std::wstring zeros = folder + L"\\zeros.iso";
+  HANDLE file = CreateFileW(zeros.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  Check(file != INVALID_HANDLE_VALUE, L"cannot make an image of zeros");
+  LARGE_INTEGER size{};
+  size.QuadPart = 1 << 20;
+  SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+  SetEndOfFile(file);
+  CloseHandle(file);
+  const std::wstring missing = folder + L"\\missing.iso";
+  const std::pair<std::wstring, std::wstring> cases[] = {
+      {kNoDrive, texts.noDisc},
+      {missing, texts.sourceUnusable + missing},
+      {zeros, texts.otherDisc},
+  };
+  HWND field = GetDlgItem(drive, IDC_DRIVE_LIST);
+  for (const auto& [source, message] : cases) {
+    if (source == kNoDrive) {
+      SendMessageW(field, CB_SETCURSEL, 0, 0);
+    } else {
+      SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(source.c_str()));
+    }
+    Activate(drive);
+    PressKey(VK_RETURN);
+    CloseBox(WaitForBox(message));
+    Check(IsWindow(drive) && IsWindowVisible(drive), L"the drive dialog closed on " + source);
+  }
+}
+
+// The width "Extract" needs in the dialog's font, with the margins the header keeps around a
+// heading.
+int MarkHeadingWidth(const Texts& font) {
+  HDC dc = GetDC(nullptr);
+  HFONT made = CreateFontW(-MulDiv(font.fontPoints, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0,
+                           FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, font.fontFace);
+  HGDIOBJ old = SelectObject(dc, made);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, L"Extract", 7, &size);
+  SelectObject(dc, old);
+  DeleteObject(made);
+  ReleaseDC(nullptr, dc);
+  return size.cx + 6 * GetSystemMetrics(SM_CXEDGE);
+}
+
+// font: the texts whose dialogs' font the list has.
+void CheckRows(HWND main, const MovieNames& names, const Texts& font) {
   HWND listWindow = GetDlgItem(main, IDC_MOVIE_LIST);
   RemoteList list(listWindow);
   Check(list.Rows() == kMovieCount, L"53 rows");
@@ -126,11 +279,17 @@ void CheckRows(HWND main, const MovieNames& names) {
   Check(SendMessageW(listWindow, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) == 0xA0,
         L"extended list style");
   Check((GetWindowLongW(listWindow, GWL_STYLE) & LVS_TYPEMASK) == LVS_REPORT, L"report view");
-  // Made before the rows brought the scroll bar, from the width it now takes.
+  // Made before the rows brought the scroll bar, from the width it now takes: three quarters
+  // and a quarter, the mark column wider where its heading needs it and the list wider by as
+  // much, so that nothing scrolls sideways.
   RECT client{};
   GetClientRect(listWindow, &client);
   const int width = client.right;
-  Check(list.ColumnWidth(0) == 3 * width / 4 && list.ColumnWidth(1) == width / 4, L"column widths");
+  const int name = list.ColumnWidth(0);
+  const int mark = list.ColumnWidth(1);
+  const bool quarters = name == 3 * width / 4 && mark == width / 4;
+  Check(quarters || name + mark == width, L"column widths");
+  Check(mark >= MarkHeadingWidth(font), L"the mark column's heading is clipped");
 }
 
 int MarkedRows(HWND main) {
@@ -157,6 +316,19 @@ void DoubleClickRow(HWND main, int row) {
 
 void CheckMarks(HWND main) {
   Activate(main);
+  // Space marks the focused row, the first one at the start, and clears it again.
+  PressKey(VK_SPACE);
+  WaitUntil([&] { return MarkOf(main, 0) == kMark && MarkedRows(main) == 1; },
+            L"Space marks the focused row", 3000);
+  PressKey(VK_DOWN);
+  PressKey(VK_SPACE);
+  WaitUntil([&] { return MarkOf(main, 1) == kMark && MarkedRows(main) == 2; },
+            L"Space marks the row the focus moved to", 3000);
+  PressKey(VK_SPACE);
+  WaitUntil([&] { return MarkOf(main, 1).empty() && MarkedRows(main) == 1; },
+            L"Space clears the focused row's mark", 3000);
+  PressKey('X', true);
+  WaitUntil([&] { return MarkedRows(main) == 0; }, L"Ctrl+X clears all", 3000);
   DoubleClickRow(main, 1);
   Check(MarkOf(main, 1) == kMark && MarkedRows(main) == 1, L"double-click marks its row");
   DoubleClickRow(main, 1);
@@ -215,15 +387,21 @@ void CheckAbout(HWND main, const Texts& texts) {
   CloseAbout(texts, L"the system menu");
 }
 
-int FramesShown(HWND main) {
-  unsigned done = 0, total = 0;
+// The frames done that status line 2 shows; -1 until it shows a movie of `total` frames (the
+// line still shows the job before until the next movie begins).
+int FramesShown(HWND main, unsigned total = kLongFrames) {
+  unsigned done = 0, shownTotal = 0;
   const std::wstring text = Text(GetDlgItem(main, IDC_STATUS_LINE2));
-  return std::swscanf(text.c_str(), L"frames: %u/%u", &done, &total) == 2 ? static_cast<int>(done)
-                                                                          : -1;
+  const bool read = std::swscanf(text.c_str(), L"frames: %u/%u", &done, &shownTotal) == 2;
+  return read && shownTotal == total ? static_cast<int>(done) : -1;
 }
 
 HWND Button(HWND main, int id) {
   return GetDlgItem(main, id);
+}
+
+HWND Progress(HWND main) {
+  return GetDlgItem(main, IDC_PROGRESS);
 }
 
 // Movies 1 and 2 of the short image, marked by double-click, to their end.
@@ -232,15 +410,89 @@ void RunWholeJob(HWND main, const Texts& texts) {
   DoubleClickRow(main, 1);
   PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
   WaitUntil([&] { return !IsWindowEnabled(Button(main, IDC_START)); }, L"start disables", 3000);
-  HWND done = WaitForBox(L"Done!");
+  WaitForBox(L"Done!");
   Check(!IsWindowEnabled(main), L"the main dialog is disabled behind the worker's box");
   const std::wstring line1 = Text(GetDlgItem(main, IDC_STATUS_LINE1));
   Check(line1 == L"Extracting... 02: " + Widen(MovieName(*texts.names, 1)),
         L"status line 1: " + line1);
   Check(Text(GetDlgItem(main, IDC_STATUS_LINE2)).rfind(L"frames: ", 0) == 0, L"status line 2");
+  Check(Text(Progress(main)) == L"2/2   100%" &&
+            SendMessageW(Progress(main), PBM_GETPOS, 0, 0) ==
+                SendMessageW(Progress(main), PBM_GETRANGE, FALSE, 0),
+        L"the progress bar of a whole job: " + Text(Progress(main)));
   Check(IsWindowEnabled(Button(main, IDC_START)), L"start enabled at the end");
-  CloseBox(done);
+  CloseOutcome(texts, {L"Done!", false, true, false});
   Check(IsWindowEnabled(main), L"main dialog enabled after the box");
+}
+
+bool ListsFile(HWND box, const std::wstring& file) {
+  for (const std::wstring& text : StaticTexts(box)) {
+    if (text.find(file) != std::wstring::npos) return true;
+  }
+  return false;
+}
+
+// Movies 1 and 2 again, their files there now: one question before the job, whose answers are
+// no job, a job without those movies and a job that replaces their files.
+void RunOverwriteQuestion(HWND main, const Texts& texts) {
+  struct Case {
+    int button;
+    const wchar_t* outcome;  // the job's last box; null: no job
+  };
+  const Case cases[] = {
+      {IDCANCEL, nullptr}, {IDC_SKIP_MOVIES, L"No movie is marked."}, {IDC_REPLACE, L"Done!"}};
+  for (const Case& c : cases) {
+    PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
+    HWND question = WaitForBox(texts.existingLead);
+    for (int movie : {0, 1}) {
+      Check(ListsFile(question, Widen(MovieName(*texts.names, movie)) + L".m2v"),
+            L"the question lists the files of movie " + std::to_wstring(movie + 1));
+    }
+    Check(Text(GetDlgItem(question, IDC_SKIP_MOVIES)) == texts.skipMovies, L"the skip button");
+    PressButton(question, c.button);
+    if (!c.outcome) {
+      Sleep(kSettleMs);
+      Check(IsWindowEnabled(Button(main, IDC_START)) && !FindDialog(0, &kBoxCaption),
+            L"a cancelled question starts a job");
+      continue;
+    }
+    const bool done = std::wstring(c.outcome) == L"Done!";
+    CloseOutcome(texts, {c.outcome, !done, done, false});
+  }
+}
+
+// The drive dialog from the menu. The worker of a job that has shown its last box may take a
+// moment to end, and until then the menu refuses.
+HWND OpenDriveDialog(HWND main, const Texts& texts) {
+  HWND drive = nullptr;
+  WaitUntil(
+      [&] {
+        PostMessageW(main, WM_COMMAND, ID_SELECT_DRIVE, 0);
+        WaitUntil(
+            [&] {
+              drive = FindDialog(IDC_DRIVE_LIST);
+              return drive || FindDialog(0, &kBoxCaption);
+            },
+            L"the menu answers");
+        if (drive) return true;
+        CloseBox(WaitForBox(texts.driveBusy));
+        return false;
+      },
+      L"drive dialog from the menu");
+  return drive;
+}
+
+// Reopened from the menu over the main window, the dialog shows the image in use; Enter keeps
+// it.
+void ConfirmShownImage(HWND main, const Texts& texts, const std::wstring& image) {
+  HWND drive = OpenDriveDialog(main, texts);
+  RECT around{};
+  GetWindowRect(main, &around);
+  CheckCentred(drive, around, L"the drive dialog from the menu over the main window");
+  Check(Text(GetDlgItem(drive, IDC_DRIVE_LIST)) == image, L"the drive field shows the image");
+  Activate(drive);
+  PressKey(VK_RETURN);
+  WaitUntil([drive] { return !IsWindow(drive); }, L"Enter confirms the image shown");
 }
 
 // The system's file dialog, opened by the button beside the drive field, names the image.
@@ -256,14 +508,21 @@ void BrowseForImage(HWND drive, const std::wstring& image) {
             L"the browsed path in the drive field");
 }
 
-void ChooseImageFromMenu(HWND main, const std::wstring& current, const std::wstring& image) {
-  PostMessageW(main, WM_COMMAND, ID_SELECT_DRIVE, 0);
-  HWND drive = WaitForDialog(IDC_DRIVE_LIST, nullptr, L"drive dialog from the menu");
+void ChooseImageFromMenu(HWND main, const Texts& texts, const std::wstring& current,
+                         const std::wstring& image, const std::wstring& folder) {
+  HWND drive = OpenDriveDialog(main, texts);
   HWND field = GetDlgItem(drive, IDC_DRIVE_LIST);
   Check(Text(field) == current, L"the drive field shows the image in use");
+  CheckRefusedSources(texts, drive, folder);
   BrowseForImage(drive, image);
   PostMessageW(GetDlgItem(drive, IDC_SELECT), BM_CLICK, 0, 0);
   WaitUntil([drive] { return !IsWindow(drive); }, L"drive dialog closed");
+}
+
+// Start, with the files of the marked movies there already: replaced.
+void StartReplacing(HWND main, const Texts& texts) {
+  PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
+  PressButton(WaitForBox(texts.existingLead), IDC_REPLACE);
 }
 
 void WaitForFrames(HWND main, int frames) {
@@ -273,13 +532,15 @@ void WaitForFrames(HWND main, int frames) {
 // Movie 3 of the long image: the drive dialog refused, an abort half-way, a start held until
 // the aborted worker has ended, and closing while that job runs.
 void RunAbortAndClose(HWND main, const Texts& texts, const std::wstring& shortImage,
-                      const std::wstring& longImage) {
-  ChooseImageFromMenu(main, shortImage, longImage);
+                      const std::wstring& longImage, const std::wstring& folder) {
+  ChooseImageFromMenu(main, texts, shortImage, longImage, folder);
   Activate(main);
   PressKey('X', true);
   DoubleClickRow(main, 2);
   PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
   WaitForFrames(main, 3);
+  Check(Text(Progress(main)).rfind(L"1/1   ", 0) == 0,
+        L"the progress bar during a job: " + Text(Progress(main)));
 
   PostMessageW(main, WM_COMMAND, ID_SELECT_DRIVE, 0);
   CloseBox(WaitForBox(texts.driveBusy));
@@ -290,24 +551,32 @@ void RunAbortAndClose(HWND main, const Texts& texts, const std::wstring& shortIm
   SendMessageW(Button(main, IDC_ABORT), BM_CLICK, 0, 0);
   const int atAbort = FramesShown(main);
   Check(IsWindowEnabled(Button(main, IDC_START)), L"abort enables start at once");
-  // Pressed again at once: held until the aborted worker has ended.
-  SendMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
   // The aborted movie is not whole: the job says so.
-  HWND done = WaitForBox(L"Incomplete: 03.");
+  WaitForBox(L"Incomplete: 03.");
   const int after = FramesShown(main);
   Check(after >= atAbort && after <= atAbort + 1, L"abort stops within a record");
-  Check(!IsWindowEnabled(Button(main, IDC_START)), L"a held start keeps start disabled");
+  // Started again while the worker waits behind its last box: the files the aborted movie left
+  // are asked about, and the start is held until that worker has ended.
+  StartReplacing(main, texts);
+  WaitUntil([&] { return !IsWindowEnabled(Button(main, IDC_START)); },
+            L"a held start keeps start disabled", 3000);
   const ULONGLONG heldStart = GetTickCount64();
-  CloseBox(done);
+  CloseOutcome(texts, {L"Incomplete: 03.", true, true, true});
   // The held job runs the whole movie.
-  CloseBox(WaitForBox(L"Done!"));
+  CloseOutcome(texts, {L"Done!", false, true, false});
   std::fwprintf(stdout, L"the whole long movie took %llu ms\n", GetTickCount64() - heldStart);
   Check(Text(GetDlgItem(main, IDC_STATUS_LINE2)) == L"frames: 1500/1500", L"the held job's end");
 
-  SendMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
+  StartReplacing(main, texts);
+  WaitUntil([&] { return !IsWindowEnabled(Button(main, IDC_START)); }, L"the job begins", 3000);
   WaitForFrames(main, 3);
-  Check(!IsWindowEnabled(Button(main, IDC_START)), L"the job ended before the close");
+  // Closing asks first: No goes on with the job, Yes stops it and ends the program.
   PostMessageW(main, WM_CLOSE, 0, 0);
+  PressButton(WaitForBox(texts.quitQuestion), IDNO);
+  Check(WaitForSingleObject(Program().hProcess, kSettleMs) == WAIT_TIMEOUT && IsWindow(main),
+        L"No to the question ends the program");
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  PressButton(WaitForBox(texts.quitQuestion), IDYES);
   Check(WaitForSingleObject(Program().hProcess, 10000) == WAIT_OBJECT_0,
         L"closing during a job ends the program");
   DWORD code = 1;
@@ -382,30 +651,48 @@ void CheckResources(const std::wstring& program) {
   }
 }
 
+void CheckOutputFolder(HWND main, const Texts& texts, const std::wstring& folder) {
+  Check(Text(GetDlgItem(main, IDC_OUTPUT_FOLDER)) == texts.outputLine + folder,
+        L"the output folder shown: " + Text(GetDlgItem(main, IDC_OUTPUT_FOLDER)));
+}
+
+// The whole walk. In Japanese the image is typed into the drive dialog and the files go to the
+// current folder; in English both come from the command line, the program started elsewhere.
 void RunWalk(const Texts& texts, const std::wstring& program, const std::wstring& shortImage,
              const std::wstring& longImage, const std::wstring& folder) {
   CheckResources(program);
-  Launch(program, folder);
-  HWND main = ChooseImageAtStart(texts, shortImage);
-  CheckRows(main, *texts.names);
+  const bool typed = texts.japaneseMenus;
+  if (typed) {
+    Launch(program, folder);
+  } else {
+    const std::wstring elsewhere = folder + L"\\started-here";
+    CreateDirectoryW(elsewhere.c_str(), nullptr);
+    Launch(program, elsewhere, L"--output \"" + folder + L"\" \"" + shortImage + L"\"");
+  }
+  HWND main = ChooseImageAtStart(texts, shortImage, typed);
+  CheckRows(main, *texts.names, texts);
+  CheckOutputFolder(main, texts, folder);
   CheckMarks(main);
   CheckEscape(main);
   CheckAbout(main, texts);
   RunWholeJob(main, texts);
-  RunAbortAndClose(main, texts, shortImage, longImage);
+  RunOverwriteQuestion(main, texts);
+  ConfirmShownImage(main, texts, shortImage);
+  RunAbortAndClose(main, texts, shortImage, longImage, folder);
 }
 
 void RunFallback(const std::wstring& program, const std::wstring& image,
                  const std::wstring& folder) {
   Launch(program, folder);
-  HWND main = ChooseImageAtStart(kJapanese, image);
-  CheckRows(main, movieNamesEnglish);
+  HWND main = ChooseImageAtStart(kJapanese, image, true);
+  CheckRows(main, movieNamesEnglish, kJapanese);
   // Closed while the worker waits behind its "Done!" box: the box is answered, the worker
   // ends, the program ends.
   Activate(main);
   DoubleClickRow(main, 0);
   PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
   WaitForBox(L"Done!");
+  // The job has come to its last box: nothing to ask before closing.
   PostMessageW(main, WM_COMMAND, ID_APP_EXIT, 0);
   Check(WaitForSingleObject(Program().hProcess, 10000) == WAIT_OBJECT_0,
         L"File > Exit over the worker's box");
@@ -420,7 +707,7 @@ void RunLacking(const std::wstring& program, const std::wstring& folder) {
   Launch(program, folder);
   HWND main = WaitForDialog(IDC_MOVIE_LIST, &kMainCaption, L"main dialog");
   Check(FindDialog(IDC_DRIVE_LIST) == nullptr, L"a drive dialog without its template");
-  CheckRows(main, movieNamesEnglish);
+  CheckRows(main, movieNamesEnglish, kEnglish);
   PostMessageW(main, WM_COMMAND, ID_APP_ABOUT, 0);
   Sleep(kSettleMs);
   Check(FindDialog(IDOK) == nullptr && IsWindowEnabled(main), L"an About box without its template");

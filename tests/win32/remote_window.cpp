@@ -41,8 +41,26 @@ INPUT Mouse(POINT screen, DWORD flags) {
 
 }  // namespace
 
+// The program's dialogs as they stand, to tell what it showed instead.
+std::wstring ShownDialogs() {
+  std::wstring shown;
+  FindDialogWhere([&](HWND window) {
+    shown += L"\n  dialog \"" + Text(window) + L"\":";
+    for (const std::wstring& text : StaticTexts(window)) shown += L" \"" + text + L"\"";
+    return false;
+  });
+  return shown;
+}
+
 void Fail(const std::wstring& what) {
-  std::fwprintf(stderr, L"FAILED: %ls\n", what.c_str());
+  // As UTF-8 bytes: the console's code page cannot hold every Japanese text.
+  const std::wstring line = L"FAILED: " + what + ShownDialogs() + L"\n";
+  std::string utf8(static_cast<size_t>(line.size()) * 4, '\0');
+  utf8.resize(static_cast<size_t>(
+      WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), utf8.data(),
+                          static_cast<int>(utf8.size()), nullptr, nullptr)));
+  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  std::fflush(stderr);
   if (program.hProcess) TerminateProcess(program.hProcess, 3);
   std::exit(1);
 }
@@ -70,8 +88,7 @@ const PROCESS_INFORMATION& Program() {
 namespace {
 
 struct DialogSearch {
-  int controlId;
-  const std::wstring* caption;
+  const std::function<bool(HWND)>& accept;
   HWND found = nullptr;
 };
 
@@ -82,13 +99,21 @@ BOOL CALLBACK MatchDialog(HWND window, LPARAM parameter) {
   wchar_t className[32] = {};
   GetClassNameW(window, className, 32);
   if (process != program.dwProcessId || !IsWindowVisible(window) ||
-      std::wstring(className) != L"#32770") {
+      std::wstring(className) != L"#32770" || !search.accept(window)) {
     return TRUE;
   }
-  if (search.controlId != 0 && !GetDlgItem(window, search.controlId)) return TRUE;
-  if (search.caption && Text(window) != *search.caption) return TRUE;
   search.found = window;
   return FALSE;
+}
+
+BOOL CALLBACK FindIcon(HWND window, LPARAM parameter) {
+  wchar_t className[32] = {};
+  GetClassNameW(window, className, 32);
+  const bool icon = _wcsicmp(className, L"Static") == 0 &&
+                    (GetWindowLongW(window, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+                    IsWindowVisible(window) && SendMessageW(window, STM_GETICON, 0, 0) != 0;
+  if (icon) *reinterpret_cast<bool*>(parameter) = true;
+  return !icon;
 }
 
 BOOL CALLBACK CollectStatic(HWND window, LPARAM parameter) {
@@ -103,9 +128,22 @@ BOOL CALLBACK CollectStatic(HWND window, LPARAM parameter) {
 }  // namespace
 
 HWND FindDialog(int controlId, const std::wstring* caption) {
-  DialogSearch search{controlId, caption};
+  return FindDialogWhere([&](HWND window) {
+    return (controlId == 0 || GetDlgItem(window, controlId)) &&
+           (!caption || Text(window) == *caption);
+  });
+}
+
+HWND FindDialogWhere(const std::function<bool(HWND)>& accept) {
+  DialogSearch search{accept};
   EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+bool ShowsIcon(HWND window) {
+  bool found = false;
+  EnumChildWindows(window, FindIcon, reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 std::wstring Text(HWND window) {

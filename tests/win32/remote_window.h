@@ -23,9 +23,13 @@ const PROCESS_INFORMATION& Program();
 // The visible dialogs of the program, the first that holds control id (0: any) and, when
 // given, has the caption.
 HWND FindDialog(int controlId, const std::wstring* caption = nullptr);
+// The first visible dialog of the program that accept takes.
+HWND FindDialogWhere(const std::function<bool(HWND)>& accept);
 std::wstring Text(HWND window);
 // The texts of the window's static children, in order.
 std::vector<std::wstring> StaticTexts(HWND window);
+// Whether one of the window's static children shows an icon.
+bool ShowsIcon(HWND window);
 
 // A list view of the program, read through a buffer in its memory.
 class RemoteList {

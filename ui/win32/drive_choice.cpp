@@ -36,10 +36,10 @@ void DriveChoice::CloseBackendDevice() {
   Backend().CloseDevice();
 }
 
-void DriveChoice::SelectRow(int row) {
+bool DriveChoice::SelectRow(int row) {
   SelectableDrive& backend = Backend();
-  backend.SelectListedEntry(row);
   current_ = &backend;
+  return backend.SelectListedEntry(row);
 }
 
 bool DriveChoice::SelectSource(const std::wstring& text) {

@@ -32,8 +32,8 @@ class DriveChoice {
   // drive is confirmed, no device is in use.
   void CloseBackendDevice();
   // Chooses the backend's device of a listed row; the backend stays current when the row
-  // stands for no device, so the job's disc check is the one that stops.
-  void SelectRow(int row);
+  // stands for no device (then false), so the job's disc check is the one that stops.
+  bool SelectRow(int row);
   // Chooses an image file or a drive named by its letter ("E:"); false (nothing changed) when
   // the text names neither or it cannot be opened.
   bool SelectSource(const std::wstring& text);

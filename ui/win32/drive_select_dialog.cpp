@@ -3,8 +3,10 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
+#include "engine/disc_check.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/text.h"
 
@@ -27,11 +29,27 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-// "%s" in the resource's text replaced by the source named.
-std::wstring Formatted(const std::wstring& pattern, const std::wstring& value) {
-  const size_t at = pattern.find(L"%s");
-  if (at == std::wstring::npos) return pattern + L"\n" + value;
-  return pattern.substr(0, at) + value + pattern.substr(at + 2);
+// Over the owner while it shows; in the middle of the screen before the main window is up.
+// Either way inside the screen's work area.
+void Centre(HWND dialog) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  const bool overOwner = owner && IsWindowVisible(owner) && !IsIconic(owner);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(overOwner ? owner : dialog, MONITOR_DEFAULTTOPRIMARY),
+                  &monitor);
+  const RECT work = monitor.rcWork;
+  RECT around = work;
+  if (overOwner) GetWindowRect(owner, &around);
+  RECT own{};
+  GetWindowRect(dialog, &own);
+  const int width = own.right - own.left;
+  const int height = own.bottom - own.top;
+  int x = (around.left + around.right - width) / 2;
+  int y = (around.top + around.bottom - height) / 2;
+  x = std::max<int>(work.left, std::min<int>(x, work.right - width));
+  y = std::max<int>(work.top, std::min<int>(y, work.bottom - height));
+  SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -100,6 +118,7 @@ INT_PTR CALLBACK CDriveSelectDlg::Procedure(HWND dialog, UINT message, WPARAM wP
 void CDriveSelectDlg::OnInitDialog(HWND dialog) {
   dialog_ = dialog;
   driveList_ = GetDlgItem(dialog, IDC_DRIVE_LIST);
+  Centre(dialog);
   // Every showing starts from no device: the drive chosen before is given up here, and only a
   // confirmed row opens one again. The main dialog never opens this one during a job.
   drives_.CloseBackendDevice();
@@ -116,19 +135,43 @@ std::wstring CDriveSelectDlg::FieldText() const {
 
 void CDriveSelectDlg::OnSelect() {
   const int row = rows_.SelectedRow();
-  if (row >= 0) {
-    drives_.SelectRow(row);
-    EndDialog(dialog_, IDOK);
-    return;
-  }
-  // Nothing listed was chosen: the field names an image or a drive, or the user tries again.
   const std::wstring text = FieldText();
-  if (drives_.SelectSource(text)) {
-    EndDialog(dialog_, IDOK);
+  if (row >= 0) {
+    // The placeholder row stands for no drive: nothing there can be read.
+    if (!drives_.SelectRow(row)) {
+      Refuse(resources_.Text(IDS_NO_DISC));
+      return;
+    }
+  } else if (!drives_.SelectSource(text)) {
+    // Nothing listed was chosen and the field names no image or drive: the user tries again.
+    Refuse(FormatText(resources_.Text(IDS_SOURCE_UNUSABLE), text));
     return;
   }
-  ShowMessageBox(dialog_, Formatted(resources_.Text(IDS_SOURCE_UNUSABLE), text), true);
+  // The job checks the disc again; this check only spares the user a start that cannot work.
+  const std::wstring problem = SourceProblem(CheckDisc(*drives_.Current()));
+  if (!problem.empty()) {
+    Refuse(problem);
+    return;
+  }
+  EndDialog(dialog_, IDOK);
+}
+
+void CDriveSelectDlg::Refuse(const std::wstring& text) {
+  ShowMessageBox(dialog_, text, true);
   SetFocus(driveList_);
+}
+
+std::wstring CDriveSelectDlg::SourceProblem(const DiscCheck& check) const {
+  if (check.edition) return {};
+  if (!check.ready) return resources_.Text(IDS_NO_DISC);
+  if (std::string_view(check.failure) == "It's not FFX disc.") {
+    // The identifier's bytes as they stand on the disc, whatever they are.
+    std::wstring volume;
+    for (const char* c = check.volumeId; *c; ++c) volume.push_back(static_cast<unsigned char>(*c));
+    volume.erase(volume.find_last_not_of(L' ') + 1);
+    return FormatText(resources_.Text(IDS_OTHER_DISC), volume);
+  }
+  return FormatText(resources_.Text(IDS_UNKNOWN_SIZE), std::to_wstring(check.sectors));
 }
 
 void CDriveSelectDlg::OnBrowse() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "drive/selectable_drive.h"
+#include "engine/disc_check.h"
 #include "ui/win32/drive_choice.h"
 #include "ui/win32/resources.h"
 
@@ -39,7 +40,12 @@ class CDriveSelectDlg {
 
   static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog(HWND dialog);
+  // Confirms what the field shows: the row it names, else the image or drive typed there. A
+  // source that is not the game's disc is refused with what is wrong, and the dialog stays.
   void OnSelect();
+  void Refuse(const std::wstring& text);
+  // Empty when the check found an edition.
+  std::wstring SourceProblem(const DiscCheck& check) const;
   void OnBrowse();
   std::wstring FieldText() const;
 

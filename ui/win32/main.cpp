@@ -5,18 +5,19 @@
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
+#include "ui/win32/command_line.h"
 #include "ui/win32/reelout_app.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  // One optional argument: a disc image path, shown in the drive selection dialog.
-  std::wstring imagePath;
+  std::vector<std::wstring> arguments;
   int count = 0;
-  if (LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count)) {
-    if (count > 1) imagePath = arguments[1];
-    LocalFree(arguments);
+  if (LPWSTR* given = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    arguments.assign(given, given + count);
+    LocalFree(given);
   }
-  reelout::CReeloutApp app(imagePath);
+  reelout::CReeloutApp app(reelout::ParseArguments(arguments));
   app.InitInstance();
   return app.ExitInstance();
 }

@@ -1,9 +1,17 @@
 #include "ui/win32/main_dialog.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
+#include <algorithm>
+#include <system_error>
+
+#include "engine/existing_outputs.h"
+#include "engine/text_format.h"
 #include "ui/win32/about_dialog.h"
 #include "ui/win32/drive_select_dialog.h"
+#include "ui/win32/folder_chooser.h"
+#include "ui/win32/job_boxes.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/text.h"
 
@@ -29,13 +37,14 @@ bool OwnedBy(HWND window, HWND owner) {
   return false;
 }
 
-// Answers every box open over the main dialog as Esc would; only the enabled ones can, and
-// those below them follow once they are enabled again.
+// Closes every box open over the main dialog as its close box would (which a task box obeys
+// where it may ignore a cancel command); only the enabled ones can, and those below them follow
+// once they are enabled again.
 BOOL CALLBACK CancelOwned(HWND window, LPARAM parameter) {
   auto& search = *reinterpret_cast<OwnedSearch*>(parameter);
   if (IsWindowVisible(window) && OwnedBy(window, search.owner)) {
     search.found = true;
-    if (IsWindowEnabled(window)) PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    if (IsWindowEnabled(window)) PostMessageW(window, WM_CLOSE, 0, 0);
   }
   return TRUE;
 }
@@ -43,10 +52,12 @@ BOOL CALLBACK CancelOwned(HWND window, LPARAM parameter) {
 }  // namespace
 
 CReeloutDlg::CReeloutDlg(const Resources& resources, const MovieNames& names,
-                         std::wstring typedSource)
+                         std::wstring typedSource, std::wstring outputFolder)
     : resources_(resources),
       names_(names),
       typedSource_(std::move(typedSource)),
+      outputFolder_(outputFolder.empty() ? std::filesystem::current_path()
+                                         : std::filesystem::path(outputFolder)),
       icon_(resources.Icon(SM_CXICON, SM_CYICON)),
       smallIcon_(resources.Icon(SM_CXSMICON, SM_CYSMICON)),
       drives_(DriveFrontEnd{
@@ -118,6 +129,9 @@ bool CReeloutDlg::OnCommand(WORD id) {
     case ID_SELECT_DRIVE:
       OnSelectDrive();
       return true;
+    case ID_OUTPUT_FOLDER:
+      OnOutputFolder();
+      return true;
     case IDOK:
     case IDCANCEL:
       // Esc never closes the main window; the close box and File > Exit do.
@@ -136,6 +150,7 @@ bool CReeloutDlg::OnNotify(const NMHDR& header) {
     const bool control = GetKeyState(VK_CONTROL) < 0;
     if (control && key == 'A') list_.SetAllMarks(true);
     if (control && key == 'X') list_.SetAllMarks(false);
+    if (!control && key == VK_SPACE) list_.ToggleFocusedMark();
   } else {
     return false;
   }
@@ -155,16 +170,14 @@ bool CReeloutDlg::OnWorkerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return true;
     case kMsgShowMessage:
       // While closing, the worker is stopping: it is not held behind a box.
-      if (!closing_) {
-        ShowMessageBox(dialog_, Widen(*text),
-                       static_cast<MessageKind>(wParam) == MessageKind::kError);
-      }
+      if (!closing_) ShowJobMessage(*text, static_cast<MessageKind>(wParam));
       return true;
     case kMsgEnableStart:
       EnableStart();
       return true;
     case kMsgProgress:
       taskbar_.Show(static_cast<int>(wParam));
+      progress_.Show(*reinterpret_cast<const JobProgress*>(lParam), static_cast<int>(wParam));
       return true;
     default:
       return false;
@@ -192,6 +205,8 @@ void CReeloutDlg::OnInitDialog(HWND dialog) {
 
   jobUi_ = std::make_unique<Win32JobUi>(dialog_);
   taskbar_.Attach(dialog_);
+  progress_.Attach(Item(IDC_PROGRESS));
+  SetOutputFolder(outputFolder_);
   {
     CDriveSelectDlg select(resources_, drives_, typedSource_);
     select.Run(dialog_);
@@ -201,7 +216,54 @@ void CReeloutDlg::OnInitDialog(HWND dialog) {
   jobThread_ = std::make_unique<JobThread>(*engine_, *jobUi_);
 
   markString_ = resources_.Text(IDS_MARK);
-  list_.Fill(names_, markString_);
+  RECT line{};
+  GetWindowRect(Item(IDC_STATUS_LINE1), &line);
+  GrowWidth(StatusWidthNeeded() - (line.right - line.left));
+  // The name column keeps its share; the mark column's heading may need more than its own.
+  GrowWidth(list_.Fill(names_, markString_));
+}
+
+int CReeloutDlg::StatusWidthNeeded() const {
+  HWND line = Item(IDC_STATUS_LINE1);
+  HDC dc = GetDC(line);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(line, WM_GETFONT, 0, 0)));
+  int widest = 0;
+  for (const MovieNames* names : {&movieNamesJapanese, &movieNamesEnglish}) {
+    for (int i = 0; i < kMovieCount; ++i) {
+      // Status line 1 as the engine writes it while a movie is extracted.
+      const std::wstring text =
+          Widen(Format("Extracting... %02d: %s", i + 1, MovieName(*names, i)));
+      SIZE size{};
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+      widest = std::max<int>(widest, size.cx);
+    }
+  }
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(line, dc);
+  // A little room for the text's side bearings.
+  return widest + metrics.tmAveCharWidth;
+}
+
+void CReeloutDlg::GrowWidth(int extra) {
+  if (extra <= 0) return;
+  const auto resize = [this](HWND window, int grow, int shift) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&rect), 2);
+    SetWindowPos(window, nullptr, rect.left + shift, rect.top, rect.right - rect.left + grow,
+                 rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  for (int id :
+       {IDC_MOVIE_LIST, IDC_STATUS_LINE1, IDC_STATUS_LINE2, IDC_PROGRESS, IDC_OUTPUT_FOLDER}) {
+    resize(Item(id), extra, 0);
+  }
+  for (int id : {IDC_START, IDC_ABORT}) resize(Item(id), 0, extra / 2);
+  RECT window{};
+  GetWindowRect(dialog_, &window);
+  SetWindowPos(dialog_, nullptr, 0, 0, window.right - window.left + extra,
+               window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CReeloutDlg::AddAboutItem() {
@@ -219,8 +281,9 @@ bool CReeloutDlg::JobActive() const {
 
 void CReeloutDlg::OnStart() {
   if (!jobThread_ || deferred_ || closing_) return;
+  MovieSelection selection = list_.Selection();
+  if (!AskBeforeOverwriting(selection)) return;
   EnableWindow(Item(IDC_START), FALSE);
-  const MovieSelection selection = list_.Selection();
   if (jobThread_->Running()) {
     // The aborted worker has not yet seen its flag; the state it works on exists once.
     deferred_ = selection;
@@ -230,7 +293,33 @@ void CReeloutDlg::OnStart() {
   Begin(selection);
 }
 
+bool CReeloutDlg::AskBeforeOverwriting(MovieSelection& selection) {
+  const ExistingOutputs existing = FindExistingOutputs(outputFolder_, names_, selection);
+  if (existing.files.empty()) return true;
+  switch (reelout::AskBeforeOverwriting(resources_, dialog_, existing.files)) {
+    case OverwriteAnswer::kReplace:
+      return true;
+    case OverwriteAnswer::kSkip:
+      for (int i : existing.movies) selection[i] = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
 void CReeloutDlg::Begin(const MovieSelection& selection) {
+  std::error_code error;
+  std::filesystem::create_directories(outputFolder_, error);
+  if (!std::filesystem::is_directory(outputFolder_, error)) {
+    ShowMessageBox(dialog_, FormatText(resources_.Text(IDS_FOLDER_UNUSABLE), outputFolder_), true);
+    EnableWindow(Item(IDC_START), TRUE);
+    return;
+  }
+  jobFolder_ = outputFolder_;
+  jobMarked_ = static_cast<int>(std::count(selection.begin(), selection.end(), 1));
+  jobAborted_ = jobStoppedMovie_ = outcomeShown_ = false;
+  progress_.Reset();
+  engine_->SetOutputDirectory(jobFolder_);
   engine_->SetDrive(*drives_.Current());
   jobReported_ = false;
   // A worker that cannot be started must not leave the button disabled for good.
@@ -238,6 +327,7 @@ void CReeloutDlg::Begin(const MovieSelection& selection) {
 }
 
 void CReeloutDlg::OnAbort() {
+  if (JobActive()) jobAborted_ = true;
   if (engine_) engine_->Drive().RequestAbort();
   deferred_.reset();
   KillTimer(dialog_, kDeferTimer);
@@ -267,6 +357,38 @@ void CReeloutDlg::OnSelectDrive() {
   if (engine_) engine_->SetDrive(*drives_.Current());
 }
 
+void CReeloutDlg::OnOutputFolder() {
+  const auto chosen = ChooseFolder(dialog_, resources_.Text(IDS_OUTPUT_TITLE), outputFolder_);
+  if (chosen) SetOutputFolder(*chosen);
+}
+
+void CReeloutDlg::SetOutputFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  outputFolder_ = (error ? folder : absolute).lexically_normal();
+  SetDlgItemTextW(dialog_, IDC_OUTPUT_FOLDER,
+                  FormatText(resources_.Text(IDS_OUTPUT_LINE), outputFolder_).c_str());
+}
+
+void CReeloutDlg::ShowJobMessage(const std::string& text, MessageKind kind) {
+  // What this window saw of the job: the engine's own state belongs to the worker.
+  const bool sawIncomplete = jobAborted_ || jobStoppedMovie_;
+  const JobOutcome outcome = FinalOutcome(text, !sawIncomplete, jobMarked_);
+  if (outcome == JobOutcome::kNotFinal) {
+    // Every error of a running job leaves a movie short of its end.
+    if (kind == MessageKind::kError) jobStoppedMovie_ = true;
+    ShowMessageBox(dialog_, Widen(text), kind == MessageKind::kError);
+    return;
+  }
+  if (outcome == JobOutcome::kComplete) progress_.Complete();
+  // From here the job has nothing left to stop, also once the box is gone and the worker ends.
+  outcomeShown_ = true;
+  const bool explainStop = outcome == JobOutcome::kIncomplete && jobAborted_;
+  if (ShowOutcomeBox(resources_, dialog_, Widen(text), outcome, explainStop)) {
+    ShellExecuteW(dialog_, L"open", jobFolder_.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  }
+}
+
 bool CReeloutDlg::OnPaintMinimised() {
   if (!IsIconic(dialog_)) return false;
   PAINTSTRUCT paint{};
@@ -281,7 +403,20 @@ bool CReeloutDlg::OnPaintMinimised() {
   return true;
 }
 
+bool CReeloutDlg::MayClose() {
+  // A job that has come to its last box has nothing left to stop.
+  if (closeAllowed_ || outcomeShown_ || !JobActive()) return true;
+  closeAsked_ = true;
+  const int answer = MessageBoxW(dialog_, resources_.Text(IDS_QUIT_DURING_JOB).c_str(),
+                                 ProgramTitle().c_str(), MB_YESNO | MB_ICONQUESTION);
+  closeAsked_ = false;
+  closeAllowed_ = answer == IDYES;
+  return closeAllowed_;
+}
+
 void CReeloutDlg::OnClose() {
+  // A second close while the question is up is that question.
+  if (closeAsked_ || !MayClose()) return;
   OwnedSearch search{dialog_};
   EnumThreadWindows(GetCurrentThreadId(), CancelOwned, reinterpret_cast<LPARAM>(&search));
   if (search.found) {

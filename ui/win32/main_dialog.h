@@ -5,13 +5,16 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/job_outcome.h"
 #include "engine/job_thread.h"
 #include "ui/win32/drive_choice.h"
+#include "ui/win32/job_progress_bar.h"
 #include "ui/win32/movie_list.h"
 #include "ui/win32/resources.h"
 #include "ui/win32/taskbar_progress.h"
@@ -22,8 +25,10 @@ namespace reelout {
 class CReeloutDlg {
  public:
   // names: the movie names of the locale; typedSource: pre-filled into the drive selection
-  // dialog (an image path from the command line).
-  CReeloutDlg(const Resources& resources, const MovieNames& names, std::wstring typedSource);
+  // dialog (an image path from the command line); outputFolder: where the files go, the
+  // current folder when empty.
+  CReeloutDlg(const Resources& resources, const MovieNames& names, std::wstring typedSource,
+              std::wstring outputFolder = {});
   ~CReeloutDlg();
   CReeloutDlg(const CReeloutDlg&) = delete;
   CReeloutDlg& operator=(const CReeloutDlg&) = delete;
@@ -40,12 +45,26 @@ class CReeloutDlg {
   void OnTimer(UINT_PTR timer);
 
   void OnInitDialog(HWND dialog);
+  // The width status line 1 needs to show the longest movie name of either language whole.
+  int StatusWidthNeeded() const;
+  // Widens the dialog, the list and the rows below it by extra pixels, the buttons staying in
+  // the middle.
+  void GrowWidth(int extra);
   void AddAboutItem();
   void OnStart();
+  // The marked movies whose files are in the output folder already asked about; false when
+  // the user cancels the start.
+  bool AskBeforeOverwriting(MovieSelection& selection);
   void Begin(const MovieSelection& selection);
   void OnAbort();
   void EnableStart();
   void OnSelectDrive();
+  void OnOutputFolder();
+  void SetOutputFolder(const std::filesystem::path& folder);
+  // A message of the job; its last one comes in a box that tells how the job ended.
+  void ShowJobMessage(const std::string& text, MessageKind kind);
+  // Whether the user lets a running job be stopped to close the window.
+  bool MayClose();
   bool OnPaintMinimised();
   // Closing waits for a running job to stop; the drive goes only once the worker has ended.
   void OnClose();
@@ -56,12 +75,14 @@ class CReeloutDlg {
   const Resources& resources_;
   const MovieNames& names_;
   std::wstring typedSource_;
+  std::filesystem::path outputFolder_;
   HICON icon_ = nullptr;
   HICON smallIcon_ = nullptr;
   std::wstring markString_;
   HWND dialog_ = nullptr;
   MovieList list_;
   TaskbarProgress taskbar_;
+  JobProgressBar progress_;
   std::unique_ptr<Win32JobUi> jobUi_;
   DriveChoice drives_;
   std::unique_ptr<Engine> engine_;
@@ -71,6 +92,16 @@ class CReeloutDlg {
   bool closing_ = false;
   // The worker has reported the job's end: all it does now is return.
   bool jobReported_ = false;
+  // The job that runs or ran last: its folder, its marked movies, whether it was aborted and
+  // whether an error stopped one of its movies; whether it has come to its last box.
+  std::filesystem::path jobFolder_;
+  int jobMarked_ = 0;
+  bool jobAborted_ = false;
+  bool jobStoppedMovie_ = false;
+  bool outcomeShown_ = false;
+  // The question of a close during a job: up, or answered yes.
+  bool closeAsked_ = false;
+  bool closeAllowed_ = false;
 };
 
 }  // namespace reelout

@@ -2,7 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cwchar>
 
 #include "ui/win32/text.h"
 
@@ -15,6 +17,9 @@ constexpr LPARAM kExtendedStyle = 0xA0;
 constexpr LONG_PTR kIconViewBit = 0x2;
 constexpr LONG_PTR kReportViewBit = 0x1;
 constexpr int kMarkCapacity = 64;
+// The header leaves three edges on either side of a heading's text, and a pixel for rounding.
+constexpr int kHeadingMarginEdges = 6;
+constexpr const wchar_t* kMarkHeading = L"Extract";
 
 void InsertColumn(HWND list, int index, const wchar_t* heading, int format, int width) {
   LVCOLUMNW column{};
@@ -28,19 +33,20 @@ void InsertColumn(HWND list, int index, const wchar_t* heading, int format, int 
 
 }  // namespace
 
-ColumnWidths SplitColumns(int clientWidth, int scrollBarWidth) {
+ColumnWidths SplitColumns(int clientWidth, int scrollBarWidth, int markHeadingWidth) {
   const int width = clientWidth - scrollBarWidth;
-  return {3 * width / 4, width / 4};
+  return {3 * width / 4, std::max(width / 4, markHeadingWidth)};
 }
 
-void MovieList::Fill(const MovieNames& names, const std::wstring& markString) {
+int MovieList::Fill(const MovieNames& names, const std::wstring& markString) {
   markString_ = markString;
   RECT client{};
   GetClientRect(list_, &client);
-  const ColumnWidths widths = SplitColumns(client.right, GetSystemMetrics(SM_CXVSCROLL));
+  const ColumnWidths widths =
+      SplitColumns(client.right, GetSystemMetrics(SM_CXVSCROLL), HeadingWidth(kMarkHeading));
   // The headings are the same in both languages.
   InsertColumn(list_, 0, L"Movie name", LVCFMT_LEFT, widths.name);
-  InsertColumn(list_, 1, L"Extract", LVCFMT_CENTER, widths.mark);
+  InsertColumn(list_, 1, kMarkHeading, LVCFMT_CENTER, widths.mark);
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, kExtendedStyle);
   for (int i = 0; i < kMovieCount; ++i) {
     char number[8];
@@ -55,11 +61,33 @@ void MovieList::Fill(const MovieNames& names, const std::wstring& markString) {
   }
   const LONG_PTR style = GetWindowLongPtrW(list_, GWL_STYLE);
   SetWindowLongPtrW(list_, GWL_STYLE, (style & ~kIconViewBit) | kReportViewBit);
+  // A focused row from the start: Space marks it, and the focus shows where it is.
+  ListView_SetItemState(list_, 0, LVIS_FOCUSED, LVIS_FOCUSED);
+  return std::max<int>(0,
+                       widths.name + widths.mark - (client.right - GetSystemMetrics(SM_CXVSCROLL)));
+}
+
+int MovieList::HeadingWidth(const wchar_t* heading) const {
+  HDC dc = GetDC(list_);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list_, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, heading, static_cast<int>(std::wcslen(heading)), &size);
+  SelectObject(dc, old);
+  ReleaseDC(list_, dc);
+  return size.cx + kHeadingMarginEdges * GetSystemMetrics(SM_CXEDGE) + 1;
 }
 
 void MovieList::ToggleHotMark(int clickedRow) {
   const int hot = ListView_GetHotItem(list_);
   const int row = hot >= 0 ? hot : clickedRow;
+  ToggleMark(row);
+}
+
+void MovieList::ToggleFocusedMark() {
+  ToggleMark(ListView_GetNextItem(list_, -1, LVNI_FOCUSED));
+}
+
+void MovieList::ToggleMark(int row) {
   if (row < 0 || row >= ListView_GetItemCount(list_)) return;
   SetMark(row, MarkText(row).empty() ? markString_ : std::wstring());
 }

@@ -16,25 +16,32 @@ struct ColumnWidths {
   int mark;
 };
 
-// Three quarters and a quarter of the list's client width less a vertical scroll bar.
-ColumnWidths SplitColumns(int clientWidth, int scrollBarWidth);
+// Three quarters and a quarter of the list's client width less a vertical scroll bar; the mark
+// column wider when its heading needs more than its quarter.
+ColumnWidths SplitColumns(int clientWidth, int scrollBarWidth, int markHeadingWidth);
 
 class MovieList {
  public:
   MovieList() = default;
   void Attach(HWND list) { list_ = list; }
 
-  // Columns, extended style, the 53 rows unmarked, then report view.
-  void Fill(const MovieNames& names, const std::wstring& markString);
+  // Columns, extended style, the 53 rows unmarked, then report view. Returns how many pixels
+  // the columns are wider than the list can show beside its vertical scroll bar.
+  int Fill(const MovieNames& names, const std::wstring& markString);
   // The row under the mouse (the list's hot item) changes its mark. Lists that track no hot
   // item (Wine's) give the row the double-click hit instead; with neither, nothing changes.
   void ToggleHotMark(int clickedRow);
+  // The row with the keyboard focus changes its mark.
+  void ToggleFocusedMark();
   void SetAllMarks(bool marked);
   // 1 for every row whose mark column equals the mark string.
   MovieSelection Selection() const;
 
  private:
   std::wstring MarkText(int row) const;
+  void ToggleMark(int row);
+  // The width a column needs to show heading whole in the list's font.
+  int HeadingWidth(const wchar_t* heading) const;
   void SetMark(int row, const std::wstring& text);
 
   HWND list_ = nullptr;

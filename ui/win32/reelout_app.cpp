@@ -34,13 +34,14 @@ bool CReeloutApp::InitInstance() {
   }
   const Resources resources(languageLibrary ? languageLibrary : GetModuleHandleW(nullptr));
 
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof controls,
+                                ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&controls);
 
   // For the taskbar button's progress and the file dialog.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   {
-    CReeloutDlg dialog(resources, UserMovieNames(), commandLine_);
+    CReeloutDlg dialog(resources, UserMovieNames(), arguments_.imagePath, arguments_.outputFolder);
     dialog.DoModal();
   }
   if (SUCCEEDED(com)) CoUninitialize();

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "ui/win32/command_line.h"
+
 namespace reelout {
 
 // The English language file beside the program.
@@ -13,8 +15,9 @@ inline constexpr const wchar_t* kLanguageFile = L"Reelout.ENG";
 
 class CReeloutApp {
  public:
-  // commandLine: an image path to show in the drive selection dialog, if any.
-  explicit CReeloutApp(std::wstring commandLine) : commandLine_(std::move(commandLine)) {}
+  // arguments: an image path to show in the drive selection dialog and the output folder, if
+  // given.
+  explicit CReeloutApp(AppArguments arguments) : arguments_(std::move(arguments)) {}
 
   // Runs the program; false, as there is no message loop of the application's own.
   bool InitInstance();
@@ -25,7 +28,7 @@ class CReeloutApp {
   HMODULE languageLibrary = nullptr;
 
  private:
-  std::wstring commandLine_;
+  AppArguments arguments_;
 };
 
 }  // namespace reelout

@@ -23,4 +23,10 @@ std::string Narrow(std::wstring_view wide) {
   return utf8;
 }
 
+std::wstring FormatText(const std::wstring& pattern, const std::wstring& value) {
+  const size_t at = pattern.find(L"%s");
+  if (at == std::wstring::npos) return pattern + L"\n" + value;
+  return pattern.substr(0, at) + value + pattern.substr(at + 2);
+}
+
 }  // namespace reelout

@@ -15,13 +15,16 @@ void Win32JobUi::SetStatusLine(int line, const std::string& text) {
 
 void Win32JobUi::ShowProgress(const JobProgress& progress) {
   const int perMille = JobPerMille(progress);
-  if (perMille == lastPerMille_) return;
+  if (perMille == lastPerMille_ && progress.position == lastPosition_) return;
   lastPerMille_ = perMille;
-  SendMessageW(dialog_, kMsgProgress, static_cast<WPARAM>(perMille), 0);
+  lastPosition_ = progress.position;
+  SendMessageW(dialog_, kMsgProgress, static_cast<WPARAM>(perMille),
+               reinterpret_cast<LPARAM>(&progress));
 }
 
 void Win32JobUi::EnableStartButton() {
   lastPerMille_ = -1;
+  lastPosition_ = -1;
   SendMessageW(dialog_, kMsgEnableStart, 0, 0);
 }
 

@@ -14,7 +14,8 @@ namespace reelout {
 inline constexpr UINT kMsgStatusLine = WM_APP + 1;
 inline constexpr UINT kMsgShowMessage = WM_APP + 2;
 inline constexpr UINT kMsgEnableStart = WM_APP + 3;
-// wParam: the thousandths of the job done; sent only when they change.
+// wParam: the thousandths of the job done; lParam: the const JobProgress*. Sent only when the
+// thousandths or the movie's place in the job change.
 inline constexpr UINT kMsgProgress = WM_APP + 4;
 
 class Win32JobUi : public JobUi {
@@ -29,7 +30,9 @@ class Win32JobUi : public JobUi {
 
  private:
   HWND dialog_;
-  int lastPerMille_ = -1;  // the worker's own
+  // What was sent last; only the job's one thread that reports progress touches them.
+  int lastPerMille_ = -1;
+  int lastPosition_ = -1;
 };
 
 }  // namespace reelout

@@ -1,0 +1,101 @@
+#include "ui/win32/job_boxes.h"
+
+#include <commctrl.h>
+
+#include "ui/win32/resource_ids.h"
+#include "ui/win32/text.h"
+
+namespace reelout {
+
+namespace {
+
+// The most file names the question lists one by one.
+constexpr size_t kListedFiles = 12;
+
+std::wstring FileList(const Resources& resources, const std::vector<std::string>& files) {
+  std::wstring list;
+  for (size_t i = 0; i < files.size() && i < kListedFiles; ++i) {
+    list += (i ? L"\n" : L"") + Widen(files[i]);
+  }
+  if (files.size() > kListedFiles) {
+    list += L"\n" + FormatText(resources.Text(IDS_MORE_FILES),
+                               std::to_wstring(files.size() - kListedFiles));
+  }
+  return list;
+}
+
+// The pressed button's id; IDCANCEL when the box is closed or Esc is pressed, and 0 when no
+// box could be shown.
+int RunTaskBox(HWND owner, const std::wstring& instruction, const std::wstring& content,
+               PCWSTR icon, const std::vector<TASKDIALOG_BUTTON>& buttons,
+               TASKDIALOG_COMMON_BUTTON_FLAGS common, int defaultButton) {
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = owner;
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.dwCommonButtons = common;
+  config.pszWindowTitle = ProgramTitle().c_str();
+  config.pszMainIcon = icon;
+  config.pszMainInstruction = instruction.c_str();
+  config.pszContent = content.empty() ? nullptr : content.c_str();
+  config.cButtons = static_cast<UINT>(buttons.size());
+  config.pButtons = buttons.empty() ? nullptr : buttons.data();
+  config.nDefaultButton = defaultButton;
+  int pressed = 0;
+  return SUCCEEDED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr)) ? pressed : 0;
+}
+
+}  // namespace
+
+OverwriteAnswer AskBeforeOverwriting(const Resources& resources, HWND owner,
+                                     const std::vector<std::string>& files) {
+  const std::wstring question =
+      FormatText(resources.Text(IDS_EXISTING_FILES), FileList(resources, files));
+  const std::wstring replace = resources.Text(IDS_REPLACE);
+  const std::wstring skip = resources.Text(IDS_SKIP_MOVIES);
+  const std::wstring cancel = resources.Text(IDS_CANCEL);
+  const std::vector<TASKDIALOG_BUTTON> buttons{
+      {IDC_REPLACE, replace.c_str()}, {IDC_SKIP_MOVIES, skip.c_str()}, {IDCANCEL, cancel.c_str()}};
+  // The question's first line leads; the list of files follows it.
+  const size_t split = question.find(L"\n\n");
+  const std::wstring lead = question.substr(0, split);
+  const std::wstring rest =
+      split == std::wstring::npos ? std::wstring() : question.substr(split + 2);
+  const bool labelled = !replace.empty() && !skip.empty() && !cancel.empty();
+  switch (labelled ? RunTaskBox(owner, lead, rest, TD_WARNING_ICON, buttons, 0, IDC_REPLACE) : 0) {
+    case IDC_REPLACE:
+      return OverwriteAnswer::kReplace;
+    case IDC_SKIP_MOVIES:
+      return OverwriteAnswer::kSkip;
+    case 0:
+      // No task dialog on this system, or a language file without its buttons: a plain
+      // question, Yes replacing.
+      return MessageBoxW(owner, question.c_str(), ProgramTitle().c_str(),
+                         MB_YESNO | MB_ICONWARNING) == IDYES
+                 ? OverwriteAnswer::kReplace
+                 : OverwriteAnswer::kCancel;
+    default:
+      return OverwriteAnswer::kCancel;
+  }
+}
+
+bool ShowOutcomeBox(const Resources& resources, HWND owner, const std::wstring& text,
+                    JobOutcome outcome, bool explainStop) {
+  const std::wstring explanation = explainStop ? resources.Text(IDS_STOPPED_FILES) : L"";
+  const std::wstring open = resources.Text(IDS_OPEN_FOLDER);
+  std::vector<TASKDIALOG_BUTTON> buttons;
+  // Nothing was written when nothing was marked.
+  if (outcome != JobOutcome::kNothingMarked && !open.empty()) {
+    buttons.push_back({IDC_OPEN_FOLDER, open.c_str()});
+  }
+  const PCWSTR icon = outcome == JobOutcome::kComplete ? nullptr : TD_WARNING_ICON;
+  const int pressed = RunTaskBox(owner, text, explanation, icon, buttons, TDCBF_OK_BUTTON, IDOK);
+  if (pressed == 0) {
+    const std::wstring whole = explanation.empty() ? text : text + L"\n\n" + explanation;
+    MessageBoxW(owner, whole.c_str(), ProgramTitle().c_str(),
+                outcome == JobOutcome::kComplete ? MB_OK : MB_OK | MB_ICONWARNING);
+  }
+  return pressed == IDC_OPEN_FOLDER;
+}
+
+}  // namespace reelout
