@@ -6,8 +6,8 @@
 // MODE: "ja" or "en" (the interface and names the locale calls for: the whole walk), "fallback"
 // (an English locale without Reelout.ENG: Japanese interface, English names), "lacking" (a
 // Reelout.ENG with only the main dialog), or "screenshots-ja" / "screenshots-en" (BMPs of the
-// three dialogs into OUTPUT_FOLDER). SHORT_IMAGE holds movies 1 and 2, LONG_IMAGE
-// movie 3 with enough frames to abort it half-way.
+// three dialogs into OUTPUT_FOLDER). SHORT_IMAGE holds movies 1 and 2, LONG_IMAGE movies 3
+// and 4 with enough frames to abort the job half-way through movie 3.
 
 #include <windows.h>
 // After windows.h, which it builds on.
@@ -90,7 +90,7 @@ const std::wstring kBoxCaption = L"Reelout";
 const std::wstring kMark = L"★";
 const std::wstring kNoDrive = L"C/DVD-ROM is not available.";
 constexpr DWORD kSettleMs = 300;
-// The one movie of the long image.
+// Each of the two movies of the long image.
 constexpr unsigned kLongFrames = 1500;
 
 std::wstring Widen(const char* utf8) {
@@ -387,13 +387,14 @@ void CheckAbout(HWND main, const Texts& texts) {
   CloseAbout(texts, L"the system menu");
 }
 
-// The frames done that status line 2 shows; -1 until it shows a movie of `total` frames (the
-// line still shows the job before until the next movie begins).
+// The frames done that status line 2 shows; -1 until it shows movies of `total` frames each
+// (the line still shows the job before until the next movie begins).
 int FramesShown(HWND main, unsigned total = kLongFrames) {
   unsigned done = 0, shownTotal = 0;
   const std::wstring text = Text(GetDlgItem(main, IDC_STATUS_LINE2));
   const bool read = std::swscanf(text.c_str(), L"frames: %u/%u", &done, &shownTotal) == 2;
-  return read && shownTotal == total ? static_cast<int>(done) : -1;
+  // Movies extracted at once show the frames of all of them.
+  return read && shownTotal > 0 && shownTotal % total == 0 ? static_cast<int>(done) : -1;
 }
 
 HWND Button(HWND main, int id) {
@@ -531,41 +532,54 @@ void WaitForFrames(HWND main, int frames) {
 
 // Movie 3 of the long image: the drive dialog refused, an abort half-way, a start held until
 // the aborted worker has ended, and closing while that job runs.
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Movies 3 and 4 of the long image, one after another or at once: the drive dialog refused, an
+// abort half-way through movie 3 that leaves only its files, as the serial run would, a start
+// held until the aborted worker has ended, and closing while that job runs.
 void RunAbortAndClose(HWND main, const Texts& texts, const std::wstring& shortImage,
-                      const std::wstring& longImage, const std::wstring& folder) {
+                      const std::wstring& longImage, const std::wstring& folder, bool parallel) {
   ChooseImageFromMenu(main, texts, shortImage, longImage, folder);
   Activate(main);
   PressKey('X', true);
   DoubleClickRow(main, 2);
+  DoubleClickRow(main, 3);
   PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
   WaitForFrames(main, 3);
-  Check(Text(Progress(main)).rfind(L"1/1   ", 0) == 0,
+  Check(Text(Progress(main)).rfind(L"1/2   ", 0) == 0,
         L"the progress bar during a job: " + Text(Progress(main)));
 
   PostMessageW(main, WM_COMMAND, ID_SELECT_DRIVE, 0);
   CloseBox(WaitForBox(texts.driveBusy));
   Check(FindDialog(IDC_DRIVE_LIST) == nullptr, L"the drive dialog opened during a job");
 
-  // The click returns with the flag set: the worker shows at most the next record's count,
-  // at which it stops.
+  // The click returns with the flag set: one after another, the worker shows at most the next
+  // record's count, at which it stops.
   SendMessageW(Button(main, IDC_ABORT), BM_CLICK, 0, 0);
   const int atAbort = FramesShown(main);
   Check(IsWindowEnabled(Button(main, IDC_START)), L"abort enables start at once");
-  // The aborted movie is not whole: the job says so.
-  WaitForBox(L"Incomplete: 03.");
+  // The aborted movie is not whole, and the one after it never began: the job says so.
+  WaitForBox(L"Incomplete: 03, 04.");
   const int after = FramesShown(main);
-  Check(after >= atAbort && after <= atAbort + 1, L"abort stops within a record");
+  Check(parallel || (after >= atAbort && after <= atAbort + 1), L"abort stops within a record");
+  const std::wstring third = folder + L"\\" + Widen(MovieName(*texts.names, 2));
+  const std::wstring fourth = folder + L"\\" + Widen(MovieName(*texts.names, 3));
+  Check(Exists(third + L".m2v") && Exists(third + L".wav"), L"the aborted movie's files");
+  Check(!Exists(fourth + L".m2v") && !Exists(fourth + L".wav"),
+        L"files of the movie after the aborted one");
   // Started again while the worker waits behind its last box: the files the aborted movie left
   // are asked about, and the start is held until that worker has ended.
   StartReplacing(main, texts);
   WaitUntil([&] { return !IsWindowEnabled(Button(main, IDC_START)); },
             L"a held start keeps start disabled", 3000);
   const ULONGLONG heldStart = GetTickCount64();
-  CloseOutcome(texts, {L"Incomplete: 03.", true, true, true});
-  // The held job runs the whole movie.
+  CloseOutcome(texts, {L"Incomplete: 03, 04.", true, true, true});
+  // The held job runs both movies.
   CloseOutcome(texts, {L"Done!", false, true, false});
-  std::fwprintf(stdout, L"the whole long movie took %llu ms\n", GetTickCount64() - heldStart);
-  Check(Text(GetDlgItem(main, IDC_STATUS_LINE2)) == L"frames: 1500/1500", L"the held job's end");
+  std::fwprintf(stdout, L"the two long movies took %llu ms\n", GetTickCount64() - heldStart);
+  Check(Text(Progress(main)) == L"2/2   100%", L"the held job's end: " + Text(Progress(main)));
 
   StartReplacing(main, texts);
   WaitUntil([&] { return !IsWindowEnabled(Button(main, IDC_START)); }, L"the job begins", 3000);
@@ -656,8 +670,9 @@ void CheckOutputFolder(HWND main, const Texts& texts, const std::wstring& folder
         L"the output folder shown: " + Text(GetDlgItem(main, IDC_OUTPUT_FOLDER)));
 }
 
-// The whole walk. In Japanese the image is typed into the drive dialog and the files go to the
-// current folder; in English both come from the command line, the program started elsewhere.
+// The whole walk. In Japanese the image is typed into the drive dialog, the files go to the
+// current folder and the movies of an image are extracted at once; in English the image and the
+// folder come from the command line, the program started elsewhere, one movie after another.
 void RunWalk(const Texts& texts, const std::wstring& program, const std::wstring& shortImage,
              const std::wstring& longImage, const std::wstring& folder) {
   CheckResources(program);
@@ -667,7 +682,7 @@ void RunWalk(const Texts& texts, const std::wstring& program, const std::wstring
   } else {
     const std::wstring elsewhere = folder + L"\\started-here";
     CreateDirectoryW(elsewhere.c_str(), nullptr);
-    Launch(program, elsewhere, L"--output \"" + folder + L"\" \"" + shortImage + L"\"");
+    Launch(program, elsewhere, L"--output \"" + folder + L"\" --jobs 1 \"" + shortImage + L"\"");
   }
   HWND main = ChooseImageAtStart(texts, shortImage, typed);
   CheckRows(main, *texts.names, texts);
@@ -678,7 +693,7 @@ void RunWalk(const Texts& texts, const std::wstring& program, const std::wstring
   RunWholeJob(main, texts);
   RunOverwriteQuestion(main, texts);
   ConfirmShownImage(main, texts, shortImage);
-  RunAbortAndClose(main, texts, shortImage, longImage, folder);
+  RunAbortAndClose(main, texts, shortImage, longImage, folder, typed);
 }
 
 void RunFallback(const std::wstring& program, const std::wstring& image,

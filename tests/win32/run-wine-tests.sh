@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows desktop program under Wine on a virtual screen, in Japanese and in English: the
 # driver works its dialogs as a user would, and the files a whole job writes must equal
-# reelout-cli's byte for byte. Needs build-mingw/ from scripts/windows-build.sh; builds the
-# Linux tools it compares with into build-mingw/host/.
+# reelout-cli --jobs 1's byte for byte. Needs build-mingw/ from scripts/windows-build.sh; builds
+# the Linux tools it compares with into build-mingw/host/.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
 
@@ -28,7 +28,7 @@ cp "$WINE_BUILD/tests/win32/Lacking.ENG" "$work/lacking/Reelout.ENG"
 
 "$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/short.iso" --movies 1,2 --frames 6 --width-mb 8 \
   --height-mb 6 >/dev/null
-"$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/long.iso" --movies 3 --frames 1500 --width-mb 8 \
+"$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/long.iso" --movies 3,4 --frames 1500 --width-mb 8 \
   --height-mb 6 >/dev/null
 
 start_screen "$name"
@@ -49,8 +49,10 @@ for pair in "ja ja_JP.UTF-8" "en en_US.UTF-8"; do
   names=$1 lang=$2
   run_driver "$lang" "$names" "$work/app/Reelout.exe" "$work/out-$names" ||
     { echo "$name: the $names walk failed" >&2; exit 1; }
+  # The Japanese walk extracts the movies at once, the English one after another: both must
+  # write the serial run's files.
   "$HOST_BUILD/cli/reelout-cli" --disc "$work/short.iso" --output "$work/cli-$names" --names "$names" \
-    --quiet 1,2 >/dev/null 2>&1 || { echo "$name: reelout-cli failed" >&2; exit 1; }
+    --jobs 1 --quiet 1,2 >/dev/null 2>&1 || { echo "$name: reelout-cli failed" >&2; exit 1; }
   count=0
   while IFS= read -r -d '' file; do
     relative=${file#"$work/cli-$names/"}

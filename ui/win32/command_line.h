@@ -1,7 +1,7 @@
 #pragma once
-// What Reelout.exe takes on its command line: a disc image for the drive selection dialog and
-// the output folder, in either order.
-//   Reelout.exe [--output DIR | -o DIR | --output=DIR] [IMAGE]
+// What Reelout.exe takes on its command line: a disc image for the drive selection dialog, the
+// output folder and how many movies of an image are extracted at once, in any order.
+//   Reelout.exe [--output DIR | -o DIR | --output=DIR] [--jobs N | -j N] [IMAGE]
 
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@ namespace reelout {
 struct AppArguments {
   std::wstring imagePath;
   std::wstring outputFolder;
+  int jobs = 0;  // 0: one movie per core
 };
 
 // arguments[0] is the program.

@@ -52,12 +52,13 @@ BOOL CALLBACK CancelOwned(HWND window, LPARAM parameter) {
 }  // namespace
 
 CReeloutDlg::CReeloutDlg(const Resources& resources, const MovieNames& names,
-                         std::wstring typedSource, std::wstring outputFolder)
+                         const AppArguments& arguments)
     : resources_(resources),
       names_(names),
-      typedSource_(std::move(typedSource)),
-      outputFolder_(outputFolder.empty() ? std::filesystem::current_path()
-                                         : std::filesystem::path(outputFolder)),
+      typedSource_(arguments.imagePath),
+      outputFolder_(arguments.outputFolder.empty() ? std::filesystem::current_path()
+                                                   : std::filesystem::path(arguments.outputFolder)),
+      jobs_(arguments.jobs > 0 ? arguments.jobs : DefaultJobCount()),
       icon_(resources.Icon(SM_CXICON, SM_CYICON)),
       smallIcon_(resources.Icon(SM_CXSMICON, SM_CYSMICON)),
       drives_(DriveFrontEnd{
@@ -323,7 +324,7 @@ void CReeloutDlg::Begin(const MovieSelection& selection) {
   engine_->SetDrive(*drives_.Current());
   jobReported_ = false;
   // A worker that cannot be started must not leave the button disabled for good.
-  if (!jobThread_->Start(selection)) EnableWindow(Item(IDC_START), TRUE);
+  if (!jobThread_->Start(selection, jobs_)) EnableWindow(Item(IDC_START), TRUE);
 }
 
 void CReeloutDlg::OnAbort() {

@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/job_outcome.h"
 #include "engine/job_thread.h"
+#include "ui/win32/command_line.h"
 #include "ui/win32/drive_choice.h"
 #include "ui/win32/job_progress_bar.h"
 #include "ui/win32/movie_list.h"
@@ -24,11 +25,10 @@ namespace reelout {
 
 class CReeloutDlg {
  public:
-  // names: the movie names of the locale; typedSource: pre-filled into the drive selection
-  // dialog (an image path from the command line); outputFolder: where the files go, the
-  // current folder when empty.
-  CReeloutDlg(const Resources& resources, const MovieNames& names, std::wstring typedSource,
-              std::wstring outputFolder = {});
+  // names: the movie names of the locale; arguments: the image path pre-filled into the drive
+  // selection dialog, the output folder (the current one when empty) and the movies extracted
+  // at once from an image.
+  CReeloutDlg(const Resources& resources, const MovieNames& names, const AppArguments& arguments);
   ~CReeloutDlg();
   CReeloutDlg(const CReeloutDlg&) = delete;
   CReeloutDlg& operator=(const CReeloutDlg&) = delete;
@@ -76,6 +76,8 @@ class CReeloutDlg {
   const MovieNames& names_;
   std::wstring typedSource_;
   std::filesystem::path outputFolder_;
+  // How many movies of a disc image a job extracts at once; a drive's are read one by one.
+  int jobs_;
   HICON icon_ = nullptr;
   HICON smallIcon_ = nullptr;
   std::wstring markString_;

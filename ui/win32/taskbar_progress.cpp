@@ -9,11 +9,7 @@ constexpr int kWhole = 1000;
 }  // namespace
 
 int JobPerMille(const JobProgress& progress) {
-  if (progress.movieCount <= 0) return 0;
-  const uint64_t movie =
-      progress.frameTotal ? uint64_t{progress.framesDone} * kWhole / progress.frameTotal : 0;
-  const uint64_t done = uint64_t(progress.position > 0 ? progress.position - 1 : 0) * kWhole;
-  return static_cast<int>((done + movie) / static_cast<uint64_t>(progress.movieCount));
+  return static_cast<int>(JobShareDone(progress) * kWhole);
 }
 
 TaskbarProgress::~TaskbarProgress() {

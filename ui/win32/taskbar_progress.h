@@ -9,7 +9,7 @@ struct ITaskbarList3;
 
 namespace reelout {
 
-// Thousandths of the whole job: the movies before this one, and this one's frames.
+// Thousandths of the whole job, movies one after another or at once.
 int JobPerMille(const JobProgress& progress);
 
 class TaskbarProgress {
