@@ -551,9 +551,13 @@ void RunAbortAndClose(HWND main, const Texts& texts, const std::wstring& shortIm
   Check(Text(Progress(main)).rfind(L"1/2   ", 0) == 0,
         L"the progress bar during a job: " + Text(Progress(main)));
 
-  PostMessageW(main, WM_COMMAND, ID_SELECT_DRIVE, 0);
-  CloseBox(WaitForBox(texts.driveBusy));
-  Check(FindDialog(IDC_DRIVE_LIST) == nullptr, L"the drive dialog opened during a job");
+  // Movies at once end within a few tenths of a second here: nothing comes between the start
+  // and the abort, or the start and the close.
+  if (!parallel) {
+    PostMessageW(main, WM_COMMAND, ID_SELECT_DRIVE, 0);
+    CloseBox(WaitForBox(texts.driveBusy));
+    Check(FindDialog(IDC_DRIVE_LIST) == nullptr, L"the drive dialog opened during a job");
+  }
 
   // The click returns with the flag set: one after another, the worker shows at most the next
   // record's count, at which it stops.
@@ -585,10 +589,12 @@ void RunAbortAndClose(HWND main, const Texts& texts, const std::wstring& shortIm
   WaitUntil([&] { return !IsWindowEnabled(Button(main, IDC_START)); }, L"the job begins", 3000);
   WaitForFrames(main, 3);
   // Closing asks first: No goes on with the job, Yes stops it and ends the program.
-  PostMessageW(main, WM_CLOSE, 0, 0);
-  PressButton(WaitForBox(texts.quitQuestion), IDNO);
-  Check(WaitForSingleObject(Program().hProcess, kSettleMs) == WAIT_TIMEOUT && IsWindow(main),
-        L"No to the question ends the program");
+  if (!parallel) {
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    PressButton(WaitForBox(texts.quitQuestion), IDNO);
+    Check(WaitForSingleObject(Program().hProcess, kSettleMs) == WAIT_TIMEOUT && IsWindow(main),
+          L"No to the question ends the program");
+  }
   PostMessageW(main, WM_CLOSE, 0, 0);
   PressButton(WaitForBox(texts.quitQuestion), IDYES);
   Check(WaitForSingleObject(Program().hProcess, 10000) == WAIT_OBJECT_0,

@@ -7,6 +7,11 @@ namespace reelout {
 namespace {
 constexpr int kWhole = 1000;
 constexpr UINT_PTR kSubclassId = 1;
+
+std::wstring Place(int position, int count) {
+  return std::to_wstring(position) + L"/" + std::to_wstring(count) + L"   ";
+}
+
 }  // namespace
 
 void JobProgressBar::Attach(HWND bar) {
@@ -28,7 +33,8 @@ void JobProgressBar::Show(const JobProgress& progress, int perMille) {
   Set(perMille);
 }
 
-void JobProgressBar::Complete() {
+void JobProgressBar::Complete(int movieCount) {
+  place_ = Place(movieCount, movieCount);
   Set(kWhole);
 }
 

@@ -21,8 +21,9 @@ class JobProgressBar {
   void Reset();
   // Thousandths of the job; ignored until a movie's frames are known.
   void Show(const JobProgress& progress, int perMille);
-  // Full: every marked movie was written to its end.
-  void Complete();
+  // Full: every one of the job's movieCount movies was written to its end (movies extracted
+  // at once may end before any progress of theirs was shown).
+  void Complete(int movieCount);
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

@@ -381,7 +381,7 @@ void CReeloutDlg::ShowJobMessage(const std::string& text, MessageKind kind) {
     ShowMessageBox(dialog_, Widen(text), kind == MessageKind::kError);
     return;
   }
-  if (outcome == JobOutcome::kComplete) progress_.Complete();
+  if (outcome == JobOutcome::kComplete) progress_.Complete(jobMarked_);
   // From here the job has nothing left to stop, also once the box is gone and the worker ends.
   outcomeShown_ = true;
   const bool explainStop = outcome == JobOutcome::kIncomplete && jobAborted_;
