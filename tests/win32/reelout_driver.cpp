@@ -676,6 +676,34 @@ void CheckOutputFolder(HWND main, const Texts& texts, const std::wstring& folder
         L"the output folder shown: " + Text(GetDlgItem(main, IDC_OUTPUT_FOLDER)));
 }
 
+struct EditSearch {
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FirstEdit(HWND window, LPARAM parameter) {
+  wchar_t className[32] = {};
+  GetClassNameW(window, className, 32);
+  if (_wcsicmp(className, L"Edit") != 0 || !IsWindowVisible(window)) return TRUE;
+  reinterpret_cast<EditSearch*>(parameter)->found = window;
+  return FALSE;
+}
+
+// 環境設定 > 出力先フォルダ... opens the system's folder chooser; the folder picked there is
+// shown and used.
+void ChooseOutputFolder(HWND main, const Texts& texts, const std::wstring& folder) {
+  PostMessageW(main, WM_COMMAND, ID_OUTPUT_FOLDER, 0);
+  HWND chooser = WaitForDialog(0, &texts.outputTitle, L"the folder chooser");
+  EditSearch edit;
+  EnumChildWindows(chooser, FirstEdit, reinterpret_cast<LPARAM>(&edit));
+  Check(edit.found != nullptr, L"the folder chooser has no name field");
+  SendMessageW(edit.found, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+  PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+  WaitUntil([chooser] { return !IsWindow(chooser) || !IsWindowVisible(chooser); },
+            L"the folder chooser closed");
+  WaitUntil([&] { return Text(GetDlgItem(main, IDC_OUTPUT_FOLDER)) == texts.outputLine + folder; },
+            L"the chosen folder shown: " + Text(GetDlgItem(main, IDC_OUTPUT_FOLDER)));
+}
+
 // The whole walk. In Japanese the image is typed into the drive dialog, the files go to the
 // current folder and the movies of an image are extracted at once; in English the image and the
 // folder come from the command line, the program started elsewhere, one movie after another.
@@ -693,6 +721,10 @@ void RunWalk(const Texts& texts, const std::wstring& program, const std::wstring
   HWND main = ChooseImageAtStart(texts, shortImage, typed);
   CheckRows(main, *texts.names, texts);
   CheckOutputFolder(main, texts, folder);
+  const std::wstring chosen = folder + L"\\chosen";
+  CreateDirectoryW(chosen.c_str(), nullptr);
+  ChooseOutputFolder(main, texts, chosen);
+  ChooseOutputFolder(main, texts, folder);
   CheckMarks(main);
   CheckEscape(main);
   CheckAbout(main, texts);
