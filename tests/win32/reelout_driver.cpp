@@ -796,6 +796,10 @@ void RunScreenshots(const std::wstring& program, const std::wstring& image,
                reinterpret_cast<LPARAM>(line1.c_str()));
   SendMessageW(GetDlgItem(main, IDC_STATUS_LINE2), WM_SETTEXT, 0,
                reinterpret_cast<LPARAM>(L"frames: 120/480"));
+  // The second of two marked movies, a quarter through: 62% of the job.
+  SendMessageW(Progress(main), PBM_SETPOS, 625, 0);
+  SendMessageW(Progress(main), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"2/2   62%"));
+  InvalidateRect(Progress(main), nullptr, TRUE);
   Sleep(kSettleMs);
   SaveScreenshot(main, folder + L"\\" + prefix + L"-main.bmp");
   PostMessageW(main, WM_COMMAND, ID_APP_ABOUT, 0);
