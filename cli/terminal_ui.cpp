@@ -53,10 +53,12 @@ void TerminalUi::SetStatusLine(int line, const std::string& text) {
 void TerminalUi::ShowProgress(const JobProgress& progress) {
   // The line shows the movie alone until its first record begins.
   if (!progress_ || progress.framesDone == 0) return;
+  uint32_t drawn = done_;
   done_ = progress.framesDone;
   total_ = progress.frameTotal;
-  // A record is quick: redraw only when the bar or the movie changes, or every 16 records.
-  if (done_ % 16 != 0 && done_ != total_ && done_ != 1) return;
+  // A record is quick: redraw at a movie's first and last record and each time the count passes
+  // a multiple of 16, which a job of several movies at once, shown now and then, passes too.
+  if (done_ / 16 == drawn / 16 && done_ != total_ && done_ != 1) return;
   Redraw();
 }
 

@@ -85,6 +85,8 @@ class Engine {
   // Hooks for the parallel pool.
   void SetMarkedExtractor(MarkedExtractor extractor) { markedExtractor_ = std::move(extractor); }
   const MovieOutcome& LastMovieOutcome() const { return outcome_; }
+  // The place in the job that the progress of the next movie extracted shows.
+  void SetJobPosition(int position) { progress_.position = position; }
   int ActiveDcPrecisionFlag() const;
   void SetActiveDcPrecisionFlag(int flag);
   // When on, a movie leaves its finished files under their temporary names for

@@ -283,6 +283,8 @@ void ParallelJob::RunInPlace(size_t position) {
   run.files.reset();
   int index = movies_[position];
   engine_.SetActiveDcPrecisionFlag(carriedFlag_);
+  // Its progress is the serial run's, at its place in the job.
+  engine_.SetJobPosition(static_cast<int>(position) + 1);
   int32_t result = engine_.ExtractMovie(index, edition_->startSectors[index]);
   std::lock_guard<std::mutex> lock(mutex_);
   run.result = result;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "cli/options.h"
 #include "cli/terminal_ui.h"
 #include "engine/movie_selection.h"
@@ -110,6 +115,42 @@ TEST(ProgressLine, BarFollowsTheFrames) {
             "05: Kimahri's Challenge  5/10 [#####.....]");
   EXPECT_EQ(ProgressLine("01: Zanarkand", 10, 10, 4), "01: Zanarkand  10/10 [####]");
   EXPECT_EQ(ProgressLine("01: Zanarkand", 0, 0, 4), "01: Zanarkand");
+}
+
+// The counts the progress line is redrawn at: every record's count from one movie, or counts
+// taken now and then from a job of several movies at once.
+TEST(TerminalUi, RedrawsAtTheEndsAndEachMultipleOf16ThatTheCountPasses) {
+  struct Case {
+    std::vector<uint32_t> shown;
+    std::vector<uint32_t> drawn;
+  };
+  std::vector<uint32_t> everyRecord;
+  for (uint32_t k = 0; k <= 40; ++k) everyRecord.push_back(k);
+  const Case cases[] = {
+      {everyRecord, {1, 16, 32, 40}},
+      {{0, 7, 9, 23, 25, 39, 40}, {23, 39, 40}},
+      {{0, 3, 35, 40}, {35, 40}},
+  };
+  for (const Case& c : cases) {
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* stream = open_memstream(&text, &size);
+    ASSERT_NE(stream, nullptr);
+    TerminalUi ui(stream, true);
+    ui.SetStatusLine(1, "Extracting... 01: Zanarkand");
+    for (uint32_t done : c.shown) {
+      ui.ShowProgress(
+          {.movie = 1, .position = 1, .movieCount = 1, .framesDone = done, .frameTotal = 40});
+    }
+    std::fclose(stream);
+    std::string output(text, size);
+    std::free(text);
+    std::vector<uint32_t> drawn;
+    for (size_t at = 0; (at = output.find("Zanarkand  ", at)) != std::string::npos; ++at) {
+      drawn.push_back(static_cast<uint32_t>(std::stoul(output.substr(at + 11))));
+    }
+    EXPECT_EQ(drawn, c.drawn) << output;
+  }
 }
 
 }  // namespace

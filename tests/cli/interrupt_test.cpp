@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <sys/wait.h>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 
 #include "engine/catalogue.h"
 #include "tests/cli/cli_runner.h"
@@ -67,36 +69,54 @@ std::vector<std::string> ScreenLines(const std::string& output) {
   return lines;
 }
 
-class Interrupt : public CliTest {};
+class Interrupt : public CliTest {
+ protected:
+  // An image whose movies 1, 2, ... hold tiny movies of these many records.
+  fs::path Master(const std::vector<int>& records) {
+    fs::path image = dir_ / "disc.iso";
+    mkdisc::DiscImage disc;
+    EXPECT_TRUE(disc.Create(image, kNtscEdition, "FINAL_FANTASY_X"));
+    const DiscEdition* edition = FindDiscEdition(kNtscEdition);
+    for (size_t i = 0; i < records.size(); ++i) {
+      EXPECT_TRUE(disc.WriteMovie(edition->startSectors[i], TinyMovie(records[i])));
+    }
+    EXPECT_TRUE(disc.Close());
+    return image;
+  }
+
+  // Runs reelout-cli on a terminal, presses Ctrl+C once `shown` has appeared and reads to the
+  // end; false when the program ended before it appeared. status: how the program ended.
+  bool InterruptWhenShown(const fs::path& image, const fs::path& out, const char* jobs,
+                          const char* movies, const std::string& shown, Terminal& terminal,
+                          int& status) {
+    terminal.pid = forkpty(&terminal.master, nullptr, nullptr, nullptr);
+    if (terminal.pid < 0) return false;
+    if (terminal.pid == 0) {
+      setenv("LANG", "C", 1);
+      std::string program = Program("cli/reelout-cli").string();
+      execl(program.c_str(), program.c_str(), "-d", image.c_str(), "-o", out.c_str(), "--names",
+            "en", "--jobs", jobs, movies, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    bool running = terminal.ReadUntil(shown, std::chrono::seconds(60));
+    kill(terminal.pid, SIGINT);
+    terminal.ReadToEnd();
+    waitpid(terminal.pid, &status, 0);
+    close(terminal.master);
+    return running;
+  }
+};
 
 TEST_F(Interrupt, CtrlCStopsTheJobAtTheNextFrame) {
-  fs::path image = dir_ / "disc.iso";
-  mkdisc::DiscImage disc;
-  ASSERT_TRUE(disc.Create(image, kNtscEdition, "FINAL_FANTASY_X"));
-  const DiscEdition* edition = FindDiscEdition(kNtscEdition);
-  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[0], TinyMovie(5)));
-  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[1], TinyMovie(kLongMovieRecords)));
-  ASSERT_TRUE(disc.Close());
+  fs::path image = Master({5, kLongMovieRecords});
   fs::path out = dir_ / "out";
 
-  Terminal terminal;
-  terminal.pid = forkpty(&terminal.master, nullptr, nullptr, nullptr);
-  ASSERT_GE(terminal.pid, 0);
-  if (terminal.pid == 0) {
-    setenv("LANG", "C", 1);
-    std::string program = Program("cli/reelout-cli").string();
-    execl(program.c_str(), program.c_str(), "-d", image.c_str(), "-o", out.c_str(), "--names", "en",
-          "--jobs", "1", "1,2", static_cast<char*>(nullptr));
-    _exit(127);
-  }
   std::string secondMovie = "02: " + std::string(MovieName(movieNamesEnglish, 1));
-  bool running = terminal.ReadUntil(secondMovie + "  1/" + std::to_string(kLongMovieRecords),
-                                    std::chrono::seconds(60));
-  kill(terminal.pid, SIGINT);
-  terminal.ReadToEnd();
+  Terminal terminal;
   int status = 0;
-  ASSERT_EQ(waitpid(terminal.pid, &status, 0), terminal.pid);
-  close(terminal.master);
+  bool running = InterruptWhenShown(image, out, "1", "1,2",
+                                    secondMovie + "  1/" + std::to_string(kLongMovieRecords),
+                                    terminal, status);
   ASSERT_TRUE(running) << terminal.seen;
 
   ASSERT_TRUE(WIFEXITED(status)) << terminal.seen;
@@ -118,6 +138,41 @@ TEST_F(Interrupt, CtrlCStopsTheJobAtTheNextFrame) {
   ASSERT_EQ(sound.size(), 44u + 5 * 1024);
   EXPECT_EQ(Load32(sound, 40), 5u * 1024);
   EXPECT_EQ(Load32(sound, 4), 36u + 5 * 1024);
+}
+
+// With several workers the movies after the one stopped are never passed on: the one a worker
+// finished leaves nothing, and the files of an earlier run under its names stay as they were.
+TEST_F(Interrupt, CtrlCStopsEveryWorker) {
+  fs::path image = Master({5, kLongMovieRecords, 5});
+  fs::path out = dir_ / "out";
+  fs::create_directories(out);
+  const std::string third = MovieName(movieNamesEnglish, 2);
+  for (const char* extension : {".m2v", ".wav"}) {
+    std::ofstream(out / (third + extension)) << "an earlier run's";
+  }
+
+  Terminal terminal;
+  int status = 0;
+  bool running = InterruptWhenShown(image, out, "3", "1-3",
+                                    "02: " + std::string(MovieName(movieNamesEnglish, 1)) + "  ",
+                                    terminal, status);
+  ASSERT_TRUE(running) << terminal.seen;
+
+  ASSERT_TRUE(WIFEXITED(status)) << terminal.seen;
+  EXPECT_EQ(WEXITSTATUS(status), 130) << terminal.seen;
+  std::vector<std::string> lines = ScreenLines(terminal.seen);
+  ASSERT_GE(lines.size(), 2u) << terminal.seen;
+  EXPECT_EQ(lines[lines.size() - 2], "Incomplete: 02, 03.") << terminal.seen;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  const std::string second = MovieName(movieNamesEnglish, 1);
+  EXPECT_EQ(names, (std::vector<std::string>{third + ".m2v", third + ".wav", second + ".m2v",
+                                             second + ".wav", "Zanarkand.m2v", "Zanarkand.wav"}));
+  EXPECT_EQ(Slurp(out / (third + ".m2v")), "an earlier run's");
+  EXPECT_EQ(ReadFile(out / "Zanarkand.wav").size(), 44u + 5 * 1024);
 }
 
 }  // namespace
