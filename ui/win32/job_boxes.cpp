@@ -41,8 +41,13 @@ int RunTaskBox(HWND owner, const std::wstring& instruction, const std::wstring& 
   config.cButtons = static_cast<UINT>(buttons.size());
   config.pButtons = buttons.empty() ? nullptr : buttons.data();
   config.nDefaultButton = defaultButton;
+  // Looked up rather than imported, so that a system without it still starts the program and
+  // gets plain boxes instead.
+  using TaskDialogFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+  const auto show = reinterpret_cast<TaskDialogFunction>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"comctl32.dll"), "TaskDialogIndirect")));
   int pressed = 0;
-  return SUCCEEDED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr)) ? pressed : 0;
+  return show && SUCCEEDED(show(&config, &pressed, nullptr, nullptr)) ? pressed : 0;
 }
 
 }  // namespace
