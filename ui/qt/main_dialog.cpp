@@ -262,8 +262,12 @@ void CReeloutDlg::EnableStart() {
 }
 
 void CReeloutDlg::OnSelectDrive() {
-  // A worker that has shown the job's outcome is only returning: the user sees no job.
-  if (outcomeShown_ && !deferred_) jobThread_->Join();
+  // A worker that has shown the job's outcome is only returning: the user sees no job, so the
+  // dialog opens once it has ended. Waiting here could meet a worker held by the last box.
+  if (outcomeShown_ && !deferred_ && jobThread_->Running()) {
+    QTimer::singleShot(kDeferPollMs, this, &CReeloutDlg::OnSelectDrive);
+    return;
+  }
   if (JobActive()) {
     ShowMessageBox(this, tr("変換中はドライブを変更できません。"), MessageKind::kError);
     return;

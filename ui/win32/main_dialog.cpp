@@ -21,6 +21,7 @@ namespace {
 
 constexpr UINT_PTR kDeferTimer = 1;
 constexpr UINT_PTR kCloseTimer = 2;
+constexpr UINT_PTR kDriveTimer = 3;
 constexpr UINT kDeferPollMs = 50;
 constexpr UINT kClosePollMs = 10;
 constexpr UINT kSystemCommandMask = 0xFFF0;
@@ -194,6 +195,8 @@ void CReeloutDlg::OnTimer(UINT_PTR timer) {
     const MovieSelection selection = *deferred_;
     deferred_.reset();
     Begin(selection);
+  } else if (timer == kDriveTimer) {
+    OnSelectDrive();
   }
 }
 
@@ -323,6 +326,7 @@ void CReeloutDlg::Begin(const MovieSelection& selection) {
   engine_->SetOutputDirectory(jobFolder_);
   engine_->SetDrive(*drives_.Current());
   jobReported_ = false;
+  KillTimer(dialog_, kDriveTimer);  // a drive dialog waiting for the last job is not wanted now
   // A worker that cannot be started must not leave the button disabled for good.
   if (!jobThread_->Start(selection, jobs_)) EnableWindow(Item(IDC_START), TRUE);
 }
@@ -344,8 +348,12 @@ void CReeloutDlg::EnableStart() {
 }
 
 void CReeloutDlg::OnSelectDrive() {
-  // A worker that has reported the job's end is only returning: the user sees no job.
-  if (jobReported_ && !deferred_ && jobThread_) jobThread_->Join();
+  // A worker that has reported the job's end is only returning: the user sees no job, so the
+  // dialog opens once it has ended. Waiting here could meet a worker held by the last box.
+  if (jobReported_ && !deferred_ && jobThread_ && jobThread_->Running()) {
+    SetTimer(dialog_, kDriveTimer, kDeferPollMs, nullptr);
+    return;
+  }
   // The dialog closes the device the worker reads from.
   if (JobActive()) {
     ShowMessageBox(dialog_, resources_.Text(IDS_DRIVE_BUSY), true);
