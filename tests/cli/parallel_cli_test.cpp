@@ -167,7 +167,8 @@ TEST_F(ParallelCli, PredictedStartAfterATenBitSequence) {
 }
 
 // A movie in the middle stops the job: the movies after it are not left behind, and the files
-// of an earlier run under their names stay as they were.
+// of an earlier run under their names stay as they were. The stopped movie's stuffing notices
+// pass twenty, so the summary at its end counts the rest.
 TEST_F(ParallelCli, StopInTheMiddleOfTheJob) {
   const DiscEdition* edition = FindDiscEdition(2238352);
   struct Case {
@@ -179,7 +180,7 @@ TEST_F(ParallelCli, StopInTheMiddleOfTheJob) {
     Master(2238352, {{1, "IPP", 6}, {2, "IPPP", 8}, {4, "IPIP", 30}, {5, "IPPP", 20}});
     std::vector<uint8_t> bytes;
     if (c.refusedInLastRecord) {
-      Records third = MasterRecords({3, "IPPP", 10}, 0);
+      Records third = MasterRecords({3, "IPPP", 10, false, false, 1}, 0);
       // The last record's chunk is of wavType 12345, a kind no disc has.
       std::vector<uint8_t>& last = third.back();
       uint32_t pictureBytes = uint32_t{last[0]} | uint32_t{last[1]} << 8 | uint32_t{last[2]} << 16 |
@@ -189,7 +190,7 @@ TEST_F(ParallelCli, StopInTheMiddleOfTheJob) {
       last.insert(last.end(), std::begin(chunk), std::end(chunk));
       bytes = BuildMovieBytes(third);
     } else {
-      bytes = BuildMovieBytes(MasterRecords({3, "IPPP", 10}, 81));
+      bytes = BuildMovieBytes(MasterRecords({3, "IPPP", 10, false, false, 1}, 81));
       // The fourth record claims more bytes than the disc has left.
       const uint8_t huge[4] = {0xf0, 0xff, 0xff, 0xff};
       std::copy(std::begin(huge), std::end(huge), bytes.begin() + 128 + 12);
@@ -210,6 +211,7 @@ TEST_F(ParallelCli, StopInTheMiddleOfTheJob) {
               std::string::npos)
         << serial.err;
     EXPECT_TRUE(serial.err.ends_with("Incomplete: 03, 04, 05.\n")) << serial.err;
+    EXPECT_NE(serial.out.find(" more like this in movie 03\n"), std::string::npos) << serial.out;
     fs::remove_all(dir_ / "serial");
     for (int jobs : {2, 4, 8}) fs::remove_all(dir_ / ("jobs" + std::to_string(jobs)));
   }

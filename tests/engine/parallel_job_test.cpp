@@ -1,11 +1,14 @@
-// The parallel job as a front end sees it through its JobUi.
+// The parallel job as a front end sees it through its JobUi and the diagnostics streams.
 
 #include "engine/parallel_job.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -114,6 +117,96 @@ TEST(ParallelJob, AMovieRunAgainInPlaceShowsItsPlaceInTheJob) {
     }
   }
   EXPECT_GT(inPlace, 0) << "movie 02 did not run again in place";
+}
+
+// A one-macroblock predicted picture whose second increment is no valid code: each one reports
+// the same faults.
+std::vector<uint8_t> DamagedPredictedPicture1x1() {
+  return Bits("010 00000001111 1 1111 0011");
+}
+
+struct JobsSeen {
+  std::vector<std::string> messages;
+  std::string out;
+  std::string err;
+};
+
+std::string Contents(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+  std::fclose(file);
+  return text;
+}
+
+// Two jobs of one engine, with a pool of that many workers (1: none): movies 01 and 02, then
+// movie 01 again.
+JobsSeen TwoJobs(const fs::path& image, const fs::path& folder, int workers) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  CImageDrive drive(image);
+  RecordingUi ui;
+  Engine engine(drive, ui);
+  engine.SetMovieNames(movieNamesEnglish);
+  engine.SetOutputDirectory(folder);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  engine.SetDiagnostics(out, err);
+  std::unique_ptr<ParallelJob> pool;
+  if (workers > 1) {
+    pool = std::make_unique<ParallelJob>(
+        engine, ui, [&] { return std::make_unique<CImageDrive>(image); }, workers);
+    pool->SetDiagnostics(out, err);
+  }
+  MovieSelection both{};
+  both[0] = both[1] = 1;
+  MovieSelection first{};
+  first[0] = 1;
+  engine.ExtractThread(&both);
+  engine.ExtractThread(&first);
+  pool.reset();
+  JobsSeen seen{{}, Contents(out), Contents(err)};
+  for (const ShownMessage& message : ui.messages) seen.messages.push_back(message.text);
+  return seen;
+}
+
+// Movie 02 stops at a failed write of its sound, past its twentieth report of each fault: the
+// summary of them is left for the next movie the engine starts, in the next job. A worker's
+// engine that ran movie 02 hands it back in serial order.
+TEST(ParallelJob, TheSummaryAFailedWriteLeavesComesWithTheNextJobsFirstMovie) {
+  TempDir dir;
+  const fs::path image = dir / "disc.iso";
+  mkdisc::Records damaged;
+  for (int k = 0; k < 100; ++k) {
+    mkdisc::RecordFields fields;
+    fields.isPredicted = k > 0;
+    fields.widthMb = fields.heightMb = 1;
+    damaged.push_back(mkdisc::BuildFrameRecord(
+        fields, k > 0 ? DamagedPredictedPicture1x1() : IntraPicture1x1(), DeltaChunkOneBlock()));
+  }
+  mkdisc::DiscImage disc;
+  ASSERT_TRUE(disc.Create(image, kNtscEdition, "FINAL_FANTASY_X"));
+  const DiscEdition* edition = FindDiscEdition(kNtscEdition);
+  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[0], TinyMovie(5)));
+  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[1], damaged));
+  ASSERT_TRUE(disc.Close());
+  // Files grow no larger than 32 KiB: movie 02's sound fails at its first write.
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit old = limit;
+  limit.rlim_cur = 32 << 10;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const JobsSeen serial = TwoJobs(image, dir / "out", 1);
+  const JobsSeen parallel = TwoJobs(image, dir / "out", 2);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_GE(serial.messages.size(), 3u);
+  EXPECT_EQ(serial.messages[0].rfind("Movie 02 stopped: could not write", 0), 0u);
+  EXPECT_TRUE(serial.err.ends_with(" more like this in movie 02\n")) << serial.err;
+  EXPECT_EQ(parallel.messages, serial.messages);
+  EXPECT_EQ(parallel.out, serial.out);
+  EXPECT_EQ(parallel.err, serial.err);
 }
 
 }  // namespace
