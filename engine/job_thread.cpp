@@ -40,6 +40,7 @@ void JobThread::Run(int jobs) {
   // The pool takes over the engine's movies for this job only: the next job may read a drive.
   std::unique_ptr<ParallelJob> pool;
   ParallelJob::DriveOpener opener = jobs > 1 ? ImageOpener(engine_.Drive()) : nullptr;
+  if (opener && driveOpener_) opener = driveOpener_;
   if (opener) pool = std::make_unique<ParallelJob>(engine_, ui_, std::move(opener), jobs);
   engine_.ExtractThread(&selection_);
 }

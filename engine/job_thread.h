@@ -14,6 +14,8 @@ namespace reelout {
 // The movies a job extracts at once from a disc image unless the user says otherwise: one per
 // core the system reports, at least one.
 int DefaultJobCount();
+// The most a user may ask for.
+constexpr int kMaxJobCount = 256;
 
 // Opens a drive of its own for each worker of a parallel job when source is a disc image;
 // empty for a drive.
@@ -36,12 +38,16 @@ class JobThread {
   bool Running() const { return running_.load(std::memory_order_acquire); }
   // Waits for the worker, if any, to end.
   void Join();
+  // What gives each worker of a parallel job its drive over the image (tests hold reads with
+  // it); ImageOpener of the engine's drive when empty. Before Start.
+  void SetDriveOpener(ParallelJob::DriveOpener opener) { driveOpener_ = std::move(opener); }
 
  private:
   void Run(int jobs);
 
   Engine& engine_;
   JobUi& ui_;
+  ParallelJob::DriveOpener driveOpener_;
   MovieSelection selection_{};
   std::thread thread_;
   std::atomic<bool> running_{false};

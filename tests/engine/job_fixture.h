@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/catalogue.h"
 #include "engine/job_ui.h"
+#include "engine/text_format.h"
 #include "tools/mkdisc/disc_image.h"
 
 namespace reelout::testing {
@@ -97,6 +100,53 @@ class RecordingUi : public JobUi {
 inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A folder's files by name.
+using FolderFiles = std::map<std::string, std::vector<uint8_t>>;
+inline FolderFiles ReadFolder(const std::filesystem::path& folder) {
+  FolderFiles files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = ReadFile(entry.path());
+  }
+  return files;
+}
+
+// A sparse image of the NTSC edition holding TinyMovie(records) for each movie (by number).
+inline bool MasterTinyMovies(const std::filesystem::path& path,
+                             const std::map<int, int>& recordsByMovie) {
+  constexpr uint32_t kEdition = 2210704;
+  mkdisc::DiscImage image;
+  bool written = image.Create(path, kEdition, "FINAL_FANTASY_X");
+  const DiscEdition* layout = FindDiscEdition(kEdition);
+  for (const auto& [number, records] : recordsByMovie) {
+    written = written && image.WriteMovie(layout->startSectors[number - 1], TinyMovie(records));
+  }
+  return image.Close() && written;
+}
+
+// What a job over movies (numbers, in serial order, English names) that was told to stop left
+// in left, against whole, the files of the same job run to its end. A serial run leaves the
+// movies before the one it stopped in whole, that one cut short (both files) or not begun
+// (none), and none after. Returns how the job's last message lists the movies not whole
+// ("02, 05"; empty when every one is whole), and what else it found in failure.
+inline std::string MoviesStoppedAsSerial(const std::vector<int>& movies, const FolderFiles& left,
+                                         const FolderFiles& whole, std::string& failure) {
+  std::string listed;
+  for (int number : movies) {
+    const std::string name = MovieName(movieNamesEnglish, number - 1);
+    size_t files = 0;
+    bool same = true;
+    for (const char* extension : {".m2v", ".wav"}) {
+      const auto file = left.find(name + extension);
+      files += file != left.end();
+      same = same && file != left.end() && file->second == whole.at(name + extension);
+    }
+    if (listed.empty() && same) continue;
+    if (files != 0 && (!listed.empty() || files != 2)) failure += name + " has files; ";
+    listed += (listed.empty() ? "" : ", ") + Format("%02d", number);
+  }
+  return listed;
 }
 
 inline uint32_t Load32(const std::vector<uint8_t>& bytes, size_t offset) {

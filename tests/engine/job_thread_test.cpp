@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "drive/image/image_drive.h"
-#include "engine/text_format.h"
 #include "tests/engine/fake_drive.h"
 #include "tests/engine/job_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -17,8 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace reelout::testing;
-
-constexpr uint32_t kNtscEdition = 2210704;
 
 // Holds the worker in its first message until the test lets it go.
 class GateUi : public JobUi {
@@ -85,15 +82,7 @@ class ImageJob : public ::testing::Test {
  public:
   // Movies of different lengths, so the largest-first order differs from the serial one, and
   // one with no frames, which says so.
-  void SetUp() override {
-    mkdisc::DiscImage image;
-    ASSERT_TRUE(image.Create(image_, kNtscEdition, "FINAL_FANTASY_X"));
-    const DiscEdition* layout = FindDiscEdition(kNtscEdition);
-    for (const auto& [number, records] : kMovies) {
-      ASSERT_TRUE(image.WriteMovie(layout->startSectors[number - 1], TinyMovie(records)));
-    }
-    ASSERT_TRUE(image.Close());
-  }
+  void SetUp() override { ASSERT_TRUE(MasterTinyMovies(image_, kMovies)); }
 
   // Also the movie status line 1 names at each message.
   class StatusUi : public RecordingUi {
@@ -105,7 +94,7 @@ class ImageJob : public ::testing::Test {
 
   struct Outcome {
     std::vector<ShownMessage> messages;
-    std::map<std::string, std::vector<uint8_t>> files;
+    FolderFiles files;
     std::vector<JobProgress> progress;
     std::string status[2];  // at the job's end
   };
@@ -128,11 +117,7 @@ class ImageJob : public ::testing::Test {
     for (const auto& movie : kMovies) selection[movie.first - 1] = 1;
     EXPECT_TRUE(worker.Start(selection, jobs));
     worker.Join();
-    Outcome outcome{ui.messages, {}, ui.progress, {ui.status[0], ui.status[1]}};
-    for (const auto& entry : fs::directory_iterator(out)) {
-      outcome.files[entry.path().filename().string()] = ReadFile(entry.path());
-    }
-    return outcome;
+    return {ui.messages, ReadFolder(out), ui.progress, {ui.status[0], ui.status[1]}};
   }
 
   const std::map<int, int> kMovies = {{2, 900}, {3, 400},  {5, 3000}, {7, 1500},
@@ -187,35 +172,23 @@ TEST(JobProgress, ShareOfTheWholeJob) {
 }
 
 // Whenever the abort comes, the job leaves what a serial run stopped in one of its movies
-// leaves: the movies before it whole, that one cut short or not begun, none of those after it;
-// or, when every movie was done by then, the whole job. The status lines of a parallel job change
-// about every 20 ms, the job takes several times that.
+// leaves, or, when every movie was done by then, the whole job. The status lines of a parallel
+// job change about every 20 ms, the job takes several times that.
 TEST_F(ImageJob, AbortStopsEveryWorker) {
   const Outcome whole = Run(1);
+  std::vector<int> movies;
+  for (const auto& movie : kMovies) movies.push_back(movie.first);
   int stoppedJobs = 0;
   for (int abortAt : {1, 2, 4}) {
     SCOPED_TRACE(abortAt);
     const Outcome aborted = Run(4, abortAt);
-    std::string incomplete;
-    bool stopped = false;
-    for (const auto& [number, records] : kMovies) {
-      const std::string name = MovieName(movieNamesEnglish, number - 1);
-      const bool complete = aborted.files.count(name + ".m2v") &&
-                            aborted.files.count(name + ".wav") &&
-                            aborted.files.at(name + ".m2v") == whole.files.at(name + ".m2v") &&
-                            aborted.files.at(name + ".wav") == whole.files.at(name + ".wav");
-      if (!stopped && complete) continue;
-      // The movie cut short has both files, or none when the abort came before it began;
-      // those after it have none.
-      const size_t files = aborted.files.count(name + ".m2v") + aborted.files.count(name + ".wav");
-      EXPECT_TRUE(files == 0 || (!stopped && files == 2)) << name;
-      stopped = true;
-      incomplete += (incomplete.empty() ? "" : ", ") + Format("%02d", number);
-    }
-    stoppedJobs += stopped;
+    std::string failure;
+    const std::string listed = MoviesStoppedAsSerial(movies, aborted.files, whole.files, failure);
+    EXPECT_EQ(failure, "");
+    stoppedJobs += !listed.empty();
     const std::string& last = aborted.messages.back().text;
     EXPECT_EQ(last.substr(last.find(" | ") + 3),
-              stopped ? "Incomplete: " + incomplete + "." : std::string("Done!"));
+              listed.empty() ? std::string("Done!") : "Incomplete: " + listed + ".");
   }
   EXPECT_GT(stoppedJobs, 0);
 }

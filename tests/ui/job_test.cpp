@@ -11,10 +11,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <list>
 
 #include "engine/catalogue.h"
+#include "tests/engine/job_fixture.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/qt/drive_select_dialog.h"
 #include "ui/qt/elided_line.h"
@@ -32,6 +36,12 @@ const QString kNothingMarked = QStringLiteral("No movie is marked.");
 
 std::filesystem::path MovieFile(int index, const char* extension) {
   return std::filesystem::u8path(std::string(movieNamesEnglish[index]) + extension);
+}
+
+// A program of this build, by its path in the build folder.
+std::filesystem::path Built(const char* program) {
+  const char* build = std::getenv("REELOUT_BUILD_DIR");
+  return std::filesystem::path(build ? build : ".") / program;
 }
 
 class JobTest : public ::testing::Test {
@@ -123,9 +133,7 @@ TEST_F(JobTest, AWholeJobWritesTheMarkedMoviesAndEndsWithDone) {
 }
 
 TEST_F(JobTest, AJobOnMasteredPicturesAndSoundWritesEveryFrame) {
-  const char* build = std::getenv("REELOUT_BUILD_DIR");
-  const std::filesystem::path mkdisc =
-      std::filesystem::path(build ? build : ".") / "tools/mkdisc/mkdisc";
+  const std::filesystem::path mkdisc = Built("tools/mkdisc/mkdisc");
   if (!std::filesystem::exists(mkdisc)) GTEST_SKIP() << "the mastering command is not built";
   image = folder.Path() / "mastered.iso";
   const std::string command =
@@ -408,6 +416,120 @@ TEST_F(JobTest, ClosingWhileTheJobsBoxIsUpAnswersTheBoxAndCloses) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, kWaitMs));
   EXPECT_FALSE(dialog->JobActive());
   dialog.reset();
+}
+
+// Jobs of an image whose movies run at once, against what reelout-cli writes one by one.
+class ParallelJobTest : public JobTest {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(Built("cli/reelout-cli"))) GTEST_SKIP() << "no reelout-cli";
+    image = folder.Path() / "disc.iso";
+    ASSERT_TRUE(MasterTinyMovies(image, kMovies));
+    script.onDriveDialog = ConfirmOrLeave;
+    Open(MakeSystemDrive, QString::fromStdString(image.string()));
+    dialog->SetJobCount(4);
+    dialog->SetOutputFolder(QString::fromStdString(output.string()));
+    std::string list;
+    for (const auto& [number, records] : kMovies) {
+      Mark(number - 1);
+      list += (list.empty() ? "" : ",") + std::to_string(number);
+      movies.push_back(number);
+    }
+    const std::string command = Built("cli/reelout-cli").string() + " -q --names en --jobs 1 -d " +
+                                image.string() + " -o " + serial.string() + " " + list;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    QObject::connect(&dialog->Progress(), &QProgressBar::valueChanged, [this](int value) {
+      bar.push_back(value);
+      framesShown = std::max(framesShown, dialog->StatusLine(2).text().section('/', 1).toInt());
+    });
+  }
+
+  // The job ends before the drives it holds go.
+  void TearDown() override { dialog.reset(); }
+
+  // Different lengths, and one movie with no frames, which says so.
+  const std::map<int, int> kMovies = {{2, 2700}, {3, 1200},  {5, 9000}, {7, 4500},
+                                      {9, 0},    {11, 1800}, {12, 7200}};
+  std::vector<int> movies;
+  std::filesystem::path output = folder.Path() / "out";
+  std::filesystem::path serial = folder.Path() / "serial";
+  std::vector<int> bar;       // the progress bar's values, in order
+  int framesShown = 0;        // the most frames status line 2 counted beside them
+  std::list<HeldReads> held;  // the drives of the workers a test holds
+};
+
+TEST_F(ParallelJobTest, MoviesOfAnImageRunAtOnceAndWriteWhatTheSerialRunWrites) {
+  struct Seen {
+    QString line1, line2, bar;
+  } seen;
+  script.onMessage = [&](QMessageBox& box) {
+    seen = {dialog->StatusLine(1).text(), dialog->StatusLine(2).text(), dialog->Progress().text()};
+    box.accept();
+  };
+  dialog->StartButton().click();
+  ASSERT_TRUE(WaitForMessages(2));
+  ASSERT_TRUE(WaitForIdle());
+  EXPECT_EQ(
+      script.messages,
+      (std::vector<QString>{QStringLiteral("Movie 09: the disc holds no frames for it."), kDone}));
+  EXPECT_TRUE(ReadFolder(output) == ReadFolder(serial));
+  // The last box comes under the last movie's lines, as in the serial run.
+  EXPECT_EQ(seen.line1, QStringLiteral("Extracting... 12: ") + movieNamesEnglish[11]);
+  EXPECT_EQ(seen.line2, QStringLiteral("frames: 7200/7200"));
+  EXPECT_EQ(seen.bar, QStringLiteral("7/7   100%"));
+  // The bar follows the whole job and never moves back.
+  EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+  EXPECT_GT(bar.size(), 2u);
+  // Beside it the frames of the movies under way, more than the largest movie has.
+  EXPECT_GT(framesShown, 9000);
+}
+
+// An abort, or closing the window, while every worker is held in its movie: each of them
+// stops, and the folder is what a serial run stopped in its first movie leaves.
+TEST_F(ParallelJobTest, AbortAndClosingStopEveryWorkerAndLeaveWhatTheSerialRunWould) {
+  for (bool closing : {false, true}) {
+    SCOPED_TRACE(closing ? "closing" : "abort");
+    if (closing) {
+      std::filesystem::remove_all(output);
+      script.messages.clear();
+      Open(MakeSystemDrive, QString::fromStdString(image.string()));
+      dialog->SetJobCount(4);
+      dialog->SetOutputFolder(QString::fromStdString(output.string()));
+      for (int number : movies) Mark(number - 1);
+    }
+    HeldReads& reads = held.emplace_back();
+    dialog->Worker().SetDriveOpener(reads.Opener(image));
+    QString note;
+    // Closing answers its question with the default, Yes.
+    script.onMessage = [&note](QMessageBox& box) {
+      note = box.informativeText();
+      box.defaultButton() ? box.defaultButton()->click() : box.accept();
+    };
+    dialog->StartButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads.Held() == 4; }, kWaitMs));
+    if (closing) {
+      dialog->close();
+    } else {
+      dialog->AbortButton().click();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->JobActive(); }, kWaitMs));
+    std::string failure;
+    const std::string listed =
+        MoviesStoppedAsSerial(movies, ReadFolder(output), ReadFolder(serial), failure);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(listed, "02, 03, 05, 07, 09, 11, 12");
+    if (closing) {
+      EXPECT_FALSE(dialog->isVisible());
+      EXPECT_EQ(script.messages,
+                std::vector<QString>{QString::fromUtf8("変換を中止して終了しますか?")});
+    } else {
+      EXPECT_EQ(script.messages,
+                std::vector<QString>{QString::fromStdString("Incomplete: " + listed + ".")});
+      EXPECT_FALSE(note.isEmpty());
+      EXPECT_TRUE(dialog->StartButton().isEnabled());
+    }
+    script.onMessage = {};
+  }
 }
 
 }  // namespace

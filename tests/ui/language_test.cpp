@@ -67,6 +67,7 @@ struct Texts {
   const char* abort;
   const char* status;
   const char* menus[3];
+  const char* jobsItem;
   const char* prompt;
   const char* select;
   const char* aboutCaption;
@@ -80,6 +81,7 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
        "中断",
        "状態 :",
        {"ファイル(&F)", "環境設定(&S)", "ヘルプ(&H)"},
+       "同時に変換する動画の数...",
        "使用するドライブを選択してください",
        "選択",
        "Reeloutのﾊﾞｰｼﾞｮﾝ情報"},
@@ -89,6 +91,7 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
        "Abort",
        "Status:",
        {"&File", "&Settings", "&Help"},
+       "Movies at once...",
        "Select the drive to use",
        "Select",
        "About Reelout"},
@@ -118,6 +121,7 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
     const QList<QAction*> menus = dialog.MenuBar().actions();
     ASSERT_EQ(menus.size(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(menus[i]->text(), QString::fromUtf8(c.menus[i]));
+    EXPECT_NE(MenuItem(dialog.MenuBar(), QString::fromUtf8(c.jobsItem)), nullptr);
     EXPECT_EQ(prompt, QString::fromUtf8(c.prompt));
     EXPECT_EQ(select, QString::fromUtf8(c.select));
     EXPECT_EQ(dialog.List().topLevelItem(0)->text(0),

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -195,6 +196,35 @@ TEST_F(MainDialogTest, EscapeLeavesTheDialogOpen) {
   EXPECT_TRUE(dialog->isVisible());
 }
 
+// The movies a job from an image extracts at once: reelout-cli's default until chosen, the
+// choice within 1 to 256, and a cancelled dialog changes nothing.
+TEST_F(MainDialogTest, TheMoviesAtOnceAreChosenUnderSettings) {
+  EXPECT_EQ(dialog->JobCount(), DefaultJobCount());
+  QAction* item = MenuItem(dialog->MenuBar(), QString::fromUtf8("同時に変換する動画の数..."));
+  ASSERT_NE(item, nullptr);
+  struct Case {
+    int typed;  // -1: cancelled
+    int count;
+  };
+  const Case cases[] = {{3, 3}, {-1, 3}, {1, 1}, {999, 256}};
+  for (const Case& c : cases) {
+    int shown = 0;
+    int most = 0;
+    script.onInputDialog = [&](QInputDialog& input) {
+      shown = input.intValue();
+      most = input.intMaximum();
+      if (c.typed < 0) return input.reject();
+      input.setIntValue(c.typed);
+      input.accept();
+    };
+    const int before = dialog->JobCount();
+    item->trigger();
+    EXPECT_EQ(shown, before) << c.typed;
+    EXPECT_EQ(most, 256);
+    EXPECT_EQ(dialog->JobCount(), c.count) << c.typed;
+  }
+}
+
 TEST_F(MainDialogTest, MenuShowsTheAboutBoxAndTheDriveDialog) {
   ASSERT_NE(MenuItem(dialog->MenuBar(), QString::fromUtf8("バージョン情報(&A)")), nullptr);
   MenuItem(dialog->MenuBar(), QString::fromUtf8("バージョン情報(&A)"))->trigger();
@@ -213,23 +243,35 @@ TEST_F(MainDialogTest, MenuShowsTheAboutBoxAndTheDriveDialog) {
 namespace reelout::testing {
 namespace {
 
-TEST(AppArgumentsTest, TheCommandLineNamesTheImageAndTheOutputFolderInAnyOrder) {
+TEST(AppArgumentsTest, TheCommandLineNamesTheImageTheOutputFolderAndTheMoviesAtOnceInAnyOrder) {
   struct Case {
     QStringList arguments;
     QString image;
     QString output;
+    int jobs = 0;
+    bool error = false;
   };
   const Case cases[] = {
       {{"reelout"}, "", ""},
       {{"reelout", "game.iso"}, "game.iso", ""},
       {{"reelout", "--output", "out", "game.iso"}, "game.iso", "out"},
       {{"reelout", "game.iso", "-o", "out dir"}, "game.iso", "out dir"},
-      {{"reelout", "--output=out", "game.iso"}, "game.iso", "out"},
+      {{"reelout", "--output=out=1", "game.iso"}, "game.iso", "out=1"},
+      {{"reelout", "-j", "4", "game.iso"}, "game.iso", "", 4},
+      {{"reelout", "game.iso", "--jobs=256"}, "game.iso", "", 256},
+      {{"reelout", "--jobs", "2", "-o", "out"}, "", "out", 2},
+      {{"reelout", "--jobs", "0", "game.iso"}, "game.iso", "", 0, true},
+      {{"reelout", "--jobs=257"}, "", "", 0, true},
+      {{"reelout", "--jobs", "+3"}, "", "", 0, true},
+      {{"reelout", "-j", "many", "game.iso"}, "game.iso", "", 0, true},
   };
   for (const Case& c : cases) {
     const AppArguments parsed = ParseArguments(c.arguments);
-    EXPECT_EQ(parsed.imagePath, c.image) << c.arguments.join(' ').toStdString();
-    EXPECT_EQ(parsed.outputFolder, c.output) << c.arguments.join(' ').toStdString();
+    const std::string line = c.arguments.join(' ').toStdString();
+    EXPECT_EQ(parsed.imagePath, c.image) << line;
+    EXPECT_EQ(parsed.outputFolder, c.output) << line;
+    EXPECT_EQ(parsed.jobs, c.jobs) << line;
+    EXPECT_EQ(parsed.error.isEmpty(), !c.error) << line;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -58,6 +59,8 @@ void ModalScript::Answer(QDialog& dialog) {
     }
   } else if (auto* chooser = qobject_cast<QFileDialog*>(&dialog); chooser && onFileDialog) {
     onFileDialog(*chooser);
+  } else if (auto* input = qobject_cast<QInputDialog*>(&dialog); input && onInputDialog) {
+    onInputDialog(*input);
   } else if (qobject_cast<CAboutDlg*>(&dialog)) {
     ++aboutBoxes;
     dialog.accept();
@@ -98,6 +101,32 @@ std::filesystem::path MasterImage(const std::filesystem::path& folder,
   bool written = image.Create(path, edition.sectorCount, volumeId) &&
                  image.Write(edition.startSectors[0], mkdisc::BuildIndexSectors(firstMovieSizes));
   return image.Close() && written ? path : std::filesystem::path();
+}
+
+class HeldReads::Drive : public CImageDrive {
+ public:
+  Drive(const std::filesystem::path& image, std::atomic<int>& held)
+      : CImageDrive(image), held_(held) {}
+  const uint8_t* ReadSector(uint32_t lba) override { return Wait(CImageDrive::ReadSector(lba)); }
+  const uint8_t* Read32Sectors(uint32_t lba) override {
+    return Wait(CImageDrive::Read32Sectors(lba));
+  }
+  const uint8_t* ReadSectors(uint32_t lba, uint32_t count) override {
+    return Wait(CImageDrive::ReadSectors(lba, count));
+  }
+
+ private:
+  const uint8_t* Wait(const uint8_t* data) {
+    if (!counted_.exchange(true)) ++held_;
+    while (!AbortRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return data;
+  }
+  std::atomic<int>& held_;
+  std::atomic<bool> counted_{false};
+};
+
+ParallelJob::DriveOpener HeldReads::Opener(const std::filesystem::path& image) {
+  return [this, image] { return std::make_unique<Drive>(image, held_); };
 }
 
 bool GatedImageDrive::IsReady() {

@@ -12,12 +12,14 @@
 
 #include "drive/image/image_drive.h"
 #include "drive/selectable_drive.h"
+#include "engine/parallel_job.h"
 #include "tests/support/temp_dir.h"
 #include "ui/qt/drive_choice.h"
 
 class QAction;
 class QDialog;
 class QFileDialog;
+class QInputDialog;
 class QMenuBar;
 class QMessageBox;
 
@@ -42,6 +44,8 @@ class ModalScript {
   std::function<void(CDriveSelectDlg&)> onDriveDialog;
   // What to do with a file or folder chooser; unset, it is cancelled.
   std::function<void(QFileDialog&)> onFileDialog;
+  // What to do with a number's input dialog; unset, it is cancelled.
+  std::function<void(QInputDialog&)> onInputDialog;
   // What to do with a message box; unset, its default button is pressed (or it is accepted).
   std::function<void(QMessageBox&)> onMessage;
 
@@ -136,6 +140,19 @@ class GatedImageDrive : public ListingDrive {
  private:
   std::atomic<bool> open_{false};
   std::atomic<bool> waiting_{false};
+};
+
+// Drives over an image whose every read waits until the drive is told to stop: the workers of
+// a parallel job held in their movies. Outlives the job.
+class HeldReads {
+ public:
+  ParallelJob::DriveOpener Opener(const std::filesystem::path& image);
+  // How many of the drives have begun to wait.
+  int Held() const { return held_.load(); }
+
+ private:
+  class Drive;
+  std::atomic<int> held_{0};
 };
 
 // A backend factory for ListingDrive; selections are recorded in selected, and every row reads

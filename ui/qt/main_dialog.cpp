@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -154,6 +155,7 @@ void CReeloutDlg::BuildMenu() {
   QMenu* settings = menuBar_->addMenu(tr("環境設定(&S)"));
   settings->addAction(tr("ドライブの選択"), this, &CReeloutDlg::OnSelectDrive);
   settings->addAction(tr("出力先フォルダ..."), this, &CReeloutDlg::OnOutputFolder);
+  settings->addAction(tr("同時に変換する動画の数..."), this, &CReeloutDlg::OnJobCount);
   QMenu* help = menuBar_->addMenu(tr("ヘルプ(&H)"));
   help->addAction(tr("バージョン情報(&A)"), this, &CReeloutDlg::OnAbout);
 }
@@ -233,7 +235,7 @@ void CReeloutDlg::Begin(const MovieSelection& selection) {
   engine_->SetOutputDirectory(std::filesystem::path(jobFolder_.toStdU16String()));
   engine_->SetDrive(*drives_.Current());
   // A worker that cannot be started must not leave the button disabled for good.
-  if (!jobThread_->Start(selection)) startButton_->setEnabled(true);
+  if (!jobThread_->Start(selection, jobCount_)) startButton_->setEnabled(true);
 }
 
 void CReeloutDlg::BeginDeferred() {
@@ -278,12 +280,12 @@ void CReeloutDlg::OnSelectDrive() {
 }
 
 void CReeloutDlg::ShowProgress(const JobProgress& progress) {
-  if (progress.movieCount <= 0 || progress.frameTotal == 0) return;
-  // Each marked movie is an equal share of the bar: the frame totals of the movies not yet
-  // begun are not known.
-  const double movie = static_cast<double>(progress.framesDone) / progress.frameTotal;
-  const double done = (progress.position - 1 + movie) / progress.movieCount;
-  progress_->setValue(static_cast<int>(done * kProgressSteps));
+  // A movie that a parallel job runs again in its turn tells no place in the job; a movie
+  // without frames tells no share.
+  if (progress.position < 1 || (progress.moviesDone < 0 && progress.frameTotal == 0)) return;
+  // The bar never moves back within a job.
+  const int value = static_cast<int>(JobShareDone(progress) * kProgressSteps);
+  progress_->setValue(std::max(progress_->value(), value));
   progress_->setFormat(QStringLiteral("%1/%2   ").arg(progress.position).arg(progress.movieCount) +
                        QStringLiteral("%p%"));
 }
@@ -298,7 +300,11 @@ void CReeloutDlg::ShowJobMessage(const QString& text, MessageKind kind) {
     ShowMessageBox(this, text, kind);
     return;
   }
-  if (outcome == JobOutcome::kComplete) progress_->setValue(kProgressSteps);
+  if (outcome == JobOutcome::kComplete) {
+    // Movies that ran at once may end without telling their place in the job.
+    progress_->setValue(kProgressSteps);
+    progress_->setFormat(QStringLiteral("%1/%1   %p%").arg(jobMarked_));
+  }
   ShowOutcome(text, outcome);
 }
 
@@ -332,6 +338,21 @@ void CReeloutDlg::OnOutputFolder() {
 void CReeloutDlg::SetOutputFolder(const QString& folder) {
   outputFolder_ = QDir(folder).absolutePath();
   folderLine_->Show(tr("出力先: %1").arg(QDir::toNativeSeparators(outputFolder_)));
+}
+
+void CReeloutDlg::OnJobCount() {
+  QInputDialog input(this);
+  input.setWindowTitle(tr("同時に変換する動画の数"));
+  input.setLabelText(
+      tr("ディスクイメージから同時に変換する動画の数\n(ドライブからは常に 1 つずつ):"));
+  input.setInputMode(QInputDialog::IntInput);
+  input.setIntRange(1, kMaxJobCount);
+  input.setIntValue(jobCount_);
+  if (RunModal(input) == QDialog::Accepted) SetJobCount(input.intValue());
+}
+
+void CReeloutDlg::SetJobCount(int jobs) {
+  jobCount_ = std::clamp(jobs, 1, kMaxJobCount);
 }
 
 void CReeloutDlg::SetFolderOpener(std::function<void(const QString&)> opener) {

@@ -41,11 +41,16 @@ class CReeloutDlg : public QDialog {
   void OnAbort();
   void OnSelectDrive();
   void OnOutputFolder();
+  void OnJobCount();
   void OnAbout();
 
   // Where the job writes its files: the current folder until chosen; shown in the window.
   void SetOutputFolder(const QString& folder);
   const QString& OutputFolder() const { return outputFolder_; }
+  // How many movies a job from a disc image extracts at once (from a drive always one):
+  // reelout-cli's default, the number of cores, until chosen.
+  void SetJobCount(int jobs);
+  int JobCount() const { return jobCount_; }
   // What opens a folder for the user (the desktop's file manager unless a test says).
   void SetFolderOpener(std::function<void(const QString&)> opener);
 
@@ -57,6 +62,8 @@ class CReeloutDlg : public QDialog {
   QProgressBar& Progress() { return *progress_; }
   QMenuBar& MenuBar() { return *menuBar_; }
   DriveChoice& Drives() { return drives_; }
+  // The job's worker, from OnInitDialog on.
+  JobThread& Worker() { return *jobThread_; }
   // Whether a job runs or waits to run.
   bool JobActive() const;
 
@@ -95,6 +102,7 @@ class CReeloutDlg : public QDialog {
   std::optional<MovieSelection> deferred_;
   QTimer deferTimer_;
   QString outputFolder_;
+  int jobCount_ = DefaultJobCount();
   std::function<void(const QString&)> openFolder_;
   // The job that runs or ran last: its folder, its marked movies, whether it was aborted and
   // whether an error stopped one of its movies.

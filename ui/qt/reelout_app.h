@@ -9,12 +9,15 @@
 namespace reelout {
 
 // What the program's command line asks: a disc image to pre-fill in the drive selection
-// dialog, the output folder ("--output DIR", "-o DIR" or "--output=DIR"), and the hidden
-// screenshot folder.
+// dialog, the output folder ("--output DIR", "-o DIR" or "--output=DIR"), the movies a job
+// from an image extracts at once ("--jobs N", "-j N" or "--jobs=N"; 0 when not given), and the
+// hidden screenshot folder. error tells what of it could not be taken.
 struct AppArguments {
   QString imagePath;
   QString outputFolder;
+  int jobs = 0;
   QString screenshotFolder;
+  QString error;
 };
 AppArguments ParseArguments(const QStringList& arguments);
 

@@ -108,6 +108,20 @@
         <translation>Output folder</translation>
     </message>
     <message>
+        <source>同時に変換する動画の数...</source>
+        <translation>Movies at once...</translation>
+    </message>
+    <message>
+        <source>同時に変換する動画の数</source>
+        <translation>Movies at once</translation>
+    </message>
+    <message>
+        <source>ディスクイメージから同時に変換する動画の数
+(ドライブからは常に 1 つずつ):</source>
+        <translation>Movies extracted at once from a disc image
+(from a drive always one at a time):</translation>
+    </message>
+    <message>
         <source>出力先: %1</source>
         <translation>Output: %1</translation>
     </message>
