@@ -119,31 +119,32 @@ constexpr DctEntry LookUpDct(const DctLookup& table, uint32_t peek16) {
 // code, a code word that the bits do not finish). The copy needs no more than the length and
 // how far the codes move along the scan, for the bound.
 //
-// The entry is packed so that a scan takes one add and one compare per look: its advance is
+// The entry is laid out so that a scan takes one add and one compare per look: its advance is
 // the positions it moves, plus kEndsBlock when it ends the block, or kNothing alone when it
-// covers nothing. Whatever the scan position so far (at most 63), a sum past 63 means the look
-// cannot simply go on: the block ends there, or the first code must be looked at alone.
+// covers nothing. Whatever the scan position so far (-1 to 63), a sum past 63 means the look
+// cannot simply go on: the block ends there, or the first code must be looked at alone. The
+// length has a byte of its own, which the next look waits on.
 inline constexpr int kDctRunBits = 12;
 class DctRunEntry {
  public:
   static constexpr int kEndsBlock = 128;
-  static constexpr int kNothing = 1024;
+  static constexpr int kNothing = 255;
 
   constexpr DctRunEntry() = default;
   constexpr DctRunEntry(int length, int positions, bool endsBlock)
-      : packed_(static_cast<uint16_t>(length | (positions + (endsBlock ? kEndsBlock : 0))
-                                                   << kLengthBits)) {}
+      : length_(static_cast<uint8_t>(length)),
+        advance_(static_cast<uint8_t>(positions + (endsBlock ? kEndsBlock : 0))) {}
 
   // Bits covered, end_of_block included; 0 when the entry covers nothing.
-  constexpr int Length() const { return packed_ & ((1 << kLengthBits) - 1); }
-  constexpr int Advance() const { return static_cast<int>(uint32_t{packed_} >> kLengthBits); }
-  // The codes' runs + 1, summed; end_of_block adds nothing.
+  constexpr int Length() const { return length_; }
+  constexpr int Advance() const { return advance_; }
+  // The codes' runs + 1, summed (far below kEndsBlock); end_of_block adds nothing.
   constexpr int Positions() const { return Length() == 0 ? 0 : Advance() % kEndsBlock; }
   constexpr bool EndsBlock() const { return Length() != 0 && Advance() >= kEndsBlock; }
 
  private:
-  static constexpr int kLengthBits = 5;
-  uint16_t packed_ = kNothing << kLengthBits;
+  uint8_t length_ = 0;
+  uint8_t advance_ = kNothing;
 };
 static_assert(sizeof(DctRunEntry) == 2, "two bytes per entry");
 using DctRunLookup = std::array<DctRunEntry, 1 << kDctRunBits>;

@@ -398,9 +398,11 @@ int CopyCodedBlockPattern(ElementContext& c) {
 
 void CopyCodedBlocks(ElementContext& c) {
   CopiedRun run(c);
-  int pattern = run.CodedBlockPattern();
-  for (int block = 0; block < 6; ++block) {
-    if (pattern & (1 << (5 - block))) run.BlockCodes<NonIntraBlock>();
+  // The blocks the pattern names are alike: only their number counts, and a count keeps the
+  // loop free of a branch on every bit.
+  for (int blocks = std::popcount(static_cast<unsigned>(run.CodedBlockPattern())); blocks > 0;
+       --blocks) {
+    run.BlockCodes<NonIntraBlock>();
   }
   run.Finish();
 }
