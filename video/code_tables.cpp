@@ -314,6 +314,60 @@ constexpr bool Filled(const std::array<VlcEntry, N>& table) {
   return false;
 }
 
+// Fields gathered into one code word, first field most significant.
+struct CodeBits {
+  uint32_t code = 0;
+  int length = 0;
+  constexpr CodeBits Append(uint32_t value, int n) const { return {code << n | value, length + n}; }
+};
+
+// B.10 with the sign bit that follows every code word but that of 0, as a signed value.
+constexpr std::array<VlcEntry, 2048> BuildMotionCodeLookup() {
+  constexpr int kWidth = 11;
+  std::array<VlcEntry, 2048> table{};
+  for (const VlcDefinition& def : kB10Definitions) {
+    for (int sign = 0; sign < (def.value == 0 ? 1 : 2); ++sign) {
+      int length = def.length + (def.value == 0 ? 0 : 1);
+      uint32_t code = def.value == 0 ? def.code : def.code << 1 | static_cast<uint32_t>(sign);
+      uint32_t first = code << (kWidth - length);
+      for (uint32_t i = first; i < first + (1u << (kWidth - length)); ++i) {
+        table[i] = {static_cast<int8_t>(sign ? -def.value : def.value),
+                    static_cast<uint8_t>(length)};
+      }
+    }
+  }
+  return table;
+}
+
+// The code word of |code| among kB10's and, for a non-zero code, its sign bit.
+constexpr CodeBits AppendMotionCode(CodeBits field, int code) {
+  int magnitude = code < 0 ? -code : code;
+  for (const VlcDefinition& def : kB10Definitions) {
+    if (def.value == magnitude) field = field.Append(def.code, def.length);
+  }
+  if (code != 0) field = field.Append(code < 0 ? 1 : 0, 1);
+  return field;
+}
+
+// A delta of f_code 5: motion_code (delta + 15) / 16 with the delta's sign, then the residual
+// (|delta| - 1) % 16 in four bits; a zero delta is motion code 0 alone.
+constexpr std::array<VlcCode, 512> BuildMotionDeltaCodes() {
+  std::array<VlcCode, 512> codes{};
+  for (int delta = -256; delta < 256; ++delta) {
+    CodeBits field;
+    if (delta == 0) {
+      field = AppendMotionCode(field, 0);
+    } else {
+      int magnitude = delta < 0 ? -delta : delta;
+      int code = (magnitude + 15) / 16;
+      field = AppendMotionCode(field, delta < 0 ? -code : code);
+      field = field.Append(static_cast<uint32_t>((magnitude - 1) % 16), 4);
+    }
+    codes[static_cast<size_t>(delta + 256)] = {field.code, field.length};
+  }
+  return codes;
+}
+
 // A DCT look-up table under construction: which code word owns each entry, so that two code
 // words that reach the same entry are caught however they reach it.
 struct DctBuild {
@@ -467,8 +521,8 @@ constinit const std::array<VlcEntry, 2048> kMacroblockAddressIncrementLookup =
     BuildLookup<2048>(kB1Definitions, 0, 0, 11);
 constinit const std::array<VlcEntry, 512> kCodedBlockPatternLookup =
     BuildLookup<512>(kB9Definitions, 0, 0, 9);
-constinit const std::array<VlcEntry, 512> kMotionCodeTailLookup =
-    BuildLookup<512>(kB10Definitions, 0, 1, 9);
+constinit const std::array<VlcEntry, 2048> kMotionCodeLookup = BuildMotionCodeLookup();
+constinit const std::array<VlcCode, 512> kMotionDeltaCodes = BuildMotionDeltaCodes();
 constinit const std::array<VlcEntry, 32> kDcSizeLumaLookup =
     BuildLookup<32>(kB12Definitions, 0, 0, 5);
 constinit const std::array<VlcEntry, 16> kDcSizeLumaLongLookup =

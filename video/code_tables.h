@@ -69,9 +69,9 @@ struct VlcEntry {
 extern const std::array<VlcEntry, 2048> kMacroblockAddressIncrementLookup;
 // coded_block_pattern: index with PeekBits(9); nine zero bits have length 0.
 extern const std::array<VlcEntry, 512> kCodedBlockPatternLookup;
-// motion_code after its first bit '0' (a '1' is motion code 0): index with the next 9 bits;
-// length counts the bits after that first '0', sign excluded.
-extern const std::array<VlcEntry, 512> kMotionCodeTailLookup;
+// motion_code and its sign in one look: index with PeekBits(11); value -16 ... 16, length the
+// code word and its sign bit (motion code 0 has none).
+extern const std::array<VlcEntry, 2048> kMotionCodeLookup;
 // dct_dc_size: index the first table with PeekBits(5). Length 0 there means '11111': index the
 // second table with PeekBits(9) & 15 (luminance) or PeekBits(10) & 31 (chrominance), whose
 // lengths count the bits after the leading '11111'.
@@ -175,9 +175,12 @@ VlcCode MacroblockEscapeCode();                         // '00000001000'
 VlcCode IntraMacroblockTypeCode(int flags);             // B.2; flags as MacroblockTypeFlag
 VlcCode BMacroblockTypeCode(int flags);                 // B.4
 VlcCode MotionCode(int magnitude);                      // 0 ... 16, sign bit not included
-VlcCode DcSizeLumaCode(int size);                       // 0 ... 11
-VlcCode DcSizeChromaCode(int size);                     // 0 ... 11
-VlcCode CodedBlockPatternCode(int pattern);             // 0 ... 63
+// motion_code, its sign and motion_residual of one motion vector delta for f_code 5 (r_size 4),
+// delta -256 ... 255 half samples: index with delta + 256.
+extern const std::array<VlcCode, 512> kMotionDeltaCodes;
+VlcCode DcSizeLumaCode(int size);            // 0 ... 11
+VlcCode DcSizeChromaCode(int size);          // 0 ... 11
+VlcCode CodedBlockPatternCode(int pattern);  // 0 ... 63
 // The code of (run, absLevel) without its sign bit, or nothing when the table has none (then
 // the caller writes DctEscape() and the 18-bit run and level). firstCoefficient selects B.14's
 // first-coefficient form '1' for (0, 1); it changes nothing in B.15.

@@ -75,24 +75,17 @@ void RecodeDc(ElementContext& c, int component) {
   WriteField(c, static_cast<uint32_t>(d < 0 ? d + (1 << size) - 1 : d), size);
 }
 
-// One B.10 motion code with its sign, from one look at the first bit, the nine after it and
-// the sign bit.
+// One B.10 motion code with its sign, from one look. A code word that B.10 does not know
+// takes its first bit, a '0', as motion code 0.
 int ReadMotionCodeFrom(BitReader& in, VideoDiagnostics& diagnostics) {
-  uint32_t peek = in.PeekBits(11);
-  int n = 1;
-  int code = 0;
-  if (!(peek >> 10)) {
-    VlcEntry e = kMotionCodeTailLookup[(peek >> 1) & 511];
-    if (e.length == 0) {
-      diagnostics.Report(Diagnostic::kInvalidMotionCode);
-    } else {
-      bool negative = (peek >> (9 - e.length)) & 1;
-      n += e.length + 1;
-      code = negative ? -e.value : e.value;
-    }
+  VlcEntry e = kMotionCodeLookup[in.PeekBits(11)];
+  if (e.length == 0) {
+    diagnostics.Report(Diagnostic::kInvalidMotionCode);
+    in.SkipBits(1);
+    return 0;
   }
-  in.SkipBits(n);
-  return code;
+  in.SkipBits(e.length);
+  return e.value;
 }
 
 // Motion deltas are written modulo the range of f_code 5, [-256, 255] half samples: the
@@ -110,17 +103,10 @@ void AppendMotionCode(BitField& field, int code) {
   if (code != 0) field.Append(code < 0 ? 1 : 0, 1);
 }
 
-// motion_code and motion_residual of one delta for r_size 4, at most 16 bits.
+// motion_code and motion_residual of one delta for r_size 4, at most 15 bits.
 void AppendMotionDelta(BitField& field, int delta) {
-  delta = WrapMotionDelta(delta);
-  if (delta == 0) {
-    AppendMotionCode(field, 0);
-    return;
-  }
-  int a = std::abs(delta);
-  int code = (a + 15) / 16;
-  AppendMotionCode(field, delta < 0 ? -code : code);
-  field.Append(static_cast<uint32_t>((a - 1) % 16), 4);
+  VlcCode code = kMotionDeltaCodes[static_cast<size_t>(WrapMotionDelta(delta) + 256)];
+  field.Append(code.code, code.length);
 }
 
 // The game's absolute vector, in half samples: it stores whole-sample vectors as 16-sample
@@ -129,12 +115,29 @@ struct GameVector {
   int x;
   int y;
 };
+GameVector VectorOf(const std::array<int, 4>& m) {  // the codes in the order of the data
+  return {2 * (16 * m[0] + m[2]), 2 * (16 * m[1] + m[3])};
+}
+// The four codes, of at most 11 bits each, from one window; one at a time when one of them is
+// not a code word.
 GameVector ReadGameVector(ElementContext& c) {
   BitReader in = c.reader;
-  std::array<int, 4> m;  // in the order of the data
-  for (int& code : m) code = ReadMotionCodeFrom(in, c.diagnostics);
+  uint64_t window = in.Window();
+  std::array<int, 4> m;
+  int used = 0;
+  for (int& code : m) {
+    VlcEntry e = kMotionCodeLookup[window >> (64 - 11)];
+    if (e.length == 0) {
+      for (int& each : m) each = ReadMotionCodeFrom(c.reader, c.diagnostics);
+      return VectorOf(m);
+    }
+    code = e.value;
+    window <<= e.length;
+    used += e.length;
+  }
+  in.SkipBits(used);
   c.reader = in;
-  return {2 * (16 * m[0] + m[2]), 2 * (16 * m[1] + m[3])};
+  return VectorOf(m);
 }
 
 void AppendType(BitField& field, int flags) {

@@ -250,6 +250,21 @@ TEST(MotionVectorTest, CodedMacroblockWithoutBlocksGoesOutWithoutThem) {
   for (const ElementCase& t : cases) RunElementCase(t);
 }
 
+// A code word that B.10 does not know reads as motion code 0 and takes one bit, whichever of
+// the four it is; the codes after it are read from there.
+TEST(MotionVectorTest, UnknownMotionCodesReadAsZeroFromOneBit) {
+  const char* invalid = "Invalid motion_vector code\n";
+  std::string twice = std::string(invalid) + invalid;
+  auto copy = [](ElementContext& c) { return CopyMotionVector(c), 0; };
+  const ElementCase cases[] = {
+      // +1, 0, then two codes of zeros: 32 half samples across.
+      {"last two", copy, 0, "010 1 0 0", "001 0 1111  1", 6, twice.c_str()},
+      // The first bit of '0000 0010 11' alone, then '0000 0101 1 0' is 8: 256 down, -256.
+      {"first", copy, 0, "0000001011 0 1 1", "1  0000001100 1 1111", 13, invalid},
+  };
+  for (const ElementCase& t : cases) RunElementCase(t);
+}
+
 TEST(MotionVectorTest, PredictorHoldsTheGameVector) {
   RewriterHarness h;
   h.Read(GameVector(1, -1, 3, 2) + GameVector(1, -1, 3, 2));
