@@ -1,13 +1,17 @@
 #include "ui/qt/drive_choice.h"
 
+#include <filesystem>
 #include <system_error>
 
 namespace reelout {
 
 namespace {
 
-std::filesystem::path PathOf(const QString& text) {
-  return std::filesystem::path(text.toStdU16String());
+bool IsDeviceFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (error) return false;
+  return std::filesystem::is_block_file(status) || std::filesystem::is_character_file(status);
 }
 
 }  // namespace
@@ -16,48 +20,16 @@ std::unique_ptr<SelectableDrive> MakeSystemDrive() {
   return CreatePlatformDrive();
 }
 
-DriveChoice::DriveChoice(BackendFactory factory) : factory_(std::move(factory)) {}
-
-SelectableDrive& DriveChoice::Backend() {
-  if (!backend_) {
-    backend_ = factory_();
-    current_ = backend_.get();
-  }
-  return *backend_;
-}
+DriveChoice::DriveChoice(BackendFactory factory) : SourceChoice(std::move(factory)) {}
 
 QString DriveChoice::CurrentImage() const {
-  if (current_ != &image_) return QString();
-  return QString::fromStdU16String(image_.ImagePath().u16string());
-}
-
-void DriveChoice::CloseBackendDevice() {
-  Backend().CloseDevice();
-}
-
-void DriveChoice::SelectRow(int row) {
-  SelectableDrive& backend = Backend();
-  backend.SelectListedEntry(row);
-  current_ = &backend;
+  const std::filesystem::path path = ImagePath();
+  return path.empty() ? QString() : QString::fromStdU16String(path.u16string());
 }
 
 bool DriveChoice::SelectSource(const QString& text) {
-  if (text.isEmpty()) return false;
-  const std::filesystem::path path = PathOf(text);
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (error) return false;
-  if (std::filesystem::is_regular_file(status)) {
-    if (!image_.SelectImage(path)) return false;
-    current_ = &image_;
-    return true;
-  }
-  const bool device =
-      std::filesystem::is_block_file(status) || std::filesystem::is_character_file(status);
-  SelectableDrive& backend = Backend();
-  if (!device || !backend.SelectDevice(path.string())) return false;
-  current_ = &backend;
-  return true;
+  const std::filesystem::path path(text.toStdU16String());
+  return IsDeviceFile(path) ? SelectDevice(path.string()) : SelectImage(path);
 }
 
 }  // namespace reelout

@@ -1,7 +1,6 @@
 #include "ui/win32/drive_choice.h"
 
 #include <cwctype>
-#include <system_error>
 
 #include "drive/platform_drive.h"
 #include "ui/win32/text.h"
@@ -18,48 +17,16 @@ bool IsDriveLetter(const std::wstring& text) {
 
 }  // namespace
 
-DriveChoice::DriveChoice(DriveFrontEnd frontEnd) : frontEnd_(std::move(frontEnd)) {}
-
-SelectableDrive& DriveChoice::Backend() {
-  if (!backend_) {
-    backend_ = CreatePlatformDrive(frontEnd_);
-    current_ = backend_.get();
-  }
-  return *backend_;
-}
+DriveChoice::DriveChoice(DriveFrontEnd frontEnd)
+    : SourceChoice([frontEnd = std::move(frontEnd)] { return CreatePlatformDrive(frontEnd); }) {}
 
 std::wstring DriveChoice::CurrentImage() const {
-  return current_ == &image_ ? image_.ImagePath().wstring() : std::wstring();
-}
-
-void DriveChoice::CloseBackendDevice() {
-  Backend().CloseDevice();
-}
-
-bool DriveChoice::SelectRow(int row) {
-  SelectableDrive& backend = Backend();
-  current_ = &backend;
-  return backend.SelectListedEntry(row);
+  return ImagePath().wstring();
 }
 
 bool DriveChoice::SelectSource(const std::wstring& text) {
-  if (text.empty()) return false;
-  if (IsDriveLetter(text)) {
-    SelectableDrive& backend = Backend();
-    if (!backend.SelectDevice(Narrow(text.substr(0, 2)))) return false;
-    current_ = &backend;
-    return true;
-  }
-  const std::filesystem::path path(text);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error) || !image_.SelectImage(path)) return false;
-  current_ = &image_;
-  return true;
-}
-
-void DriveChoice::Release() {
-  if (current_ == backend_.get()) current_ = nullptr;
-  backend_.reset();
+  if (IsDriveLetter(text)) return SelectDevice(Narrow(text.substr(0, 2)));
+  return SelectImage(std::filesystem::path(text));
 }
 
 }  // namespace reelout
