@@ -79,6 +79,7 @@ void ExpectPicturesMatch(const fs::path& m2v, const MasteredMovie& movie, const 
     YuvPicture picture = CropFrame(decoded[k]);
     EXPECT_GT(Psnr(picture, movie.pictures[k], 0), 30.0);
     EXPECT_LE(SampleDeviation(picture, movie.encoding.decoded[k]), 1);
+    EXPECT_LE(MeanDeviation(picture, movie.encoding.decoded[k]), kMaxMeanDeviation);
   }
 }
 

@@ -33,6 +33,21 @@ int SampleDeviation(const YuvPicture& a, const YuvPicture& b) {
   return deviation;
 }
 
+double MeanDeviation(const YuvPicture& a, const YuvPicture& b) {
+  double deviation = 0;
+  for (int plane = 0; plane < 3; ++plane) {
+    const auto& x = a.Plane(plane);
+    const auto& y = b.Plane(plane);
+    if (x.size() != y.size()) return HUGE_VAL;
+    if (x.empty()) continue;
+    int64_t sum = 0;
+    for (size_t i = 0; i < x.size(); ++i) sum += int{x[i]} - int{y[i]};
+    deviation =
+        std::max(deviation, std::abs(static_cast<double>(sum)) / static_cast<double>(x.size()));
+  }
+  return deviation;
+}
+
 bool SplitFrames(const std::vector<uint8_t>& yuv, const std::vector<std::pair<int, int>>& sizesMb,
                  std::vector<YuvPicture>& frames) {
   size_t offset = 0;

@@ -15,6 +15,16 @@ double Psnr(const YuvPicture& a, const YuvPicture& b, int plane);
 // pictures differ in size.
 int SampleDeviation(const YuvPicture& a, const YuvPicture& b);
 
+// The largest distance between the mean sample of a plane of a and that of the same plane of
+// b: how far one picture is lighter or darker than the other as a whole.
+double MeanDeviation(const YuvPicture& a, const YuvPicture& b);
+// What MeanDeviation allows between a decoder's picture and the encoder's reconstruction. A
+// conforming IDCT rounds without bias (IEEE 1180 allows 0.0015 a sample over many blocks),
+// while a DC value off by one moves every sample of its block and of the blocks predicted from
+// it the same way: by 1 at 8-bit intra DC precision, by 1/4 at 10-bit, which the largest
+// distance of single samples lets through.
+constexpr double kMaxMeanDeviation = 0.01;
+
 // Cuts raw yuv420p bytes into pictures of the given sizes (in macroblocks); false when the
 // bytes do not hold exactly those pictures.
 bool SplitFrames(const std::vector<uint8_t>& yuv, const std::vector<std::pair<int, int>>& sizesMb,

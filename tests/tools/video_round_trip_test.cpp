@@ -133,8 +133,10 @@ void ExpectPicturesMatch(const RoundTripCase& c, const RoundTrip& trip) {
     EXPECT_GT(Psnr(picture, trip.source[record], 0), c.minPsnr);
     EXPECT_GT(Psnr(picture, trip.source[record], 1), c.minPsnr);
     // The encoder's own reconstruction differs from the decoder's only by IDCT rounding, so
-    // an error that keeps the decoder in step (a DC value off by one) still shows here.
+    // an error that keeps the decoder in step (a DC value off by one) still shows here: in
+    // single samples where it adds to the rounding, in the picture's mean everywhere.
     EXPECT_LE(SampleDeviation(picture, trip.encoding.decoded[record]), 1);
+    EXPECT_LE(MeanDeviation(picture, trip.encoding.decoded[record]), kMaxMeanDeviation);
   }
 }
 
