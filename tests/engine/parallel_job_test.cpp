@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -23,6 +24,19 @@ namespace fs = std::filesystem;
 using namespace reelout::testing;
 
 constexpr uint32_t kNtscEdition = 2210704;
+const DiscEdition* const edition = FindDiscEdition(kNtscEdition);
+
+// An image in dir holding the movies given by number (from 1).
+fs::path Master(const TempDir& dir, const std::map<int, mkdisc::Records>& movies) {
+  const fs::path image = dir / "disc.iso";
+  mkdisc::DiscImage disc;
+  EXPECT_TRUE(disc.Create(image, kNtscEdition, "FINAL_FANTASY_X"));
+  for (const auto& [number, records] : movies) {
+    EXPECT_TRUE(disc.WriteMovie(edition->startSectors[number - 1], records));
+  }
+  EXPECT_TRUE(disc.Close());
+  return image;
+}
 
 // One-macroblock records with a block of sound each, the intra ones of 10-bit DC precision.
 mkdisc::Records Movie(const std::string& kinds) {
@@ -84,13 +98,7 @@ class GatedDrive : public CImageDrive {
 // front end sees is that of the job, at the movie's place in it.
 TEST(ParallelJob, AMovieRunAgainInPlaceShowsItsPlaceInTheJob) {
   TempDir dir;
-  const fs::path image = dir / "disc.iso";
-  mkdisc::DiscImage disc;
-  ASSERT_TRUE(disc.Create(image, kNtscEdition, "FINAL_FANTASY_X"));
-  const DiscEdition* edition = FindDiscEdition(kNtscEdition);
-  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[0], Movie(std::string(600, 'I'))));
-  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[1], Movie("PPIPPIPP")));
-  ASSERT_TRUE(disc.Close());
+  const fs::path image = Master(dir, {{1, Movie(std::string(600, 'I'))}, {2, Movie("PPIPPIPP")}});
   CImageDrive drive(image);
   RecordingUi ui;
   Engine engine(drive, ui);
@@ -175,7 +183,6 @@ JobsSeen TwoJobs(const fs::path& image, const fs::path& folder, int workers) {
 // engine that ran movie 02 hands it back in serial order.
 TEST(ParallelJob, TheSummaryAFailedWriteLeavesComesWithTheNextJobsFirstMovie) {
   TempDir dir;
-  const fs::path image = dir / "disc.iso";
   mkdisc::Records damaged;
   for (int k = 0; k < 100; ++k) {
     mkdisc::RecordFields fields;
@@ -184,12 +191,7 @@ TEST(ParallelJob, TheSummaryAFailedWriteLeavesComesWithTheNextJobsFirstMovie) {
     damaged.push_back(mkdisc::BuildFrameRecord(
         fields, k > 0 ? DamagedPredictedPicture1x1() : IntraPicture1x1(), DeltaChunkOneBlock()));
   }
-  mkdisc::DiscImage disc;
-  ASSERT_TRUE(disc.Create(image, kNtscEdition, "FINAL_FANTASY_X"));
-  const DiscEdition* edition = FindDiscEdition(kNtscEdition);
-  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[0], TinyMovie(5)));
-  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[1], damaged));
-  ASSERT_TRUE(disc.Close());
+  const fs::path image = Master(dir, {{1, TinyMovie(5)}, {2, damaged}});
   // Files grow no larger than 32 KiB: movie 02's sound fails at its first write.
   rlimit limit{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -207,6 +209,52 @@ TEST(ParallelJob, TheSummaryAFailedWriteLeavesComesWithTheNextJobsFirstMovie) {
   EXPECT_EQ(parallel.messages, serial.messages);
   EXPECT_EQ(parallel.out, serial.out);
   EXPECT_EQ(parallel.err, serial.err);
+}
+
+// An image drive that cannot read one sector: it counts it as lost, as a drive does.
+class LosingDrive : public CImageDrive {
+ public:
+  LosingDrive(const fs::path& image, uint32_t lost) : CImageDrive(image), lost_(lost) {}
+
+  const uint8_t* ReadSector(uint32_t lba) override { return ReadSectors(lba, 1); }
+  const uint8_t* Read32Sectors(uint32_t lba) override { return ReadSectors(lba, 32); }
+  const uint8_t* ReadSectors(uint32_t lba, uint32_t count) override {
+    if (lost_ >= lba && lost_ - lba < count) CountUnread(lost_, 1);
+    return CImageDrive::ReadSectors(lba, count);
+  }
+
+ private:
+  uint32_t lost_;
+};
+
+// A worker's movie with a sector it could not read says so after its files have their names,
+// at its turn, as in the serial run.
+TEST(ParallelJob, UnreadSectorsAreToldAtTheMoviesTurn) {
+  TempDir dir;
+  const fs::path image = Master(dir, {{1, TinyMovie(40)}, {2, TinyMovie(40)}, {3, TinyMovie(40)}});
+  const uint32_t lost = edition->startSectors[1] + 5;
+  std::vector<std::string> seen[2];
+  for (int workers : {1, 3}) {
+    LosingDrive drive(image, lost);
+    RecordingUi ui;
+    Engine engine(drive, ui);
+    engine.SetMovieNames(movieNamesEnglish);
+    engine.SetOutputDirectory(dir.Path());
+    std::unique_ptr<ParallelJob> pool;
+    if (workers > 1) {
+      pool = std::make_unique<ParallelJob>(
+          engine, ui, [&] { return std::make_unique<LosingDrive>(image, lost); }, workers);
+    }
+    MovieSelection selection{};
+    selection[0] = selection[1] = selection[2] = 1;
+    ASSERT_EQ(engine.ExtractThread(&selection), 0);
+    for (const ShownMessage& message : ui.messages) seen[workers > 1].push_back(message.text);
+  }
+  EXPECT_EQ(seen[0],
+            (std::vector<std::string>{"Movie 02: 1 sector could not be read from the disc (LBA " +
+                                          std::to_string(lost) + "); its files may be damaged.",
+                                      "Incomplete: 02."}));
+  EXPECT_EQ(seen[1], seen[0]);
 }
 
 }  // namespace
