@@ -26,4 +26,8 @@ void CDiscDrive::GetVolumeId(char* buffer) {
   buffer[n] = 0;
 }
 
+const uint8_t* CDiscDrive::ReadSectorsInto(uint8_t*, uint32_t lba, uint32_t count) {
+  return count == kMaxSectorsPerRead ? Read32Sectors(lba) : ReadSectors(lba, count);
+}
+
 }  // namespace reelout

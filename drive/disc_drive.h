@@ -28,6 +28,11 @@ class CDiscDrive {
   virtual uint32_t GetCapacity() = 0;
   // Fills buffer (33 bytes at least) with the ISO 9660 volume identifier.
   virtual void GetVolumeId(char* buffer);
+  // The read of Read32Sectors (count 32) or of ReadSectors (count below 32), for a caller that
+  // wants the sectors in destination: a backend that can read them straight there does, the
+  // others read into their own buffer. Returns where the sectors are, destination or that
+  // buffer, which the caller then copies from.
+  virtual const uint8_t* ReadSectorsInto(uint8_t* destination, uint32_t lba, uint32_t count);
 
   // Written by the user-interface thread and the worker; carries no other data, so relaxed.
   std::atomic<int32_t> abortRequested{0};

@@ -78,15 +78,16 @@ void MovieStream::FetchBlock(uint64_t block) {
   uint32_t left = readSector_ < discSectorCount_ ? discSectorCount_ - readSector_ : 0;
   // The first block of a movie takes 32 sectors however near the disc's end.
   if (block == 0 || left >= kReadAheadSectors) {
-    std::memcpy(slot, drive_->Read32Sectors(readSector_), kReadAheadBytes);
     span.sectors = kReadAheadSectors;
   } else {
     // The bytes behind the sectors read keep the contents of the block before.
     size_t kept = size_t{left} * kSectorSize;
     std::memcpy(slot + kept, Slot(block - 1) + kept, kReadAheadBytes - kept);
-    std::memcpy(slot, drive_->ReadSectors(readSector_, left), kept);
     span.sectors = left;
   }
+  // A drive that can read into the slot spares the copy out of its own buffer.
+  const uint8_t* sectors = drive_->ReadSectorsInto(slot, readSector_, span.sectors);
+  if (sectors != slot) std::memcpy(slot, sectors, size_t{span.sectors} * kSectorSize);
   readSector_ += span.sectors;
 }
 

@@ -120,12 +120,13 @@ size_t CImageDrive::ReadAt(uint8_t* destination, uint64_t offset, size_t size) {
   return got;
 }
 
-void CImageDrive::ReadInto(uint8_t* destination, uint32_t lba, uint32_t count) {
-  if (count == 0) return;
+const uint8_t* CImageDrive::ReadInto(uint8_t* own, uint8_t* lent, uint32_t lba, uint32_t count) {
+  if (count == 0) return own;
   if (!Open()) {
     CountUnread(lba, count);
-    return;
+    return own;
   }
+  uint8_t* destination = lent ? lent : own;
   // The image may have shrunk since it was opened: what the read delivers decides, and only
   // whole sectors of it are data.
   uint64_t onImage = uint64_t{lba} < fileSectors_ ? fileSectors_ - lba : 0;
@@ -135,15 +136,15 @@ void CImageDrive::ReadInto(uint8_t* destination, uint32_t lba, uint32_t count) {
   std::memset(destination + size_t{delivered} * kSectorSize, 0,
               size_t{count - delivered} * kSectorSize);
   if (delivered < count) CountUnread(lba + delivered, count - delivered);
+  return destination;
 }
+
 const uint8_t* CImageDrive::ReadSector(uint32_t lba) {
-  ReadInto(sectorBuffer_.data(), lba, 1);
-  return sectorBuffer_.data();
+  return ReadInto(sectorBuffer_.data(), nullptr, lba, 1);
 }
 
 const uint8_t* CImageDrive::Read32Sectors(uint32_t lba) {
-  ReadInto(read32Buffer_.data(), lba, kMaxSectorsPerRead);
-  return read32Buffer_.data();
+  return ReadInto(read32Buffer_.data(), lent32_, lba, kMaxSectorsPerRead);
 }
 
 const uint8_t* CImageDrive::ReadSectors(uint32_t lba, uint32_t count) {
@@ -153,8 +154,17 @@ const uint8_t* CImageDrive::ReadSectors(uint32_t lba, uint32_t count) {
     CountUnread(lba, count);
     return readSectorsBuffer_.data();
   }
-  ReadInto(readSectorsBuffer_.data(), lba, count);
-  return readSectorsBuffer_.data();
+  return ReadInto(readSectorsBuffer_.data(), lentSectors_, lba, count);
+}
+
+const uint8_t* CImageDrive::ReadSectorsInto(uint8_t* destination, uint32_t lba, uint32_t count) {
+  // Each read lends destination to its own operation only, so a pointer that another
+  // operation returned meanwhile still holds that operation's sectors.
+  uint8_t*& lent = count == kMaxSectorsPerRead ? lent32_ : lentSectors_;
+  lent = destination;
+  const uint8_t* sectors = CDiscDrive::ReadSectorsInto(destination, lba, count);
+  lent = nullptr;
+  return sectors;
 }
 
 uint32_t CImageDrive::GetCapacity() {

@@ -22,6 +22,11 @@ class CImageDrive : public CDiscDrive {
   const uint8_t* Read32Sectors(uint32_t lba) override;
   const uint8_t* ReadSectors(uint32_t lba, uint32_t count) override;
   uint32_t GetCapacity() override;
+  // Reads straight into destination, with no copy behind the kernel's. It goes through the
+  // virtual reads above with destination standing in for that read's own buffer, so a drive
+  // built on this one that reshapes those reads (loses sectors, reads at a drive's pace)
+  // reshapes these too.
+  const uint8_t* ReadSectorsInto(uint8_t* destination, uint32_t lba, uint32_t count) override;
 
   // Chooses another image; the old one is closed. Returns whether the new one opened.
   bool SelectImage(const std::filesystem::path& path);
@@ -30,9 +35,9 @@ class CImageDrive : public CDiscDrive {
  private:
   bool Open();
   void Close();
-  // Reads count sectors into destination: zeros for the sectors the image does not deliver,
-  // and destination left untouched when the image does not open.
-  void ReadInto(uint8_t* destination, uint32_t lba, uint32_t count);
+  // Reads count sectors into the read's buffer, own or lent: zeros for the sectors the image
+  // does not deliver. When the image does not open, returns own as it was; else the buffer read.
+  const uint8_t* ReadInto(uint8_t* own, uint8_t* lent, uint32_t lba, uint32_t count);
   // Reads size bytes from offset, or fewer at the end of the file or on an error.
   size_t ReadAt(uint8_t* destination, uint64_t offset, size_t size);
 
@@ -46,6 +51,10 @@ class CImageDrive : public CDiscDrive {
   SectorBuffer sectorBuffer_;
   MultiSectorBuffer read32Buffer_;
   MultiSectorBuffer readSectorsBuffer_;
+  // The caller's buffer that stands in for Read32Sectors' or ReadSectors' own during
+  // ReadSectorsInto; null otherwise.
+  uint8_t* lent32_ = nullptr;
+  uint8_t* lentSectors_ = nullptr;
 };
 
 }  // namespace reelout

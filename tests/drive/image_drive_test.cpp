@@ -119,5 +119,81 @@ TEST(ImageDriveReads, AnImageThatShrinksWhileReadGivesZerosAndCountsThem) {
   EXPECT_EQ(drive.firstUnreadLbas[4], 54u);
 }
 
+TEST(ImageDriveReadsInto, TheCallersBufferGetsThePointerReadsBytes) {
+  TestImage image("image_into.iso", 100);
+  CImageDrive drive(image.Path());
+  ASSERT_TRUE(drive.IsReady());
+  const uint8_t* sector = drive.ReadSector(30);
+  const uint8_t* few = drive.ReadSectors(25, 2);
+  const uint8_t* many = drive.Read32Sectors(40);
+  struct Case {
+    uint32_t lba, count;
+    uint64_t unread;
+  };
+  const Case cases[] = {{17, 32, 0},  {49, 32, 0}, {5, 31, 0}, {60, 1, 0},
+                        {90, 20, 10}, {69, 32, 1}, {100, 3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "LBA " << c.lba << ", " << c.count << " sectors");
+    std::vector<uint8_t> into(c.count * kSectorSize, 0xEE);
+    drive.unreadSectors = 0;
+    EXPECT_EQ(drive.ReadSectorsInto(into.data(), c.lba, c.count), into.data());
+    EXPECT_EQ(drive.unreadSectors, c.unread);
+    CImageDrive other(image.Path());
+    const uint8_t* expected =
+        c.count == 32 ? other.Read32Sectors(c.lba) : other.ReadSectors(c.lba, c.count);
+    EXPECT_EQ(into, std::vector<uint8_t>(expected, expected + into.size()));
+  }
+  // The drive's own buffers were not used: what the pointer reads returned is still there.
+  EXPECT_EQ(FirstWord(sector), 30u);
+  EXPECT_EQ(FirstWord(few + kSectorSize), 26u);
+  EXPECT_EQ(FirstWord(many + 31 * kSectorSize), 71u);
+}
+
+// Counts the 32-sector reads and loses the third sector of each, as a drive built on the
+// image drive may: reads into a caller's buffer pass through it all the same.
+class LosingDrive : public CImageDrive {
+ public:
+  using CImageDrive::CImageDrive;
+  const uint8_t* Read32Sectors(uint32_t lba) override {
+    ++reads;
+    const uint8_t* sectors = CImageDrive::Read32Sectors(lba);
+    if (!lose) return sectors;
+    std::memcpy(own, sectors, sizeof own);
+    std::memset(own + 2 * kSectorSize, 0, kSectorSize);
+    return own;
+  }
+  int reads = 0;
+  bool lose = false;
+  uint8_t own[32 * kSectorSize] = {};
+};
+
+TEST(ImageDriveReadsInto, ADriveBuiltOnItReshapesTheseReadsToo) {
+  TestImage image("image_into_reshaped.iso", 100);
+  LosingDrive drive(image.Path());
+  ASSERT_TRUE(drive.IsReady());
+  std::vector<uint8_t> into(32 * kSectorSize);
+  EXPECT_EQ(drive.ReadSectorsInto(into.data(), 20, 32), into.data());
+  EXPECT_EQ(FirstWord(into.data() + 2 * kSectorSize), 22u);
+  drive.lose = true;
+  const uint8_t* sectors = drive.ReadSectorsInto(into.data(), 50, 32);
+  EXPECT_EQ(sectors, drive.own);
+  EXPECT_EQ(FirstWord(sectors + kSectorSize), 51u);
+  EXPECT_EQ(FirstWord(sectors + 2 * kSectorSize), 0u);
+  EXPECT_EQ(drive.reads, 2);
+}
+
+TEST(ImageDriveReadsInto, AnImageThatDoesNotOpenLeavesTheCallersBufferAndCounts) {
+  CImageDrive drive("no such image");
+  std::vector<uint8_t> into(32 * kSectorSize, 0xEE);
+  const uint8_t* sectors = drive.ReadSectorsInto(into.data(), 20, 32);
+  // The drive's own buffer, as the pointer read leaves it: zeros before any read.
+  EXPECT_NE(sectors, into.data());
+  EXPECT_EQ(std::vector<uint8_t>(sectors, sectors + into.size()),
+            std::vector<uint8_t>(into.size(), 0));
+  EXPECT_EQ(into, std::vector<uint8_t>(into.size(), 0xEE));
+  EXPECT_EQ(drive.unreadSectors, 32u);
+  EXPECT_EQ(drive.firstUnreadLbas[0], 20u);
+}
+
 }  // namespace
 }  // namespace reelout

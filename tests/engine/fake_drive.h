@@ -34,18 +34,25 @@ class FakeDrive : public CDiscDrive {
   const uint8_t* Read32Sectors(uint32_t lba) override { return Fill(lba, 32); }
   const uint8_t* ReadSectors(uint32_t lba, uint32_t count) override { return Fill(lba, count); }
   uint32_t GetCapacity() override { return capacity_; }
+  const uint8_t* ReadSectorsInto(uint8_t* destination, uint32_t lba, uint32_t count) override {
+    if (!readsInPlace) return CDiscDrive::ReadSectorsInto(destination, lba, count);
+    return Fill(lba, count, destination);
+  }
 
   std::vector<Read> reads;
+  // Reads asked for with a destination go straight there, as the image drive's do.
+  bool readsInPlace = false;
 
  private:
-  const uint8_t* Fill(uint32_t lba, uint32_t count) {
+  const uint8_t* Fill(uint32_t lba, uint32_t count, uint8_t* into = nullptr) {
     reads.push_back({lba, count});
+    if (!into) into = buffer_.data();
     for (uint64_t i = 0; i < uint64_t{count} * kSectorSize; ++i) {
       uint64_t address = uint64_t{lba} * kSectorSize + i;
       auto it = written_.find(address);
-      buffer_[i] = it != written_.end() ? it->second : PatternByte(address);
+      into[i] = it != written_.end() ? it->second : PatternByte(address);
     }
-    return buffer_.data();
+    return into;
   }
 
   uint32_t capacity_;

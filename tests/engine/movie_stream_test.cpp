@@ -188,6 +188,31 @@ TEST(ReadAhead, AnAbortStopsItBeforeItReads) {
   EXPECT_EQ(movie.drive.reads.size(), 1u + 2u);
 }
 
+TEST(ReadAhead, ADriveThatReadsIntoTheBlockGivesTheBytesOfOneThatCopies) {
+  // Near the disc's end, with a last record that runs past it into the bytes a short refill
+  // keeps from the block before, with the reader thread and without.
+  const uint32_t capacity = kStart + 1 + 3 * 32 + 10;
+  const FrameIndex sizes = {1000, 64536, 70000, 60000, 20000, 30000};
+  for (bool readAhead : {true, false}) {
+    SCOPED_TRACE(readAhead ? "reader thread" : "no reader thread");
+    std::vector<std::vector<uint8_t>> records[2];
+    std::vector<std::pair<uint32_t, uint32_t>> reads[2];
+    for (int inPlace = 0; inPlace < 2; ++inPlace) {
+      IndexedMovie movie(capacity, sizes);
+      movie.drive.readsInPlace = inPlace == 1;
+      movie.stream.readAhead = readAhead;
+      for (uint32_t size : sizes) {
+        records[inPlace].emplace_back(size);
+        movie.stream.ReadBytes(records[inPlace].back().data(), size);
+      }
+      movie.stream.StopReading();
+      reads[inPlace] = Reads(movie.drive);
+    }
+    EXPECT_EQ(reads[1], reads[0]);
+    for (size_t k = 0; k < sizes.size(); ++k) EXPECT_EQ(records[1][k], records[0][k]) << k;
+  }
+}
+
 // Fails the 32 sectors at one LBA, counting them as every drive does.
 class FailingDrive : public FakeDrive {
  public:
