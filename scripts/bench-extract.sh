@@ -5,9 +5,10 @@
 source "$(dirname "$0")/common.sh"
 
 frames=${1:-3000}
-install_packages "${BUILD_PACKAGES[@]}" ffmpeg time
-# The build folder lives in the system's temporary folder, kept between runs, never in the tree.
-bin="${TMPDIR:-/tmp}/reelout-bench-build"
+install_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" ffmpeg
+# The build folder lives in the system's temporary folder, one per checkout, kept between runs,
+# never in the tree.
+bin="${TMPDIR:-/tmp}/reelout-bench-build-$(printf %s "$REPO_ROOT" | md5sum | cut -c1-8)"
 cmake -S "$REPO_ROOT" -B "$bin" -G Ninja -DCMAKE_BUILD_TYPE=Release -DREELOUT_TESTS=OFF \
   -DREELOUT_GUI=OFF >/dev/null
 cmake --build "$bin" -j "$JOBS" --target reelout-cli mkdisc

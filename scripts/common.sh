@@ -14,6 +14,8 @@ PLAYER_PACKAGES=(mpeg2dec gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer
   python3)
 GUI_PACKAGES=(qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools fonts-noto-cjk xvfb xauth)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The benchmarks' peak resident sizes and their arithmetic.
+BENCH_PACKAGES=(time bc)
 # The virtual machine of the drive test: emulator, the initramfs's shell and its archiver.
 VM_PACKAGES=(qemu-system-x86 busybox-static cpio)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 fonts-wine locales)
