@@ -144,6 +144,33 @@ TEST(BitWriterTest, CopiedSpansEqualTheirBitsWrittenOneByOne) {
   }
 }
 
+// Where the file's buffer (64 KiB) has no room for a copy's whole words, the copy goes 32 bits
+// at a time and the buffer is written out between them: the bytes are still those of the bits
+// written one at a time.
+TEST(BitWriterTest, CopiedSpansAtTheEndOfTheFilesBufferKeepTheirBytes) {
+  constexpr size_t kBuffer = size_t{1} << 16;
+  std::vector<uint8_t> data(40 + kReadPadding);
+  for (size_t i = 0; i < 40; ++i) data[i] = static_cast<uint8_t>(i * 89 + 7);
+  std::vector<uint8_t> filler(kBuffer, 0x33);
+  for (size_t room = 0; room <= 36; room += 3) {
+    OutputFile copied, oneByOne;
+    copied.CreateTemporary();
+    oneByOne.CreateTemporary();
+    BitWriter a(copied), b(oneByOne);
+    for (BitWriter* w : {&a, &b}) {
+      w->WriteBytes(filler.data(), kBuffer - room);
+      w->WriteBits(0b101, 3, 3);
+    }
+    BitReader reader;
+    reader.StartReading(data.data(), 0, data.data() + 40);
+    a.CopyBits(reader, 5, 300);
+    for (size_t i = 5; i < 305; ++i) b.Put((data[i / 8] >> (7 - i % 8)) & 1, 1);
+    a.FlushBits();
+    b.FlushBits();
+    EXPECT_EQ(FileBytes(copied), FileBytes(oneByOne)) << "room " << room;
+  }
+}
+
 TEST(BitLengthTest, CountsSignificantBits) {
   const std::pair<uint32_t, int> cases[] = {{0, 0}, {1, 1}, {255, 8}, {256, 9}, {1u << 31, 32}};
   for (auto [v, length] : cases) EXPECT_EQ(BitLength(v), length) << v;
