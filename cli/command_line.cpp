@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/options.h"
+#include "engine/job_thread.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -12,9 +13,7 @@ namespace reelout::cli {
 
 namespace {
 
-constexpr int kMaxJobs = 256;
-
-// A whole number of workers, 1 to kMaxJobs.
+// A whole number of workers, 1 to kMaxJobCount.
 bool TakeJobs(const std::string& value, std::optional<int>& jobs) {
   if (value.empty() || value.size() > 3) return false;
   int count = 0;
@@ -22,7 +21,7 @@ bool TakeJobs(const std::string& value, std::optional<int>& jobs) {
     if (c < '0' || c > '9') return false;
     count = count * 10 + (c - '0');
   }
-  if (count < 1 || count > kMaxJobs) return false;
+  if (count < 1 || count > kMaxJobCount) return false;
   jobs = count;
   return true;
 }

@@ -1,6 +1,5 @@
 // reelout-cli: the movies of the game disc, from a drive or a disc image, into standard files.
 
-#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -9,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -19,6 +17,7 @@
 #include "engine/catalogue.h"
 #include "engine/disc_check.h"
 #include "engine/engine.h"
+#include "engine/job_thread.h"
 #include "engine/movie_selection.h"
 #include "engine/parallel_job.h"
 #include "reelout_version.h"
@@ -124,7 +123,7 @@ int PrintDiscInfo(CDiscDrive& drive) {
 int JobCount(const CommandLine& line) {
   if (!line.disc || IsDevicePath(*line.disc)) return 1;
   if (line.jobs) return *line.jobs;
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return DefaultJobCount();
 }
 
 int Extract(CDiscDrive& drive, const MovieSelection& selection, const MovieNames& names,
