@@ -39,12 +39,15 @@ stage "Formatting"
 (cd "$REPO_ROOT" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror)
 
 stage "Build and test (warnings are errors)"
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELOUT_WERROR=ON \
+# The builds here carry line tables at most: full debug information costs a third of the
+# compile time, which is most of a run on two cores, and sanitizer reports need only lines.
+configure_and_build build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DREELOUT_WERROR=ON \
   -DREELOUT_REQUIRE_TOOLS=$REQUIRE_TOOLS
 run_tests build
 
 stage "Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
-configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DREELOUT_WERROR=ON \
+configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DREELOUT_WERROR=ON \
   -DREELOUT_SANITIZE=ON -DREELOUT_BENCHMARKS=OFF -DREELOUT_REQUIRE_TOOLS=$REQUIRE_TOOLS
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_tests build-asan
@@ -52,7 +55,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 stage "Build and test the threads under ThreadSanitizer"
 # Only what runs threads: the movie stream's reader, the engine and its job thread, the drive
 # backends, the desktop program.
-configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELOUT_WERROR=ON \
+configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DREELOUT_WERROR=ON \
   -DREELOUT_THREAD_SANITIZER=ON -DREELOUT_BENCHMARKS=OFF -DREELOUT_GUI=ON \
   -DREELOUT_REQUIRE_TOOLS=$REQUIRE_TOOLS -- --target disc_tests job_tests drive_tests ui_tests
 # The suppressions cover what ThreadSanitizer cannot see inside Qt, which is not built with it.
