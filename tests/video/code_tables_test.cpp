@@ -128,23 +128,25 @@ TEST(CodeTablesTest, ShortTablesDecodeTheStandardsBits) {
 // The one-look DC size tables give, for every index, the size and length that the two looks
 // of the standard's split give.
 TEST(CodeTablesTest, WideDcSizeLookupsAgreeWithTheSplitOnes) {
-  for (uint32_t peek = 0; peek < 512; ++peek) {
-    VlcEntry e = kDcSizeLumaLookup[peek >> 4];
-    if (e.length == 0) {
-      e = kDcSizeLumaLongLookup[peek & 15];
-      e.length = static_cast<uint8_t>(e.length + 5);
+  struct Case {
+    const char* what;
+    std::span<const VlcEntry> wide, shortCodes, longCodes;
+    int longBits;  // the bits after '11111' that the long table takes
+  };
+  const Case cases[] = {
+      {"luma", kDcSizeLumaWideLookup, kDcSizeLumaLookup, kDcSizeLumaLongLookup, 4},
+      {"chroma", kDcSizeChromaWideLookup, kDcSizeChromaLookup, kDcSizeChromaLongLookup, 5},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t peek = 0; peek < c.wide.size(); ++peek) {
+      VlcEntry e = c.shortCodes[peek >> c.longBits];
+      if (e.length == 0) {
+        e = c.longCodes[peek & ((1u << c.longBits) - 1)];
+        e.length = static_cast<uint8_t>(e.length + 5);
+      }
+      EXPECT_EQ(c.wide[peek].value, e.value) << c.what << " " << peek;
+      EXPECT_EQ(c.wide[peek].length, e.length) << c.what << " " << peek;
     }
-    EXPECT_EQ(kDcSizeLumaWideLookup[peek].value, e.value) << peek;
-    EXPECT_EQ(kDcSizeLumaWideLookup[peek].length, e.length) << peek;
-  }
-  for (uint32_t peek = 0; peek < 1024; ++peek) {
-    VlcEntry e = kDcSizeChromaLookup[peek >> 5];
-    if (e.length == 0) {
-      e = kDcSizeChromaLongLookup[peek & 31];
-      e.length = static_cast<uint8_t>(e.length + 5);
-    }
-    EXPECT_EQ(kDcSizeChromaWideLookup[peek].value, e.value) << peek;
-    EXPECT_EQ(kDcSizeChromaWideLookup[peek].length, e.length) << peek;
   }
 }
 
