@@ -191,29 +191,41 @@ void OutputFile::FlushBuffer() {
       return;
     }
     if (InMemory()) {
-      if (at + used_ > memory_.size()) memory_.resize(at + used_);
-      std::memcpy(memory_.data() + at, buffer_.get(), used_);
+      if (at == memory_.size()) {
+        // The usual case, bytes at the end: appended, with no zeros written first.
+        memory_.insert(memory_.end(), buffer_.get(), buffer_.get() + used_);
+      } else {
+        if (at + used_ > memory_.size()) memory_.resize(at + used_);
+        std::memcpy(memory_.data() + at, buffer_.get(), used_);
+      }
       filePosition_ += used_;
       end_ = std::max(end_, filePosition_);
       used_ = 0;
       return;
     }
   }
-  if (!file_ || failed_) {
-    Fail();
-    return;
-  }
-  if (Injected() || std::fwrite(buffer_.get(), 1, used_, file_) != used_) {
-    Fail();
-    return;
-  }
-  filePosition_ += used_;
-  end_ = std::max(end_, filePosition_);
+  size_t size = used_;
   used_ = 0;
+  WriteThrough(buffer_.get(), size);
+}
+
+void OutputFile::WriteThrough(const uint8_t* data, size_t size) {
+  if (!file_ || failed_ || Injected() || std::fwrite(data, 1, size, file_) != size) {
+    Fail();
+    return;
+  }
+  filePosition_ += size;
+  end_ = std::max(end_, filePosition_);
 }
 
 void OutputFile::Write(const void* data, size_t size) {
   auto* bytes = static_cast<const uint8_t*>(data);
+  if (size >= kBufferSize && !InMemory()) {
+    // A block at least as large as the buffer goes to the system as it is, not through it.
+    FlushBuffer();
+    WriteThrough(bytes, size);
+    return;
+  }
   while (size > 0) {
     if (used_ == kBufferSize) FlushBuffer();
     size_t n = std::min(size, kBufferSize - used_);
@@ -259,6 +271,22 @@ size_t OutputFile::Read(void* destination, size_t size) {
   if (got < size && std::ferror(file_)) Fail();
   filePosition_ += got;
   return got;
+}
+
+void OutputFile::AppendTo(OutputFile& to) {
+  FlushBuffer();
+  if (InMemory() && !failed_) {
+    to.Write(memory_.data(), static_cast<size_t>(end_));
+    filePosition_ = end_;
+    return;
+  }
+  Rewind();
+  std::unique_ptr<uint8_t[]> block(new uint8_t[kBufferSize * 4]);
+  for (;;) {
+    size_t got = Read(block.get(), kBufferSize * 4);
+    to.Write(block.get(), got);
+    if (got < kBufferSize * 4) break;
+  }
 }
 
 void OutputFile::Empty() {

@@ -102,10 +102,15 @@ class OutputFile {
   // Reading back (the temporary file of predicted pictures): Rewind, then Read until short.
   void Rewind();
   size_t Read(void* destination, size_t size);
+  // Appends all the bytes of this file (a temporary one) to `to`: from memory as they stand,
+  // from a file in large reads. The read position is left at the end.
+  void AppendTo(OutputFile& to);
 
  private:
   static constexpr size_t kBufferSize = 1 << 16;
   void FlushBuffer();
+  // Writes bytes to the file at the write position, past the buffer (which must be empty).
+  void WriteThrough(const uint8_t* data, size_t size);
   void Fail();
   // Whether the next operation is one a test makes fail.
   bool Injected() { return faults_ && faults_->Next(); }

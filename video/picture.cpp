@@ -11,8 +11,7 @@
 namespace reelout {
 namespace {
 
-constexpr int kBorder = 2;                // macroblocks of border on every side
-constexpr size_t kAppendBlock = 1 << 16;  // a few reads for a whole group of pictures
+constexpr int kBorder = 2;  // macroblocks of border on every side
 
 BitWriter& WriterOf(PictureContext& context, PictureKind kind) {
   return kind == PictureKind::kIntra ? context.videoWriter : context.pendingWriter;
@@ -236,13 +235,8 @@ void WriteFillerPicture(PictureContext& context, int widthMb, int heightMb) {
 
 void AppendPendingPictures(PictureContext& context) {
   OutputFile& pending = context.pendingWriter.File();
-  pending.Rewind();
-  std::unique_ptr<uint8_t[]> block(new uint8_t[kAppendBlock]);
-  for (;;) {
-    size_t got = pending.Read(block.get(), kAppendBlock);
-    context.videoWriter.WriteBytes(block.get(), got);
-    if (got < kAppendBlock) break;
-  }
+  context.videoWriter.Drain();  // every picture ends on a byte: nothing stays pending
+  pending.AppendTo(context.videoWriter.File());
   // Emptied, not replaced: its memory, and a file it had to spill into, serve the next group.
   pending.Empty();
 }

@@ -253,8 +253,9 @@ TEST(PictureTest, DamagedDataEndsInsideItsBuffer) {
 }
 
 // The pending pictures in a file from the start, in memory, and in memory until they pass the
-// bound and go to a file; two groups of pictures after one another, the second shorter, so a
-// reused file must not give back the first group's tail.
+// bound and go to a file; groups of pictures after one another, a later one shorter, so a
+// reused file must not give back an earlier group's tail, and one larger than the buffers, so
+// it goes to the video file past them.
 TEST(AppendTest, CopiesThePendingPicturesAndEmptiesTheirStore) {
   for (size_t bound : {size_t{0}, size_t{1} << 20, size_t{3000}}) {
     RewriterHarness h;
@@ -263,7 +264,7 @@ TEST(AppendTest, CopiesThePendingPicturesAndEmptiesTheirStore) {
     h.videoFile.Write(before, 1);
     Bytes expected = {0xAA};
     PictureContext context = h.Context();
-    for (size_t size : {size_t{5000}, size_t{0}, size_t{4000}, size_t{1000}}) {
+    for (size_t size : {size_t{5000}, size_t{0}, size_t{300000}, size_t{4000}, size_t{1000}}) {
       Bytes pending(size);
       for (size_t i = 0; i < size; ++i) pending[i] = static_cast<uint8_t>(i * 7 + size);
       h.pendingFile.Write(pending.data(), pending.size());
