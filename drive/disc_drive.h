@@ -43,9 +43,20 @@ class CDiscDrive {
 
   void RequestAbort() { abortRequested.store(1, std::memory_order_relaxed); }
   void ClearAbort() { abortRequested.store(0, std::memory_order_relaxed); }
-  bool AbortRequested() const { return abortRequested.load(std::memory_order_relaxed) != 0; }
+  // Also up while the leader's is (see FollowAbortOf).
+  bool AbortRequested() const {
+    return abortRequested.load(std::memory_order_relaxed) != 0 ||
+           (abortLeader_ && abortLeader_->AbortRequested());
+  }
+  // Makes this drive's abort follow the leader's as well, until the drive is destroyed: a
+  // worker's drive follows the front end's, so that a stop the user asks for reaches every
+  // worker at its next record, however long the front end takes to pass it on. The leader
+  // must outlive this drive; set before another thread reads the flag.
+  void FollowAbortOf(const CDiscDrive* leader) { abortLeader_ = leader; }
 
  protected:
+  const CDiscDrive* abortLeader_ = nullptr;
+
   // Counts `count` sectors from lba on as not delivered.
   void CountUnread(uint32_t lba, uint64_t count);
 };

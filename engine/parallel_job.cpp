@@ -136,6 +136,7 @@ std::vector<int> ParallelJob::Run(const DiscEdition& edition, const MovieSelecti
   }
   StopWorkers();
   JoinWorkers();
+  workers_.clear();  // their drives follow the front end's, which may change before the next job
   engine_.SetActiveDcPrecisionFlag(carriedFlag_);
   runs_.clear();
   return incomplete_;
@@ -149,6 +150,7 @@ void ParallelJob::StartWorkers() {
     auto worker = std::make_unique<Worker>();
     worker->drive = openDrive_();
     if (!worker->drive) break;
+    worker->drive->FollowAbortOf(&engine_.Drive());
     worker->engine = std::make_unique<Engine>(*worker->drive, worker->ui);
     worker->engine->currentEdition = *edition_;
     worker->engine->SetMovieNames(*engine_.currentMovieNames);

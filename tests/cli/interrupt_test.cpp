@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 using namespace reelout::testing;
 
 constexpr uint32_t kNtscEdition = 2210704;
-constexpr int kLongMovieRecords = 20000;
+constexpr int kLongMovieRecords = 60000;
 
 struct Terminal {
   pid_t pid = -1;
@@ -92,6 +92,9 @@ class Interrupt : public CliTest {
     terminal.pid = forkpty(&terminal.master, nullptr, nullptr, nullptr);
     if (terminal.pid < 0) return false;
     if (terminal.pid == 0) {
+      // At the lowest priority the program runs behind this test, so that on a busy machine
+      // the key comes while the job still has work to stop, not after it has ended.
+      if (nice(19) == -1) _exit(126);
       setenv("LANG", "C", 1);
       std::string program = Program("cli/reelout-cli").string();
       execl(program.c_str(), program.c_str(), "-d", image.c_str(), "-o", out.c_str(), "--names",
@@ -140,10 +143,15 @@ TEST_F(Interrupt, CtrlCStopsTheJobAtTheNextFrame) {
   EXPECT_EQ(Load32(sound, 4), 36u + 5 * 1024);
 }
 
-// With several workers the movies after the one stopped are never passed on: the one a worker
+// With several workers the movies after the one stopped are never passed on: one a worker
 // finished leaves nothing, and the files of an earlier run under its names stay as they were.
+// Ctrl+C comes with the first line the job shows; a busy machine may take the job into its
+// second movie by then, so the test asks for what a serial run stopped in either leaves.
 TEST_F(Interrupt, CtrlCStopsEveryWorker) {
   fs::path image = Master({5, kLongMovieRecords, 5});
+  const fs::path whole = dir_ / "whole";
+  ASSERT_EQ(
+      Cli("-d " + image.string() + " -o " + whole.string() + " --names en --jobs 3 1-3").status, 0);
   fs::path out = dir_ / "out";
   fs::create_directories(out);
   const std::string third = MovieName(movieNamesEnglish, 2);
@@ -153,26 +161,25 @@ TEST_F(Interrupt, CtrlCStopsEveryWorker) {
 
   Terminal terminal;
   int status = 0;
-  bool running = InterruptWhenShown(image, out, "3", "1-3",
-                                    "02: " + std::string(MovieName(movieNamesEnglish, 1)) + "  ",
-                                    terminal, status);
+  bool running =
+      InterruptWhenShown(image, out, "3", "1-3",
+                         "01: " + std::string(MovieName(movieNamesEnglish, 0)), terminal, status);
   ASSERT_TRUE(running) << terminal.seen;
 
   ASSERT_TRUE(WIFEXITED(status)) << terminal.seen;
   EXPECT_EQ(WEXITSTATUS(status), 130) << terminal.seen;
+  for (const char* extension : {".m2v", ".wav"}) {
+    EXPECT_EQ(Slurp(out / (third + extension)), "an earlier run's");
+    fs::remove(out / (third + extension));
+  }
+  std::string failure;
+  const std::string listed =
+      MoviesStoppedAsSerial({1, 2, 3}, ReadFolder(out), ReadFolder(whole), failure);
+  EXPECT_EQ(failure, "");
+  EXPECT_TRUE(listed == "01, 02, 03" || listed == "02, 03") << listed;
   std::vector<std::string> lines = ScreenLines(terminal.seen);
   ASSERT_GE(lines.size(), 2u) << terminal.seen;
-  EXPECT_EQ(lines[lines.size() - 2], "Incomplete: 02, 03.") << terminal.seen;
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(out)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  const std::string second = MovieName(movieNamesEnglish, 1);
-  EXPECT_EQ(names, (std::vector<std::string>{third + ".m2v", third + ".wav", second + ".m2v",
-                                             second + ".wav", "Zanarkand.m2v", "Zanarkand.wav"}));
-  EXPECT_EQ(Slurp(out / (third + ".m2v")), "an earlier run's");
-  EXPECT_EQ(ReadFile(out / "Zanarkand.wav").size(), 44u + 5 * 1024);
+  EXPECT_EQ(lines[lines.size() - 2], "Incomplete: " + listed + ".") << terminal.seen;
 }
 
 }  // namespace

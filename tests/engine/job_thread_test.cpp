@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "drive/image/image_drive.h"
 #include "tests/engine/fake_drive.h"
@@ -99,8 +101,10 @@ class ImageJob : public ::testing::Test {
     std::string status[2];  // at the job's end
   };
 
-  // abortAt: the showing of status line 2 at which the user aborts (0: never).
-  Outcome Run(int jobs, int abortAt = 0) {
+  // abortAt: the showing of status line 2 at which the user aborts (0: never); the front end
+  // is then held up for `hold` before it goes on.
+  Outcome Run(int jobs, int abortAt = 0,
+              std::chrono::milliseconds hold = std::chrono::milliseconds(0)) {
     const fs::path out = dir_ / ("jobs" + std::to_string(jobs) + "-" + std::to_string(abortAt));
     fs::create_directories(out);
     CImageDrive drive(image_);
@@ -110,7 +114,10 @@ class ImageJob : public ::testing::Test {
     engine.SetOutputDirectory(out);
     int shown = 0;
     ui.onStatus = [&](int line, const std::string&) {
-      if (line == 2 && ++shown == abortAt) drive.RequestAbort();
+      if (line == 2 && ++shown == abortAt) {
+        drive.RequestAbort();
+        std::this_thread::sleep_for(hold);
+      }
     };
     JobThread worker(engine, ui);
     MovieSelection selection{};
@@ -191,6 +198,20 @@ TEST_F(ImageJob, AbortStopsEveryWorker) {
               listed.empty() ? std::string("Done!") : "Incomplete: " + listed + ".");
   }
   EXPECT_GT(stoppedJobs, 0);
+}
+
+// The workers see the user's stop themselves: a front end that is slow to pass it on (held up
+// far longer than the whole job takes) still finds the movie of its turn stopped at its next
+// record, not run to its end.
+TEST_F(ImageJob, AStopReachesTheWorkersWithoutTheFrontEnd) {
+  const Outcome whole = Run(1);
+  std::vector<int> movies;
+  for (const auto& movie : kMovies) movies.push_back(movie.first);
+  const Outcome aborted = Run(4, 1, std::chrono::milliseconds(1500));
+  std::string failure;
+  const std::string listed = MoviesStoppedAsSerial(movies, aborted.files, whole.files, failure);
+  EXPECT_EQ(failure, "");
+  EXPECT_FALSE(listed.empty());
 }
 
 }  // namespace
