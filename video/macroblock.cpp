@@ -17,6 +17,14 @@ constexpr int kMaxIncrement = 1 << 20;
 constexpr int kMaxDcDifferential = 2047;  // dct_dc_size 11
 constexpr int kLastPosition = 63;         // the last coefficient of a block in scan order
 
+// The blocks each coded_block_pattern names. The baseline x86-64 instruction set has no
+// popcount, so std::popcount would be a library call for every coded macroblock.
+constexpr auto kBlocksCoded = [] {
+  std::array<uint8_t, 64> counts{};
+  for (unsigned p = 0; p < counts.size(); ++p) counts[p] = static_cast<uint8_t>(std::popcount(p));
+  return counts;
+}();
+
 void Write(ElementContext& c, VlcCode code) {
   c.writer.WriteBits(code.code, code.length, code.length);
 }
@@ -403,7 +411,7 @@ void CopyCodedBlocks(ElementContext& c) {
   CopiedRun run(c);
   // The blocks the pattern names are alike: only their number counts, and a count keeps the
   // loop free of a branch on every bit.
-  for (int blocks = std::popcount(static_cast<unsigned>(run.CodedBlockPattern())); blocks > 0;
+  for (int blocks = kBlocksCoded[static_cast<size_t>(run.CodedBlockPattern())]; blocks > 0;
        --blocks) {
     run.BlockCodes<NonIntraBlock>();
   }
