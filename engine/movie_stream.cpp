@@ -44,7 +44,6 @@ void MovieStream::StartMovie(CDiscDrive& drive, uint32_t startSector, uint32_t d
   plannedBlocks_ = 0;
   fetchedBlocks_ = 0;
   takenBlock_ = 0;
-  wakeReaderAt_ = kNoWake;
   stop_ = false;
   readerDone_ = false;
 }
@@ -96,14 +95,8 @@ void MovieStream::ReadAhead() {
   for (uint64_t block = 0; block < plannedBlocks_; ++block) {
     {
       std::unique_lock lock(mutex_);
-      // A block's slot is free once ReadBytes has moved past it. When none is, the thread
-      // sleeps until half of them are, and then reads them in one go: waking for every block
-      // would cost two thread switches a block.
-      if (block >= takenBlock_ + kReadAheadBlocks) {
-        wakeReaderAt_ = block + 1 - kReadAheadBlocks / 2;
-        released_.wait(lock, [&] { return stop_ || takenBlock_ >= wakeReaderAt_; });
-        wakeReaderAt_ = kNoWake;
-      }
+      // A block's slot is free once ReadBytes has moved past it.
+      released_.wait(lock, [&] { return stop_ || block < takenBlock_ + kReadAheadBlocks; });
       if (stop_) break;
     }
     if (drive_->AbortRequested()) break;
@@ -136,7 +129,7 @@ void MovieStream::TakeBlock() {
   std::unique_lock lock(mutex_);
   takenBlock_ = block;
   if (reader_.joinable()) {
-    if (block >= wakeReaderAt_) released_.notify_one();
+    released_.notify_one();
     fetched_.wait(lock, [&] { return fetchedBlocks_ > block || readerDone_; });
   }
   if (fetchedBlocks_ <= block) {

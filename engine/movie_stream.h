@@ -92,9 +92,6 @@ class MovieStream {
   std::condition_variable released_;
   uint64_t fetchedBlocks_ = 0;  // blocks ready in their slots
   uint64_t takenBlock_ = 0;     // the block ReadBytes reads from: its slot stays as it is
-  // While the reader thread waits for free slots: the block whose taking wakes it.
-  static constexpr uint64_t kNoWake = ~uint64_t{0};
-  uint64_t wakeReaderAt_ = kNoWake;
   bool stop_ = false;
   bool readerDone_ = false;
   std::thread reader_;
