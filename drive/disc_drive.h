@@ -55,10 +55,11 @@ class CDiscDrive {
   void FollowAbortOf(const CDiscDrive* leader) { abortLeader_ = leader; }
 
  protected:
-  const CDiscDrive* abortLeader_ = nullptr;
-
   // Counts `count` sectors from lba on as not delivered.
   void CountUnread(uint32_t lba, uint64_t count);
+
+ private:
+  const CDiscDrive* abortLeader_ = nullptr;
 };
 
 }  // namespace reelout

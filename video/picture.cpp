@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
 #include "video/code_tables.h"
 #include "video/game_syntax.h"
