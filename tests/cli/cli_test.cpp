@@ -113,6 +113,33 @@ TEST_F(CliTest, MkdiscRefusesAMovieThatWouldGrowTheImage) {
   }
 }
 
+// Movies 44 and 45 of the first edition lie closest together (2786 sectors): too many frames
+// for the first would overwrite the second's start. Repeated pictures master a long movie
+// quickly and still extract whole.
+TEST_F(CliTest, MkdiscRefusesAMovieThatRunsIntoTheNext) {
+  struct Case {
+    int frames;
+    int status;
+  };
+  for (const Case& c : {Case{2400, 1}, Case{48, 0}}) {
+    const std::filesystem::path image = dir_ / "disc.iso";
+    std::string command = Program("tools/mkdisc/mkdisc").string() + " --output " + image.string() +
+                          " --movies 44,45 --repeat 8 --width-mb 2 --height-mb 2 --frames " +
+                          std::to_string(c.frames) + " >/dev/null 2>" + (dir_ / "stderr").string();
+    int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status) << c.frames;
+    const std::string err = Slurp(dir_ / "stderr");
+    EXPECT_EQ(err.find("mkdisc: movie 44: ") == 0 &&
+                  err.find("reach into movie 45 at sector") != std::string::npos,
+              c.status != 0)
+        << err;
+    if (c.status != 0) continue;
+    auto result = Cli("--quiet -d " + image.string() + " -o " + (dir_ / "out").string() + " 44");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("Done!"), std::string::npos) << result.err;
+  }
+}
+
 TEST_F(CliTest, NoDriveAndNoImage) {
   if (std::filesystem::exists("/dev/sr0")) GTEST_SKIP() << "this machine has an optical drive";
   auto result = Cli("-o out all");

@@ -1,6 +1,7 @@
 // mkdisc: masters a disc image of any edition holding movies in the game's format, made from
 // generated or given pictures and sound. For tests, benchmarks and the demo.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,8 @@ constexpr char kUsage[] =
     "  --volume-id TEXT   the ISO 9660 volume identifier (default FINAL_FANTASY_X)\n"
     "  --movies LIST      movies to master: all, or numbers and ranges (default 1)\n"
     "  --frames N         frame records per movie (default 60)\n"
+    "  --repeat N         the pictures repeat every N records, only the first N encoded\n"
+    "                     (a multiple of the kinds' length; fast to master long movies)\n"
     "  --width-mb N, --height-mb N   picture size in macroblocks (default 40 x 28)\n"
     "  --kinds TEXT       picture kinds, repeated: I intra, P predicted (default IPPP)\n"
     "  --pattern KIND     objects, gradient, noise or checker (default objects)\n"
@@ -49,6 +52,7 @@ struct Options {
   std::string volumeId = "FINAL_FANTASY_X";
   std::string movies = "1";
   int frames = 60;
+  std::optional<int> repeat;
   int widthMb = 40;
   int heightMb = 28;
   std::string kinds = "IPPP";
@@ -105,6 +109,7 @@ std::string ParseOptions(const std::vector<std::string>& arguments, Options& opt
       Valued("--wav", nullptr, Store(options.wav), true),
       Valued("--ac3", nullptr, Store(options.ac3), true),
       Valued("--frames", nullptr, Number(frames, 1, 1000000)),
+      Valued("--repeat", nullptr, Number(options.repeat, 1, 1000000)),
       Valued("--width-mb", nullptr, Number(widthMb, 1, 127)),
       Valued("--height-mb", nullptr, Number(heightMb, 1, 127)),
       Valued("--intra-quant", nullptr, Number(intraQuant, 1, 31)),
@@ -127,6 +132,11 @@ std::string ParseOptions(const std::vector<std::string>& arguments, Options& opt
   options.predQuant = predQuant.value_or(options.predQuant);
   options.edition = edition.value_or(options.edition);
   if (options.output.empty()) return "--output is missing";
+  // Repeated from a predicted picture on, the copies would predict from the wrong picture.
+  if (options.repeat && (options.kinds.empty() || options.kinds[0] != 'I' ||
+                         *options.repeat % options.kinds.size() != 0 || !options.yuv.empty())) {
+    return "--repeat needs a multiple of the kinds' length, kinds that begin with I, no --yuv";
+  }
   return {};
 }
 
@@ -206,8 +216,14 @@ std::vector<EncodedRecord> EncodePictures(const Options& options, int number, st
 // The frame records of one movie; empty with error set when it cannot be made.
 Records MasterMovie(const Options& options, int number, bool pal, const std::vector<uint8_t>& ac3,
                     std::string& error) {
-  std::vector<EncodedRecord> encoded = EncodePictures(options, number, error);
+  Options distinct = options;
+  if (options.repeat) distinct.frames = std::min(options.frames, *options.repeat);
+  std::vector<EncodedRecord> encoded = EncodePictures(distinct, number, error);
   if (!error.empty()) return {};
+  encoded.reserve(static_cast<size_t>(options.frames));
+  for (size_t k = encoded.size(); k < static_cast<size_t>(options.frames); ++k) {
+    encoded.push_back(encoded[k % distinct.frames]);
+  }
   StereoSamples sound = SourceSound(options, encoded.size(), pal, error);
   if (!error.empty()) return {};
   AudioPlan plan;
@@ -236,6 +252,21 @@ std::string BeyondTheImage(uint32_t startSector, size_t bytes, uint32_t imageSec
          " sectors); master fewer frames";
 }
 
+// Nor may it run into the next movie of the same run, which would overwrite its end.
+std::string IntoTheNextMovie(const DiscEdition& edition, const MovieSelection& movies, int index,
+                             size_t bytes) {
+  const uint32_t start = edition.startSectors[index];
+  const uint64_t end = uint64_t{start} * kSectorSize + bytes;
+  for (int other = 0; other < kMovieCount; ++other) {
+    const uint32_t next = edition.startSectors[other];
+    if (movies[other] != 1 || next <= start || end <= uint64_t{next} * kSectorSize) continue;
+    return std::to_string(bytes) + " bytes from sector " + std::to_string(start) +
+           " reach into movie " + std::to_string(other + 1) + " at sector " + std::to_string(next) +
+           "; master fewer frames";
+  }
+  return {};
+}
+
 int Master(const Options& options) {
   const DiscEdition* edition = FindDiscEdition(options.edition);
   std::optional<MovieSelection> movies = ParseMovieSelection(options.movies);
@@ -260,6 +291,7 @@ int Master(const Options& options) {
     Records records = MasterMovie(options, i + 1, edition->isPal, ac3, error);
     std::vector<uint8_t> bytes = BuildMovieBytes(records);
     if (error.empty()) error = BeyondTheImage(edition->startSectors[i], bytes.size(), imageSectors);
+    if (error.empty()) error = IntoTheNextMovie(*edition, *movies, i, bytes.size());
     if (!error.empty() || !image.Write(edition->startSectors[i], bytes)) {
       std::fprintf(stderr, "mkdisc: movie %02d: %s\n", i + 1,
                    error.empty() ? "cannot write the image" : error.c_str());
