@@ -90,8 +90,11 @@ const std::wstring kBoxCaption = L"Reelout";
 const std::wstring kMark = L"★";
 const std::wstring kNoDrive = L"C/DVD-ROM is not available.";
 constexpr DWORD kSettleMs = 300;
-// Each of the two movies of the long image.
-constexpr unsigned kLongFrames = 1500;
+// Each of the two movies of the long image: enough that a job of them outlasts the steps a
+// test takes while it runs.
+constexpr unsigned kLongFrames = 8000;
+// How long a job of the long image's two movies may take on a slow machine.
+constexpr DWORD kLongJobMs = 60000;
 
 std::wstring Widen(const char* utf8) {
   const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
@@ -135,7 +138,7 @@ bool HoldsText(HWND box, const std::wstring& text) {
 }
 
 // A message box or a task box of the program's that shows text.
-HWND WaitForBox(const std::wstring& text) {
+HWND WaitForBox(const std::wstring& text, DWORD timeoutMs = 10000) {
   HWND box = nullptr;
   WaitUntil(
       [&] {
@@ -143,7 +146,7 @@ HWND WaitForBox(const std::wstring& text) {
             [&](HWND window) { return Text(window) == kBoxCaption && HoldsText(window, text); });
         return box != nullptr;
       },
-      L"message box \"" + text + L"\"");
+      L"message box \"" + text + L"\"", timeoutMs);
   return box;
 }
 
@@ -165,8 +168,8 @@ struct Outcome {
   bool explainsStop;
 };
 
-void CloseOutcome(const Texts& texts, const Outcome& expected) {
-  HWND box = WaitForBox(expected.text);
+void CloseOutcome(const Texts& texts, const Outcome& expected, DWORD timeoutMs = 10000) {
+  HWND box = WaitForBox(expected.text, timeoutMs);
   Check(ShowsIcon(box) == expected.warning, L"the icon of the box \"" + expected.text + L"\"");
   HWND open = GetDlgItem(box, IDC_OPEN_FOLDER);
   Check((open != nullptr) == expected.offersFolder && (!open || Text(open) == texts.openFolder),
@@ -409,8 +412,8 @@ HWND Progress(HWND main) {
 void RunWholeJob(HWND main, const Texts& texts) {
   DoubleClickRow(main, 0);
   DoubleClickRow(main, 1);
+  // The job may end before a look at the start button: the long image's jobs show it disabled.
   PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
-  WaitUntil([&] { return !IsWindowEnabled(Button(main, IDC_START)); }, L"start disables", 3000);
   WaitForBox(L"Done!");
   Check(!IsWindowEnabled(main), L"the main dialog is disabled behind the worker's box");
   const std::wstring line1 = Text(GetDlgItem(main, IDC_STATUS_LINE1));
@@ -581,7 +584,7 @@ void RunAbortAndClose(HWND main, const Texts& texts, const std::wstring& shortIm
   const ULONGLONG heldStart = GetTickCount64();
   CloseOutcome(texts, {L"Incomplete: 03, 04.", true, true, true});
   // The held job runs both movies.
-  CloseOutcome(texts, {L"Done!", false, true, false});
+  CloseOutcome(texts, {L"Done!", false, true, false}, kLongJobMs);
   std::fwprintf(stdout, L"the two long movies took %llu ms\n", GetTickCount64() - heldStart);
   Check(Text(Progress(main)) == L"2/2   100%", L"the held job's end: " + Text(Progress(main)));
 
@@ -592,7 +595,10 @@ void RunAbortAndClose(HWND main, const Texts& texts, const std::wstring& shortIm
   if (!parallel) {
     PostMessageW(main, WM_CLOSE, 0, 0);
     PressButton(WaitForBox(texts.quitQuestion), IDNO);
-    Check(WaitForSingleObject(Program().hProcess, kSettleMs) == WAIT_TIMEOUT && IsWindow(main),
+    const std::wstring atNo = Text(GetDlgItem(main, IDC_STATUS_LINE2));
+    WaitUntil([&] { return Text(GetDlgItem(main, IDC_STATUS_LINE2)) != atNo; },
+              L"No to the question goes on with the job");
+    Check(WaitForSingleObject(Program().hProcess, 0) == WAIT_TIMEOUT && IsWindow(main),
           L"No to the question ends the program");
   }
   PostMessageW(main, WM_CLOSE, 0, 0);

@@ -28,8 +28,9 @@ cp "$WINE_BUILD/tests/win32/Lacking.ENG" "$work/lacking/Reelout.ENG"
 
 "$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/short.iso" --movies 1,2 --frames 6 --width-mb 8 \
   --height-mb 6 >/dev/null
-"$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/long.iso" --movies 3,4 --frames 1500 --width-mb 8 \
-  --height-mb 6 >/dev/null
+# The long movies' pictures repeat, so that they are quick to master.
+"$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/long.iso" --movies 3,4 --frames 8000 --repeat 240 \
+  --width-mb 4 --height-mb 3 >/dev/null
 
 start_screen "$name"
 driver="$work/app/reelout_driver.exe"

@@ -161,28 +161,37 @@ bool CReeloutDlg::OnNotify(const NMHDR& header) {
 }
 
 bool CReeloutDlg::OnWorkerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  // Only the two text messages carry a string.
-  const auto* text = reinterpret_cast<const std::string*>(lParam);
   switch (message) {
-    case kMsgStatusLine:
-      if (wParam == 1 || wParam == 2) {
-        SetDlgItemTextW(dialog_, wParam == 1 ? IDC_STATUS_LINE1 : IDC_STATUS_LINE2,
-                        Widen(*text).c_str());
-      }
+    case kMsgJobUpdate:
+      ShowJobUpdate(jobUi_->TakeUpdate(true));
       return true;
     case kMsgShowMessage:
+      // The box comes under what the job had shown by then.
+      ShowJobUpdate(jobUi_->TakeUpdate(false));
       // While closing, the worker is stopping: it is not held behind a box.
-      if (!closing_) ShowJobMessage(*text, static_cast<MessageKind>(wParam));
+      if (!closing_) {
+        ShowJobMessage(*reinterpret_cast<const std::string*>(lParam),
+                       static_cast<MessageKind>(wParam));
+      }
       return true;
     case kMsgEnableStart:
+      ShowJobUpdate(jobUi_->TakeUpdate(false));
       EnableStart();
-      return true;
-    case kMsgProgress:
-      taskbar_.Show(static_cast<int>(wParam));
-      progress_.Show(*reinterpret_cast<const JobProgress*>(lParam), static_cast<int>(wParam));
       return true;
     default:
       return false;
+  }
+}
+
+void CReeloutDlg::ShowJobUpdate(const JobUpdate& update) {
+  for (int line : {1, 2}) {
+    const std::optional<std::string>& text = update.lines[line - 1];
+    if (!text) continue;
+    SetDlgItemTextW(dialog_, line == 1 ? IDC_STATUS_LINE1 : IDC_STATUS_LINE2, Widen(*text).c_str());
+  }
+  if (update.progress) {
+    taskbar_.Show(update.perMille);
+    progress_.Show(*update.progress, update.perMille);
   }
 }
 
@@ -334,6 +343,9 @@ void CReeloutDlg::Begin(const MovieSelection& selection) {
 void CReeloutDlg::OnAbort() {
   if (JobActive()) jobAborted_ = true;
   if (engine_) engine_->Drive().RequestAbort();
+  // From the flag on, the worker reports at most the record it stops at: what it reported
+  // before is shown now.
+  if (jobUi_) ShowJobUpdate(jobUi_->TakeUpdate(false));
   deferred_.reset();
   KillTimer(dialog_, kDeferTimer);
   if (!closing_) EnableWindow(Item(IDC_START), TRUE);

@@ -1,5 +1,7 @@
 #include "ui/win32/win32_job_ui.h"
 
+#include <utility>
+
 #include "ui/win32/taskbar_progress.h"
 
 namespace reelout {
@@ -10,22 +12,41 @@ void Win32JobUi::ShowMessage(const std::string& text, MessageKind kind) {
 }
 
 void Win32JobUi::SetStatusLine(int line, const std::string& text) {
-  SendMessageW(dialog_, kMsgStatusLine, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(&text));
+  if (line != 1 && line != 2) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  pending_.lines[line - 1] = text;
+  Note();
 }
 
 void Win32JobUi::ShowProgress(const JobProgress& progress) {
   const int perMille = JobPerMille(progress);
+  std::lock_guard<std::mutex> lock(mutex_);
   if (perMille == lastPerMille_ && progress.position == lastPosition_) return;
   lastPerMille_ = perMille;
   lastPosition_ = progress.position;
-  SendMessageW(dialog_, kMsgProgress, static_cast<WPARAM>(perMille),
-               reinterpret_cast<LPARAM>(&progress));
+  pending_.progress = progress;
+  pending_.perMille = perMille;
+  Note();
 }
 
 void Win32JobUi::EnableStartButton() {
-  lastPerMille_ = -1;
-  lastPosition_ = -1;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lastPerMille_ = -1;
+    lastPosition_ = -1;
+  }
   SendMessageW(dialog_, kMsgEnableStart, 0, 0);
+}
+
+JobUpdate Win32JobUi::TakeUpdate(bool fromNote) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (fromNote) noted_ = false;
+  return std::exchange(pending_, {});
+}
+
+void Win32JobUi::Note() {
+  // A window that is gone takes no note: the next change tries again.
+  if (!noted_) noted_ = PostMessageW(dialog_, kMsgJobUpdate, 0, 0) != 0;
 }
 
 }  // namespace reelout
