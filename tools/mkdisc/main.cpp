@@ -220,9 +220,10 @@ Records MasterMovie(const Options& options, int number, bool pal, const std::vec
   if (options.repeat) distinct.frames = std::min(options.frames, *options.repeat);
   std::vector<EncodedRecord> encoded = EncodePictures(distinct, number, error);
   if (!error.empty()) return {};
+  const size_t encodedOnce = encoded.size();
   encoded.reserve(static_cast<size_t>(options.frames));
-  for (size_t k = encoded.size(); k < static_cast<size_t>(options.frames); ++k) {
-    encoded.push_back(encoded[k % distinct.frames]);
+  for (size_t k = encodedOnce; k < static_cast<size_t>(options.frames); ++k) {
+    encoded.push_back(encoded[k % encodedOnce]);
   }
   StereoSamples sound = SourceSound(options, encoded.size(), pal, error);
   if (!error.empty()) return {};

@@ -163,11 +163,11 @@ bool CReeloutDlg::OnNotify(const NMHDR& header) {
 bool CReeloutDlg::OnWorkerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kMsgJobUpdate:
-      ShowJobUpdate(jobUi_->TakeUpdate(true));
+      ShowJobUpdate(true);
       return true;
     case kMsgShowMessage:
       // The box comes under what the job had shown by then.
-      ShowJobUpdate(jobUi_->TakeUpdate(false));
+      ShowJobUpdate();
       // While closing, the worker is stopping: it is not held behind a box.
       if (!closing_) {
         ShowJobMessage(*reinterpret_cast<const std::string*>(lParam),
@@ -175,7 +175,7 @@ bool CReeloutDlg::OnWorkerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return true;
     case kMsgEnableStart:
-      ShowJobUpdate(jobUi_->TakeUpdate(false));
+      ShowJobUpdate();
       EnableStart();
       return true;
     default:
@@ -183,7 +183,9 @@ bool CReeloutDlg::OnWorkerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void CReeloutDlg::ShowJobUpdate(const JobUpdate& update) {
+void CReeloutDlg::ShowJobUpdate(bool fromNote) {
+  if (!jobUi_) return;
+  const JobUpdate update = jobUi_->TakeUpdate(fromNote);
   for (int line : {1, 2}) {
     const std::optional<std::string>& text = update.lines[line - 1];
     if (!text) continue;
@@ -345,7 +347,7 @@ void CReeloutDlg::OnAbort() {
   if (engine_) engine_->Drive().RequestAbort();
   // From the flag on, the worker reports at most the record it stops at: what it reported
   // before is shown now.
-  if (jobUi_) ShowJobUpdate(jobUi_->TakeUpdate(false));
+  ShowJobUpdate();
   deferred_.reset();
   KillTimer(dialog_, kDeferTimer);
   if (!closing_) EnableWindow(Item(IDC_START), TRUE);

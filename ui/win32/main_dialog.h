@@ -42,8 +42,8 @@ class CReeloutDlg {
   bool OnCommand(WORD id);
   bool OnNotify(const NMHDR& header);
   bool OnWorkerMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  // The status lines and the progress the worker reported last.
-  void ShowJobUpdate(const JobUpdate& update);
+  // The status lines and the progress the worker reported last (Win32JobUi::TakeUpdate).
+  void ShowJobUpdate(bool fromNote = false);
   void OnTimer(UINT_PTR timer);
 
   void OnInitDialog(HWND dialog);
