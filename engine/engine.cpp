@@ -61,19 +61,24 @@ void Engine::SetDiagnostics(std::FILE* out, std::FILE* err) {
 }
 
 int32_t Engine::ExtractThread(const MovieSelection* selection) {
-  lastJobComplete_ = false;
+  lastResult_ = JobResult{};
   DiscCheck check = CheckDisc(*drive_);
   if (check.failure) {
+    lastResult_.text = check.failure;
     ui_.ShowMessage(check.failure, MessageKind::kError);
     ui_.EnableStartButton();
     return -1;
   }
   currentEdition = *check.edition;
   ExtractMarked(currentEdition.startSectors, *selection);
-  lastJobComplete_ = incomplete_.empty();
+  lastResult_.incomplete = incomplete_;
+  lastResult_.text = OutcomeMessage();
+  lastResult_.outcome = progress_.movieCount == 0 ? JobOutcome::kNothingMarked
+                        : incomplete_.empty()     ? JobOutcome::kComplete
+                                                  : JobOutcome::kIncomplete;
   drive_->ClearAbort();
   ui_.EnableStartButton();
-  ui_.ShowMessage(OutcomeMessage(), MessageKind::kPlain);
+  ui_.ShowResult(lastResult_);
   return 0;
 }
 

@@ -14,6 +14,7 @@
 
 #include "drive/disc_drive.h"
 #include "engine/catalogue.h"
+#include "engine/job_request.h"
 #include "engine/job_ui.h"
 #include "engine/movie_selection.h"
 #include "engine/movie_stream.h"
@@ -105,7 +106,9 @@ class Engine {
   bool CommitFiles(int index, MovieFiles& files);
 
   // Whether the last job wrote every marked movie to its end, with every sector read.
-  bool LastJobComplete() const { return lastJobComplete_; }
+  bool LastJobComplete() const { return lastResult_.Complete(); }
+  // How the last job ended.
+  const JobResult& LastJobResult() const { return lastResult_; }
   // For tests: the output operations that are made to fail (null: none).
   void SetOutputFaults(OutputFaults* faults);
 
@@ -144,7 +147,7 @@ class Engine {
   OutputFile pendingFile_;
   std::unique_ptr<uint8_t[]> record_;
   size_t recordCapacity_ = 0;
-  bool lastJobComplete_ = false;
+  JobResult lastResult_;
   // Whether the movie being extracted is written to its end with every sector read.
   bool movieComplete_ = true;
   // The numbers of the marked movies of the last job that were not.

@@ -36,6 +36,13 @@ bool JobThread::Start(const MovieSelection& selection, int jobs) {
   return true;
 }
 
+bool JobThread::Start(const JobRequest& request) {
+  if (Running()) return false;
+  engine_.SetOutputDirectory(request.outputDirectory);
+  if (request.names) engine_.SetMovieNames(*request.names);
+  return Start(request.selection, request.jobs);
+}
+
 void JobThread::Run(int jobs) {
   // The pool takes over the engine's movies for this job only: the next job may read a drive.
   std::unique_ptr<ParallelJob> pool;

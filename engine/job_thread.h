@@ -34,6 +34,10 @@ class JobThread {
   // Refuses (false) while a worker still runs, or when no thread can be created; a finished
   // worker is joined first.
   bool Start(const MovieSelection& selection, int jobs = 1);
+  // The same for a whole request: its output folder and names go to the engine first.
+  bool Start(const JobRequest& request);
+  // How the last job ended; valid once it is no longer Running.
+  const JobResult& Result() const { return engine_.LastJobResult(); }
   // Whether a worker is still running its job.
   bool Running() const { return running_.load(std::memory_order_acquire); }
   // Waits for the worker, if any, to end.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/job_request.h"
+
 namespace reelout {
 
 enum class MessageKind { kError, kPlain };
@@ -46,6 +48,11 @@ class JobUi {
   // Once when a movie's frames are known and once per frame record, with its status line.
   virtual void ShowProgress(const JobProgress& progress) = 0;
   virtual void EnableStartButton() = 0;
+  // The end of a job whose disc passed its checks, after EnableStartButton: by default its
+  // last message, as any other.
+  virtual void ShowResult(const JobResult& result) {
+    ShowMessage(result.text, MessageKind::kPlain);
+  }
 };
 
 }  // namespace reelout

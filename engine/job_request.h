@@ -1,0 +1,40 @@
+#pragma once
+// A job as the front ends see it: one request in, one result out.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/catalogue.h"
+#include "engine/job_outcome.h"
+#include "engine/movie_selection.h"
+
+namespace reelout {
+
+struct JobRequest {
+  MovieSelection selection{};
+  // Where the files go; the front end has made sure it exists.
+  std::filesystem::path outputDirectory = ".";
+  // The language of the movie names, and so of the file names; null keeps the engine's.
+  const MovieNames* names = nullptr;
+  // How many movies run at once when the source is a disc image (1 or less: one after
+  // another); a drive is always read one movie after another.
+  int jobs = 1;
+};
+
+struct JobResult {
+  // kNotFinal when the disc check refused the disc: then text is its message.
+  JobOutcome outcome = JobOutcome::kNotFinal;
+  // The numbers of the marked movies not written to their end with every sector read.
+  std::vector<int> incomplete;
+  // Sectors that could not be read, over the whole job.
+  uint64_t unreadSectors = 0;
+  // The job's last message: "Done!", "Incomplete: 05, 22.", "No movie is marked.", or the
+  // disc check's refusal.
+  std::string text;
+
+  bool Complete() const { return outcome == JobOutcome::kComplete; }
+};
+
+}  // namespace reelout
