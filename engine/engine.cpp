@@ -7,6 +7,7 @@
 
 #include "audio/audio_decoder.h"
 #include "engine/disc_check.h"
+#include "engine/status_text.h"
 #include "engine/text_format.h"
 #include "video/bit_reader.h"
 #include "video/video_rewriter.h"
@@ -229,8 +230,7 @@ int32_t Engine::ExtractMovie(int index, uint32_t startSector) {
   video_->StartMovie(files_->video, pendingFile_, currentEdition.isPal, index + 1);
   audio_->StartMovie(files_->wav, currentEdition.hasAc3 ? &files_->ac3 : nullptr);
   audio_->WriteWavHeader();
-  ui_.SetStatusLine(
-      1, Format("Extracting... %02d: %s", index + 1, MovieName(*currentMovieNames, index)));
+  ui_.SetStatusLine(1, ExtractingText(index, *currentMovieNames));
   if (indexStatus != IndexStatus::kComplete) {
     return StopMovie(
         index, 0,
@@ -255,7 +255,7 @@ int32_t Engine::ExtractMovie(int index, uint32_t startSector) {
 int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
   const auto n = static_cast<uint32_t>(frameIndex.size());
   for (uint32_t k = 0; k < n; ++k) {
-    ui_.SetStatusLine(2, Format("frames: %u/%u", k + 1, n));
+    ui_.SetStatusLine(2, FramesText(k + 1, n));
     progress_.framesDone = k + 1;
     ui_.ShowProgress(progress_);
     if (drive_->AbortRequested()) return StopMovie(index, k, {});

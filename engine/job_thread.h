@@ -38,6 +38,8 @@ class JobThread {
   bool Start(const JobRequest& request);
   // How the last job ended; valid once it is no longer Running.
   const JobResult& Result() const { return engine_.LastJobResult(); }
+  // Asks the running job, if any, to stop at its next frame record.
+  void RequestAbort() { engine_.Drive().RequestAbort(); }
   // Whether a worker is still running its job.
   bool Running() const { return running_.load(std::memory_order_acquire); }
   // Waits for the worker, if any, to end.

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/status_text.h"
 #include "engine/text_format.h"
 
 namespace reelout {
@@ -367,10 +368,9 @@ void ParallelJob::ShowJobProgress() {
   if (progress.movie == 0) return;
   if (progress.movie != shownMovie_) {
     shownMovie_ = progress.movie;
-    ui_.SetStatusLine(1, Format("Extracting... %02d: %s", progress.movie,
-                                MovieName(*engine_.currentMovieNames, progress.movie - 1)));
+    ui_.SetStatusLine(1, ExtractingText(progress.movie - 1, *engine_.currentMovieNames));
   }
-  ui_.SetStatusLine(2, Format("frames: %u/%u", progress.framesDone, progress.frameTotal));
+  ui_.SetStatusLine(2, FramesText(progress.framesDone, progress.frameTotal));
   ui_.ShowProgress(progress);
 }
 
