@@ -5,7 +5,8 @@ set -euo pipefail
 REPO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config)
+# CLI11: the header-only option parser of every program, the Windows ones included.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libcli11-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev ffmpeg clang-format git)
 # The other decoders and the muxers and prober the streams are checked with; Python's wave
 # module reads the WAV files as players' libraries do.

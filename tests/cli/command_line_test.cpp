@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "cli/options.h"
 #include "cli/terminal_ui.h"
 #include "engine/movie_selection.h"
 
@@ -45,68 +45,61 @@ TEST(MovieSelection, ListsAndRanges) {
   for (int32_t mark : *all) EXPECT_EQ(mark, 1);
 }
 
-TEST(CommandLine, OptionsAndErrors) {
-  CommandLine line;
-  EXPECT_EQ(ParseCommandLine({"-d", "x.iso", "--output=out", "--names", "ja", "-q", "1-3"}, line),
-            "");
-  EXPECT_EQ(*line.disc, "x.iso");
-  EXPECT_EQ(line.output, "out");
-  EXPECT_EQ(*line.names, "ja");
-  EXPECT_TRUE(line.quiet);
-  EXPECT_EQ(line.movies, "1-3");
-
-  const std::vector<std::vector<std::string>> errors = {
-      {},                      // no movies
-      {"1", "2"},              // two operands
-      {"--names", "de", "1"},  // no such language
-      {"--disc"},              // value missing
-      {"--frobnicate", "1"},   // unknown option
-      {"-o", "", "1"},         // empty value
-  };
-  for (const auto& arguments : errors) {
-    CommandLine rejected;
-    EXPECT_NE(ParseCommandLine(arguments, rejected), "") << ::testing::PrintToString(arguments);
+// What a parsed command line holds, in one line, for the table below.
+std::string Described(const CommandLine& line) {
+  std::string text;
+  if (line.disc) text += " disc=" + *line.disc;
+  if (line.output != ".") text += " output=" + line.output;
+  if (line.names) text += " names=" + *line.names;
+  if (line.jobs) text += " jobs=" + std::to_string(*line.jobs);
+  for (auto [flag, name] : {std::pair{line.list, "list"},
+                            {line.info, "info"},
+                            {line.drives, "drives"},
+                            {line.quiet, "quiet"},
+                            {line.help, "help"},
+                            {line.version, "version"}}) {
+    if (flag) text += std::string(" ") + name;
   }
-  for (const char* alone : {"--list", "-l", "--drives", "--help", "--version", "--info"}) {
-    CommandLine accepted;
-    EXPECT_EQ(ParseCommandLine({alone}, accepted), "") << alone;
-  }
+  if (!line.movies.empty()) text += " movies=" + line.movies;
+  return text.empty() ? text : text.substr(1);
 }
 
-TEST(Options, ValuesFlagsAndOperands) {
+TEST(CommandLine, TakesEachSpellingOfAnOptionAndNamesWhatItRefuses) {
   struct Case {
     std::vector<std::string> arguments;
-    std::string error;
-    std::string value;  // what --value took
-    bool flag;
-    std::vector<std::string> operands;
+    std::string taken;  // Described(), or the error text
   };
   const Case cases[] = {
-      {{"--value", "a", "x", "-f", "y"}, "", "a", true, {"x", "y"}},
-      {{"-v", "b"}, "", "b", false, {}},
-      {{"--value=c=d", "-"}, "", "c=d", false, {"-"}},
-      {{"--value", ""}, "", "", false, {}},
-      {{"--value"}, "option --value needs a value", "", false, {}},
-      {{"--number", ""}, "option --number needs a value", "", false, {}},
-      {{"--number", "x"}, "bad value for --number", "", false, {}},
-      {{"--flag=1"}, "unknown option --flag=1", "", false, {}},
-      {{"-x"}, "unknown option -x", "", false, {}},
+      {{"-d", "x.iso", "--output=out", "--names", "ja", "-q", "1-3"},
+       "disc=x.iso output=out names=ja quiet movies=1-3"},
+      {{"--jobs=4", "all"}, "jobs=4 movies=all"},
+      {{"--jobs", "4", "all"}, "jobs=4 movies=all"},
+      {{"-j4", "all"}, "jobs=4 movies=all"},
+      {{"all", "-j", "256"}, "jobs=256 movies=all"},
+      {{"-o", "a", "--output", "b", "--disc=c=d", "1"}, "disc=c=d output=b movies=1"},
+      {{"--names=en", "-lq"}, "names=en list quiet"},
+      {{"--info"}, "info"},
+      {{"-h"}, "help"},
+      {{"--version", "1", "2"}, "version"},
+      {{"--jobs=0", "all"}, "--jobs takes a number from 1 to 256"},
+      {{"--jobs=257", "all"}, "--jobs takes a number from 1 to 256"},
+      {{"-jx", "all"}, "--jobs takes a number from 1 to 256"},
+      {{"--jobs", "+3", "all"}, "--jobs takes a number from 1 to 256"},
+      {{"--names", "de", "1"}, "--names takes ja or en"},
+      {{}, "which movies? (\"all\", or numbers such as 1,5,7-9)"},
+      {{"1", "2"}, "only one list of movies, please (e.g. 1,5,7-9)"},
+      {{"--disc"}, "option --disc needs a value"},
+      {{"1", "-j"}, "option --jobs needs a value"},
+      {{"-o", "", "1"}, "option --output needs a value"},
+      {{"--output=", "1"}, "option --output needs a value"},
+      {{"--frobnicate", "1"}, "unknown option --frobnicate"},
+      {{"-x", "1"}, "unknown option -x"},
   };
   for (const Case& c : cases) {
-    std::string value;
-    bool flag = false;
-    const std::vector<Option> options = {
-        Valued("--value", "-v", Store(value), true),
-        Valued("--number", nullptr, [](const std::string& text) { return text == "1"; }),
-        Flag("--flag", "-f", flag),
-    };
-    std::vector<std::string> operands;
-    SCOPED_TRACE(::testing::PrintToString(c.arguments));
-    EXPECT_EQ(ParseOptions(c.arguments, options, operands), c.error);
-    if (!c.error.empty()) continue;
-    EXPECT_EQ(value, c.value);
-    EXPECT_EQ(flag, c.flag);
-    EXPECT_EQ(operands, c.operands);
+    CommandLine line;
+    const std::string error = ParseCommandLine(c.arguments, line);
+    EXPECT_EQ(error.empty() ? Described(line) : error, c.taken)
+        << ::testing::PrintToString(c.arguments);
   }
 }
 

@@ -6,16 +6,15 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/options.h"
 #include "drive/disc_drive.h"
 #include "engine/catalogue.h"
 #include "engine/movie_selection.h"
+#include "options/option_set.h"
 #include "tools/mkdisc/audio/audio_planner.h"
 #include "tools/mkdisc/audio/sound_source.h"
 #include "tools/mkdisc/disc_image.h"
@@ -65,72 +64,57 @@ struct Options {
   std::string ac3;
 };
 
-bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
-}
-
 bool ParseWavTypes(const std::string& text, std::vector<uint32_t>& types) {
   types.clear();
   size_t start = 0;
   while (start <= text.size()) {
     size_t comma = std::min(text.find(',', start), text.size());
-    long long value = 0;
-    if (!ParseNumber(text.substr(start, comma - start), 0, UINT32_MAX, value)) return false;
-    types.push_back(static_cast<uint32_t>(value));
+    const std::string number = text.substr(start, comma - start);
+    uint32_t value = 0;
+    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || end != number.data() + number.size()) return false;
+    types.push_back(value);
     start = comma + 1;
   }
   return !types.empty();
 }
 
-// Takes a whole number low ... high.
-template <typename Target>
-std::function<bool(const std::string&)> Number(Target& target, long long low, long long high) {
-  return [&target, low, high](const std::string& value) {
-    long long number = 0;
-    if (!ParseNumber(value, low, high, number)) return false;
-    target = static_cast<typename Target::value_type>(number);
-    return true;
-  };
+void AddTexts(CLI::App& set, Options& options) {
+  set.add_option("--output", options.output);
+  set.add_option("--volume-id", options.volumeId);
+  set.add_option("--movies", options.movies);
+  set.add_option("--kinds", options.kinds);
+  set.add_option("--pattern", options.pattern);
+  set.add_option("--yuv", options.yuv);
+  set.add_option("--wav", options.wav);
+  set.add_option("--ac3", options.ac3);
+}
+
+void AddNumbers(CLI::App& set, Options& options) {
+  using reelout::options::WholeNumber;
+  set.add_option("--frames", options.frames)->check(WholeNumber(1, 1000000));
+  set.add_option("--repeat", options.repeat)->check(WholeNumber(1, 1000000));
+  set.add_option("--width-mb", options.widthMb)->check(WholeNumber(1, 127));
+  set.add_option("--height-mb", options.heightMb)->check(WholeNumber(1, 127));
+  set.add_option("--intra-quant", options.intraQuant)->check(WholeNumber(1, 31));
+  set.add_option("--pred-quant", options.predQuant)->check(WholeNumber(1, 31));
+  set.add_option("--edition", options.edition)->check(WholeNumber(1, UINT32_MAX));
+  set.add_option("--sectors", options.sectors)->check(WholeNumber(1, UINT32_MAX));
 }
 
 // Returns an error text, empty when the options are fine.
 std::string ParseOptions(const std::vector<std::string>& arguments, Options& options) {
-  std::optional<int> frames, widthMb, heightMb, intraQuant, predQuant;
-  std::optional<uint32_t> edition;
   bool help = false;
-  const std::vector<Option> table = {
-      Valued("--output", nullptr, Store(options.output), true),
-      Valued("--volume-id", nullptr, Store(options.volumeId), true),
-      Valued("--movies", nullptr, Store(options.movies), true),
-      Valued("--kinds", nullptr, Store(options.kinds), true),
-      Valued("--pattern", nullptr, Store(options.pattern), true),
-      Valued("--yuv", nullptr, Store(options.yuv), true),
-      Valued("--wav", nullptr, Store(options.wav), true),
-      Valued("--ac3", nullptr, Store(options.ac3), true),
-      Valued("--frames", nullptr, Number(frames, 1, 1000000)),
-      Valued("--repeat", nullptr, Number(options.repeat, 1, 1000000)),
-      Valued("--width-mb", nullptr, Number(widthMb, 1, 127)),
-      Valued("--height-mb", nullptr, Number(heightMb, 1, 127)),
-      Valued("--intra-quant", nullptr, Number(intraQuant, 1, 31)),
-      Valued("--pred-quant", nullptr, Number(predQuant, 1, 31)),
-      Valued("--edition", nullptr, Number(edition, 1, UINT32_MAX)),
-      Valued("--sectors", nullptr, Number(options.sectors, 1, UINT32_MAX)),
-      Valued("--audio", nullptr,
-             [&options](const std::string& value) { return ParseWavTypes(value, options.audio); }),
-      Flag("--help", "-h", help),
-  };
-  std::vector<std::string> operands;
-  std::string error = reelout::ParseOptions(arguments, table, operands);
+  std::optional<std::string> audio;
+  std::unique_ptr<CLI::App> set = reelout::options::NewOptionSet();
+  reelout::options::AddHelp(*set, help);
+  AddTexts(*set, options);
+  AddNumbers(*set, options);
+  set->add_option("--audio", audio);
+  std::string error = reelout::options::Parse(*set, arguments);
   if (help) return "help";
   if (!error.empty()) return error;
-  if (!operands.empty()) return "unexpected argument " + operands[0];
-  options.frames = frames.value_or(options.frames);
-  options.widthMb = widthMb.value_or(options.widthMb);
-  options.heightMb = heightMb.value_or(options.heightMb);
-  options.intraQuant = intraQuant.value_or(options.intraQuant);
-  options.predQuant = predQuant.value_or(options.predQuant);
-  options.edition = edition.value_or(options.edition);
+  if (audio && !ParseWavTypes(*audio, options.audio)) return "bad value for --audio";
   if (options.output.empty()) return "--output is missing";
   // Repeated from a predicted picture on, the copies would predict from the wrong picture.
   if (options.repeat && (options.kinds.empty() || options.kinds[0] != 'I' ||

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/catalogue.h"
-#include "engine/job_thread.h"
+#include "options/desktop_options.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/language.h"
 #include "ui/qt/main_dialog.h"
@@ -13,47 +13,19 @@
 
 namespace reelout {
 
-namespace {
-
-// The value of the option at i ("--name VALUE", "-n VALUE" or "--name=VALUE"); i moves past
-// what it takes. False when the argument is not that option.
-bool TakeValue(const QStringList& arguments, qsizetype& i, QLatin1String name,
-               QLatin1String shortName, QString& value) {
-  const QString& argument = arguments[i];
-  if ((argument == name || argument == shortName) && i + 1 < arguments.size()) {
-    value = arguments[++i];
-    return true;
-  }
-  if (!argument.startsWith(name + QLatin1Char('='))) return false;
-  value = argument.mid(name.size() + 1);
-  return true;
-}
-
-}  // namespace
-
 AppArguments ParseArguments(const QStringList& arguments) {
-  AppArguments parsed;
-  QString jobs;
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    if (arguments[i] == QLatin1String("--screenshot") && i + 1 < arguments.size()) {
-      parsed.screenshotFolder = arguments[++i];
-    } else if (TakeValue(arguments, i, QLatin1String("--output"), QLatin1String("-o"),
-                         parsed.outputFolder) ||
-               TakeValue(arguments, i, QLatin1String("--jobs"), QLatin1String("-j"), jobs)) {
-      continue;
-    } else if (parsed.imagePath.isEmpty()) {
-      parsed.imagePath = arguments[i];
-    }
-  }
-  if (jobs.isEmpty()) return parsed;
-  bool number = false;
-  const int count = jobs.toInt(&number);
-  if (number && count >= 1 && count <= kMaxJobCount && jobs.front().isDigit()) {
-    parsed.jobs = count;
-  } else {
-    parsed.error = QStringLiteral("--jobs takes a number from 1 to %1").arg(kMaxJobCount);
-  }
-  return parsed;
+  std::vector<std::string> utf8;
+  for (qsizetype i = 1; i < arguments.size(); ++i) utf8.push_back(arguments[i].toStdString());
+  const options::DesktopOptions parsed =
+      options::ParseDesktopOptions(utf8, options::DesktopProgram::kQt);
+  AppArguments taken;
+  taken.imagePath = QString::fromStdString(parsed.imagePath);
+  taken.outputFolder = QString::fromStdString(parsed.output);
+  taken.jobs = parsed.jobs.value_or(0);
+  taken.names = parsed.names;
+  taken.screenshotFolder = QString::fromStdString(parsed.screenshotFolder);
+  taken.error = QString::fromStdString(parsed.error);
+  return taken;
 }
 
 int CReeloutApp::Run(const QStringList& arguments) {
@@ -74,7 +46,8 @@ bool CReeloutApp::InitInstance(const QStringList& arguments) {
     }
   }
   QApplication::setWindowIcon(AppIcon());
-  CReeloutDlg dialog(UserMovieNames(), MakeSystemDrive, parsed.imagePath);
+  const MovieNames& names = parsed.names ? MovieNamesIn(*parsed.names == "ja") : UserMovieNames();
+  CReeloutDlg dialog(names, MakeSystemDrive, parsed.imagePath);
   if (!parsed.outputFolder.isEmpty()) dialog.SetOutputFolder(parsed.outputFolder);
   if (parsed.jobs > 0) dialog.SetJobCount(parsed.jobs);
   if (!parsed.screenshotFolder.isEmpty()) TakeScreenshots(parsed.screenshotFolder);

@@ -5,17 +5,20 @@
 #include <QStringList>
 #include <QTranslator>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace reelout {
 
-// What the program's command line asks: a disc image to pre-fill in the drive selection
-// dialog, the output folder ("--output DIR", "-o DIR" or "--output=DIR"), the movies a job
-// from an image extracts at once ("--jobs N", "-j N" or "--jobs=N"; 0 when not given), and the
-// hidden screenshot folder. error tells what of it could not be taken.
+// What the program's command line asks (options/desktop_options.h): a disc image to pre-fill
+// in the drive selection dialog, the output folder, the movies a job from an image extracts at
+// once (0 when not given), the language of the movie names, and the hidden screenshot folder.
+// error tells what of it could not be taken.
 struct AppArguments {
   QString imagePath;
   QString outputFolder;
   int jobs = 0;
+  std::optional<std::string> names;
   QString screenshotFolder;
   QString error;
 };

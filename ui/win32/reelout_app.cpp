@@ -41,7 +41,9 @@ bool CReeloutApp::InitInstance() {
   // For the taskbar button's progress and the file dialog.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   {
-    CReeloutDlg dialog(resources, UserMovieNames(), arguments_);
+    const MovieNames& names =
+        arguments_.names ? MovieNamesIn(*arguments_.names == "ja") : UserMovieNames();
+    CReeloutDlg dialog(resources, names, arguments_);
     dialog.DoModal();
   }
   if (SUCCEEDED(com)) CoUninitialize();

@@ -15,8 +15,8 @@ inline constexpr const wchar_t* kLanguageFile = L"Reelout.ENG";
 
 class CReeloutApp {
  public:
-  // arguments: an image path to show in the drive selection dialog and the output folder, if
-  // given.
+  // arguments: an image path to show in the drive selection dialog, the output folder, the
+  // movies at once and the names' language, where given.
   explicit CReeloutApp(AppArguments arguments) : arguments_(std::move(arguments)) {}
 
   // Runs the program; false, as there is no message loop of the application's own.
