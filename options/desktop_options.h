@@ -23,4 +23,8 @@ enum class DesktopProgram { kQt, kWin32 };
 DesktopOptions ParseDesktopOptions(const std::vector<std::string>& arguments,
                                    DesktopProgram program);
 
+// What --help shows, for the program named; and what --version shows.
+std::string DesktopUsage(const std::string& program);
+std::string DesktopVersion(const std::string& program);
+
 }  // namespace reelout::options

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace reelout::options {
 
@@ -34,13 +35,18 @@ std::string ErrorText(const CLI::ParseError& error, const CLI::App& set) {
   return error.what();
 }
 
-// "--name=" with nothing after it: CLI11 would take the next argument as the value.
-std::string EmptyInlineValue(const std::vector<std::string>& arguments) {
+// What CLI11 would misread: "--name=" with nothing after it, where it would take the next
+// argument as the value, and "--flag=value", where it would take the value as the flag's.
+std::string Misspelt(const CLI::App& set, const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     if (argument == "--") break;
-    if (argument.size() > 3 && argument.rfind("--", 0) == 0 && argument.back() == '=') {
-      return "option " + argument.substr(0, argument.size() - 1) + " " + kNeedsValue;
-    }
+    const size_t equals = argument.find('=');
+    if (argument.rfind("--", 0) != 0 || equals == std::string::npos) continue;
+    const std::string name = argument.substr(0, equals);
+    const CLI::Option* option = set.get_option_no_throw(name);
+    if (!option) continue;
+    if (option->get_items_expected_max() == 0) return "unknown option " + argument;
+    if (equals + 1 == argument.size()) return "option " + name + " " + kNeedsValue;
   }
   return {};
 }
@@ -84,8 +90,8 @@ CLI::Validator NonEmpty() {
 }
 
 std::string Parse(CLI::App& set, const std::vector<std::string>& arguments) {
-  std::string empty = EmptyInlineValue(arguments);
-  if (!empty.empty()) return empty;
+  std::string misspelt = Misspelt(set, arguments);
+  if (!misspelt.empty()) return misspelt;
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
   try {

@@ -94,6 +94,9 @@ TEST(CommandLine, TakesEachSpellingOfAnOptionAndNamesWhatItRefuses) {
       {{"--output=", "1"}, "option --output needs a value"},
       {{"--frobnicate", "1"}, "unknown option --frobnicate"},
       {{"-x", "1"}, "unknown option -x"},
+      {{"--list=1"}, "unknown option --list=1"},
+      {{"--bogus=", "1"}, "unknown option --bogus="},
+      {{"--quiet=x", "1"}, "unknown option --quiet=x"},
   };
   for (const Case& c : cases) {
     CommandLine line;

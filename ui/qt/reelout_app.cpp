@@ -24,6 +24,8 @@ AppArguments ParseArguments(const QStringList& arguments) {
   taken.jobs = parsed.jobs.value_or(0);
   taken.names = parsed.names;
   taken.screenshotFolder = QString::fromStdString(parsed.screenshotFolder);
+  taken.help = parsed.help;
+  taken.version = parsed.version;
   taken.error = QString::fromStdString(parsed.error);
   return taken;
 }
@@ -37,6 +39,12 @@ bool CReeloutApp::InitInstance(const QStringList& arguments) {
   const AppArguments parsed = ParseArguments(arguments);
   // The program still starts, with the default in place of what it could not take.
   if (!parsed.error.isEmpty()) std::fprintf(stderr, "reelout: %s\n", qPrintable(parsed.error));
+  if (parsed.help || parsed.version) {
+    std::fputs((parsed.help ? options::DesktopUsage("reelout") : options::DesktopVersion("reelout"))
+                   .c_str(),
+               stdout);
+    return false;
+  }
   if (!InterfaceIsJapanese()) {
     auto translator = std::make_unique<QTranslator>();
     // Without the file the interface stays Japanese; the movie names still follow the locale.

@@ -13,6 +13,8 @@ AppArguments ParseArguments(const std::vector<std::string>& arguments) {
   taken.outputFolder = options::WideFromUtf8(parsed.output);
   taken.jobs = parsed.jobs.value_or(0);
   taken.names = parsed.names;
+  taken.help = parsed.help;
+  taken.version = parsed.version;
   taken.error = parsed.error;
   return taken;
 }

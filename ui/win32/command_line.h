@@ -16,6 +16,8 @@ struct AppArguments {
   std::wstring outputFolder;
   int jobs = 0;                      // 0: one movie per core
   std::optional<std::string> names;  // "ja" or "en"; none: the locale's
+  bool help = false;                 // -h, --help: the usage in place of the program
+  bool version = false;              // --version
   std::string error;                 // what could not be taken, left at its default
 };
 

@@ -6,8 +6,10 @@
 #include <filesystem>
 
 #include "engine/catalogue.h"
+#include "options/desktop_options.h"
 #include "ui/win32/main_dialog.h"
 #include "ui/win32/resources.h"
+#include "ui/win32/text.h"
 
 namespace reelout {
 
@@ -26,6 +28,13 @@ std::filesystem::path ProgramFolder() {
 
 bool CReeloutApp::InitInstance() {
   languageLibrary = nullptr;
+  if (arguments_.help || arguments_.version) {
+    // A program without a console shows the text in a box.
+    const std::string text = arguments_.help ? options::DesktopUsage("Reelout.exe")
+                                             : options::DesktopVersion("Reelout.exe");
+    MessageBoxW(nullptr, Widen(text).c_str(), L"Reelout", MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
   if ((GetUserDefaultLCID() & kPrimaryLanguageMask) != kLanguageJapanese) {
     // Missing or unloadable, the interface stays Japanese; the movie names still follow the
     // locale.
