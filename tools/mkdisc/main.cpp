@@ -2,7 +2,6 @@
 // generated or given pictures and sound. For tests, benchmarks and the demo.
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,10 +13,10 @@
 #include "drive/disc_drive.h"
 #include "engine/catalogue.h"
 #include "engine/movie_selection.h"
-#include "options/option_set.h"
 #include "tools/mkdisc/audio/audio_planner.h"
 #include "tools/mkdisc/audio/sound_source.h"
 #include "tools/mkdisc/disc_image.h"
+#include "tools/mkdisc/mkdisc_options.h"
 #include "tools/mkdisc/video/movie_encoder.h"
 #include "tools/mkdisc/video/source_pictures.h"
 
@@ -43,86 +42,6 @@ constexpr char kUsage[] =
     "  --wav FILE         source sound, 48 kHz 16-bit stereo (default: a tone)\n"
     "  --ac3 FILE         AC-3 data carried by the chunks (AC-3 edition)\n"
     "Prints one line per movie: movie NN: N records, B bytes from sector S\n";
-
-struct Options {
-  std::string output;
-  uint32_t edition = 2238352;
-  std::optional<uint32_t> sectors;
-  std::string volumeId = "FINAL_FANTASY_X";
-  std::string movies = "1";
-  int frames = 60;
-  std::optional<int> repeat;
-  int widthMb = 40;
-  int heightMb = 28;
-  std::string kinds = "IPPP";
-  std::string pattern = "objects";
-  std::string yuv;
-  int intraQuant = 4;
-  int predQuant = 6;
-  std::vector<uint32_t> audio = {81};
-  std::string wav;
-  std::string ac3;
-};
-
-bool ParseWavTypes(const std::string& text, std::vector<uint32_t>& types) {
-  types.clear();
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t comma = std::min(text.find(',', start), text.size());
-    const std::string number = text.substr(start, comma - start);
-    uint32_t value = 0;
-    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error != std::errc() || end != number.data() + number.size()) return false;
-    types.push_back(value);
-    start = comma + 1;
-  }
-  return !types.empty();
-}
-
-void AddTexts(CLI::App& set, Options& options) {
-  set.add_option("--output", options.output);
-  set.add_option("--volume-id", options.volumeId);
-  set.add_option("--movies", options.movies);
-  set.add_option("--kinds", options.kinds);
-  set.add_option("--pattern", options.pattern);
-  set.add_option("--yuv", options.yuv);
-  set.add_option("--wav", options.wav);
-  set.add_option("--ac3", options.ac3);
-}
-
-void AddNumbers(CLI::App& set, Options& options) {
-  using reelout::options::WholeNumber;
-  set.add_option("--frames", options.frames)->check(WholeNumber(1, 1000000));
-  set.add_option("--repeat", options.repeat)->check(WholeNumber(1, 1000000));
-  set.add_option("--width-mb", options.widthMb)->check(WholeNumber(1, 127));
-  set.add_option("--height-mb", options.heightMb)->check(WholeNumber(1, 127));
-  set.add_option("--intra-quant", options.intraQuant)->check(WholeNumber(1, 31));
-  set.add_option("--pred-quant", options.predQuant)->check(WholeNumber(1, 31));
-  set.add_option("--edition", options.edition)->check(WholeNumber(1, UINT32_MAX));
-  set.add_option("--sectors", options.sectors)->check(WholeNumber(1, UINT32_MAX));
-}
-
-// Returns an error text, empty when the options are fine.
-std::string ParseOptions(const std::vector<std::string>& arguments, Options& options) {
-  bool help = false;
-  std::optional<std::string> audio;
-  std::unique_ptr<CLI::App> set = reelout::options::NewOptionSet();
-  reelout::options::AddHelp(*set, help);
-  AddTexts(*set, options);
-  AddNumbers(*set, options);
-  set->add_option("--audio", audio);
-  std::string error = reelout::options::Parse(*set, arguments);
-  if (help) return "help";
-  if (!error.empty()) return error;
-  if (audio && !ParseWavTypes(*audio, options.audio)) return "bad value for --audio";
-  if (options.output.empty()) return "--output is missing";
-  // Repeated from a predicted picture on, the copies would predict from the wrong picture.
-  if (options.repeat && (options.kinds.empty() || options.kinds[0] != 'I' ||
-                         *options.repeat % options.kinds.size() != 0 || !options.yuv.empty())) {
-    return "--repeat needs a multiple of the kinds' length, kinds that begin with I, no --yuv";
-  }
-  return {};
-}
 
 // options.frames pictures from picture `first` on.
 std::vector<YuvPicture> SourcePictures(const Options& options, int movieNumber, int first) {
@@ -295,7 +214,7 @@ int main(int argc, char** argv) {
   reelout::mkdisc::Options options;
   std::string error =
       reelout::mkdisc::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
-  if (error == "help") {
+  if (options.help) {
     std::fputs(reelout::mkdisc::kUsage, stdout);
     return 0;
   }
