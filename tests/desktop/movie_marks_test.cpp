@@ -49,16 +49,17 @@ TEST(MovieMarks, EachStepLeavesTheRowsItSays) {
   }
 }
 
-TEST(MovieMarks, AMarkedRowShowsTheMarkTextAndAnUnmarkedOneNothing) {
-  MovieMarks marks("Yes");
+TEST(MovieMarks, OnlyTheExactMarkTextCountsAndAnyOtherIsClearedByAToggle) {
+  MovieMarks marks("★");
   marks.Toggle(7);
-  EXPECT_EQ(marks.Text(7), "Yes");
-  EXPECT_EQ(marks.Text(8), "");
-  // A language change takes the marks along under the new text.
-  marks.SetMarkText("★");
   EXPECT_EQ(marks.Text(7), "★");
-  marks.SetMarkText("");
-  EXPECT_EQ(MarkedRows(marks), std::vector<int>{});
+  EXPECT_EQ(marks.Text(8), "");
+  marks.SetText(4, "x");
+  marks.SetText(6, "★ ");
+  EXPECT_EQ(MarkedRows(marks), std::vector<int>{7});
+  marks.Toggle(4);
+  EXPECT_EQ(marks.Text(4), "");
+  EXPECT_EQ(marks.Text(kMovieCount), "");
 }
 
 }  // namespace

@@ -5,14 +5,14 @@
 
 namespace reelout {
 
-std::unique_ptr<SelectableDrive> MakeSystemDrive(DriveFrontEnd frontEnd) {
-  return CreatePlatformDrive(std::move(frontEnd));
+std::unique_ptr<SelectableDrive> MakeSystemDrive() {
+  return CreatePlatformDrive();
 }
 
 DriveChoice::DriveChoice(BackendFactory factory) : SourceChoice(std::move(factory)) {}
 
 DriveChoice::DriveChoice(DriveFrontEnd frontEnd)
-    : SourceChoice([frontEnd = std::move(frontEnd)] { return MakeSystemDrive(frontEnd); }) {}
+    : SourceChoice([frontEnd = std::move(frontEnd)] { return CreatePlatformDrive(frontEnd); }) {}
 
 bool DriveChoice::SelectSource(const std::filesystem::path& source) {
   const DiscSource kind = ClassifySource(source);

@@ -10,12 +10,12 @@
 
 namespace reelout {
 
-// The system's CD/DVD backend; frontEnd serves its messages (by default, standard error).
-std::unique_ptr<SelectableDrive> MakeSystemDrive(DriveFrontEnd frontEnd = {});
+// The system's CD/DVD backend; its messages go to standard error.
+std::unique_ptr<SelectableDrive> MakeSystemDrive();
 
 class DriveChoice : public SourceChoice {
  public:
-  explicit DriveChoice(BackendFactory factory = [] { return MakeSystemDrive(); });
+  explicit DriveChoice(BackendFactory factory = MakeSystemDrive);
   // The system's backend, its messages and its request to close served by frontEnd.
   explicit DriveChoice(DriveFrontEnd frontEnd);
 

@@ -8,30 +8,28 @@ bool IsRow(int row) {
 }
 }  // namespace
 
-void MovieMarks::SetMarkText(std::string markText) {
-  markText_ = std::move(markText);
-  if (markText_.empty()) SetAll(false);
-}
-
 void MovieMarks::Toggle(int row) {
-  if (IsRow(row) && !markText_.empty()) marked_[row] = !marked_[row];
+  if (IsRow(row)) texts_[row] = texts_[row].empty() ? markText_ : std::string();
 }
 
 void MovieMarks::SetAll(bool marked) {
-  marked_.fill(marked && !markText_.empty());
+  texts_.fill(marked ? markText_ : std::string());
 }
 
-bool MovieMarks::Marked(int row) const {
-  return IsRow(row) && marked_[row];
+const std::string& MovieMarks::Text(int row) const {
+  static const std::string kNone;
+  return IsRow(row) ? texts_[row] : kNone;
 }
 
-std::string MovieMarks::Text(int row) const {
-  return Marked(row) ? markText_ : std::string();
+void MovieMarks::SetText(int row, std::string text) {
+  if (IsRow(row)) texts_[row] = std::move(text);
 }
 
 MovieSelection MovieMarks::Selection() const {
   MovieSelection selection{};
-  for (int row = 0; row < kMovieCount; ++row) selection[row] = marked_[row] ? 1 : 0;
+  // Without a mark text no row can be marked, and an empty column must not count as one.
+  if (markText_.empty()) return selection;
+  for (int row = 0; row < kMovieCount; ++row) selection[row] = texts_[row] == markText_ ? 1 : 0;
   return selection;
 }
 
