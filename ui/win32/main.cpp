@@ -17,7 +17,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     arguments.assign(given, given + count);
     LocalFree(given);
   }
-  reelout::CReeloutApp app(reelout::ParseArguments(arguments));
+  const reelout::AppArguments parsed = reelout::ParseArguments(arguments);
+  reelout::CReeloutApp app({parsed.imagePath, parsed.outputFolder, parsed.jobs});
   app.InitInstance();
   return app.ExitInstance();
 }

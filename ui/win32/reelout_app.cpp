@@ -41,7 +41,7 @@ bool CReeloutApp::InitInstance() {
   // For the taskbar button's progress and the file dialog.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   {
-    CReeloutDlg dialog(resources, UserMovieNames(), arguments_);
+    CReeloutDlg dialog(resources, UserMovieNames(), settings_);
     dialog.DoModal();
   }
   if (SUCCEEDED(com)) CoUninitialize();

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ui/win32/command_line.h"
+#include "ui/desktop/desktop_settings.h"
 
 namespace reelout {
 
@@ -17,7 +17,7 @@ class CReeloutApp {
  public:
   // arguments: an image path to show in the drive selection dialog and the output folder, if
   // given.
-  explicit CReeloutApp(AppArguments arguments) : arguments_(std::move(arguments)) {}
+  explicit CReeloutApp(DesktopSettings settings) : settings_(std::move(settings)) {}
 
   // Runs the program; false, as there is no message loop of the application's own.
   bool InitInstance();
@@ -28,7 +28,7 @@ class CReeloutApp {
   HMODULE languageLibrary = nullptr;
 
  private:
-  AppArguments arguments_;
+  DesktopSettings settings_;
 };
 
 }  // namespace reelout
