@@ -34,7 +34,7 @@ namespace reelout {
 namespace {
 constexpr int kWaitPollMs = 50;
 constexpr int kJoinPollMs = 10;
-// The rows below the status lines that the Parts' layout does not have: the job's progress
+// The rows below the status lines that the first layout did not have: the job's progress
 // bar and the output folder. Everything under them moves down by this many dialog units.
 constexpr int kAddedRows = 12;
 constexpr int kProgressSteps = JobProgressDisplay::kWhole;

@@ -4,7 +4,6 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <system_error>
 
 #include "engine/status_text.h"
 #include "ui/win32/about_dialog.h"
@@ -18,7 +17,7 @@ namespace reelout {
 
 namespace {
 
-// The timers of the waits, by Wait, from 1.
+// A wait's timer is its Wait's number plus one.
 constexpr UINT kWaitPollMs = 50;
 constexpr UINT kClosePollMs = 10;
 constexpr UINT kSystemCommandMask = 0xFFF0;
