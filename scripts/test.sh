@@ -58,10 +58,10 @@ stage "Build and test the threads under ThreadSanitizer"
 configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DREELOUT_WERROR=ON \
   -DREELOUT_THREAD_SANITIZER=ON -DREELOUT_BENCHMARKS=OFF -DREELOUT_GUI=ON \
-  -DREELOUT_REQUIRE_TOOLS=$REQUIRE_TOOLS -- --target disc_tests job_tests drive_tests ui_tests
+  -DREELOUT_REQUIRE_TOOLS=$REQUIRE_TOOLS -- --target disc_tests job_tests drive_tests desktop_tests ui_tests
 # The suppressions cover what ThreadSanitizer cannot see inside Qt, which is not built with it.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$REPO_ROOT/tests/ui/tsan_suppressions.txt" \
-  run_tests build-tsan -L '^(disc_tests|job_tests|drive_tests|ui_tests)$'
+  run_tests build-tsan -L '^(disc_tests|job_tests|drive_tests|desktop_tests|ui_tests)$'
 
 stage "Fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer, a minute each at once"
 "$REPO_ROOT/scripts/fuzz.sh" 60

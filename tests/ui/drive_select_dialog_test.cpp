@@ -114,7 +114,7 @@ TEST(DriveSelectDialog, ATypedImagePathBecomesTheDriveAndAnythingElseKeepsTheDia
     auto* imageDrive = dynamic_cast<CImageDrive*>(drives.Current());
     EXPECT_EQ(imageDrive != nullptr && imageDrive->ImagePath() == image, c.accepted);
     EXPECT_EQ(drives.Current() == &drives.Backend(), !c.accepted);
-    EXPECT_EQ(drives.CurrentImage().isEmpty(), !c.accepted);
+    EXPECT_EQ(CurrentImage(drives).isEmpty(), !c.accepted);
   }
 }
 
@@ -205,14 +205,14 @@ TEST(DriveSelectDialog, EnterConfirmsExactlyThePathTheFieldShowsAtStartAndWhenRe
     CDriveSelectDlg dialog(drives, path);
     EXPECT_EQ(EnterInTheShownDialog(dialog, script), path);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(drives.CurrentImage(), path);
+    EXPECT_EQ(CurrentImage(drives), path);
   }
   {
     // Reopened from the menu: the image in use is shown again.
-    CDriveSelectDlg dialog(drives, drives.CurrentImage());
+    CDriveSelectDlg dialog(drives, CurrentImage(drives));
     EXPECT_EQ(EnterInTheShownDialog(dialog, script), path);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(drives.CurrentImage(), path);
+    EXPECT_EQ(CurrentImage(drives), path);
   }
   EXPECT_TRUE(script.messages.empty());
   EXPECT_TRUE(selected.rows.empty());

@@ -157,6 +157,10 @@ void ListingDrive::CloseDevice() {
   if (selected_) selected_->closedAfterListings.push_back(listings);
 }
 
+QString CurrentImage(const DriveChoice& drives) {
+  return QString::fromStdU16String(drives.CurrentImage().u16string());
+}
+
 DriveChoice::BackendFactory ListingBackend(std::vector<std::string> rows, SelectedRows& selected,
                                            const std::filesystem::path& image) {
   return

@@ -14,7 +14,7 @@
 #include "drive/selectable_drive.h"
 #include "engine/parallel_job.h"
 #include "tests/support/temp_dir.h"
-#include "ui/qt/drive_choice.h"
+#include "ui/desktop/drive_choice.h"
 
 class QAction;
 class QDialog;
@@ -157,6 +157,9 @@ class HeldReads {
 
 // A backend factory for ListingDrive; selections are recorded in selected, and every row reads
 // image (none: no disc).
+// The image in use, as the dialogs show it; empty while a drive is.
+QString CurrentImage(const DriveChoice& drives);
+
 DriveChoice::BackendFactory ListingBackend(std::vector<std::string> rows, SelectedRows& selected,
                                            const std::filesystem::path& image = {});
 

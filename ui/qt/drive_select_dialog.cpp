@@ -1,7 +1,5 @@
 #include "ui/qt/drive_select_dialog.h"
 
-#include <string_view>
-
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
@@ -10,37 +8,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "engine/disc_check.h"
 #include "ui/qt/dialog_units.h"
 #include "ui/qt/modal_hook.h"
 
 namespace reelout {
 
-// The drive writes its rows straight into the combo box. A row counts as selected only while
-// the field shows its text: typing leaves no row selected.
-class CDriveSelectDlg::ComboRows : public DriveListControl {
- public:
-  explicit ComboRows(QComboBox& box) : box_(box) {}
-  void AddRow(const std::string& text) override { box_.addItem(QString::fromStdString(text)); }
-  void SelectRow(int row) override { box_.setCurrentIndex(row); }
-  int SelectedRow() const override {
-    int row = box_.currentIndex();
-    return row >= 0 && box_.currentText() == box_.itemText(row) ? row : -1;
-  }
-
- private:
-  QComboBox& box_;
-};
-
 CDriveSelectDlg::CDriveSelectDlg(DriveChoice& drives, const QString& typedSource, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), drives_(drives) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), choice_(drives) {
   Build();
   OnInitDialog(typedSource);
-}
-
-CDriveSelectDlg::~CDriveSelectDlg() {
-  // The drive outlives the dialog; it must not keep a list that is gone.
-  drives_.Backend().driveList = nullptr;
 }
 
 void CDriveSelectDlg::Build() {
@@ -80,13 +56,8 @@ void CDriveSelectDlg::Build() {
 }
 
 void CDriveSelectDlg::OnInitDialog(const QString& typedSource) {
-  // Every showing starts from no device: the drive chosen before is given up here, and only a
-  // confirmed row opens one again. The main dialog never opens this one during a job.
-  drives_.CloseBackendDevice();
-  SelectableDrive& backend = drives_.Backend();
-  rows_ = std::make_unique<ComboRows>(*driveList_);
-  backend.driveList = rows_.get();
-  backend.ListDrives();
+  for (const std::string& row : choice_.Open()) driveList_->addItem(QString::fromStdString(row));
+  driveList_->setCurrentIndex(0);
   if (!typedSource.isEmpty()) driveList_->setEditText(typedSource);
   driveList_->setFocus();
 }
@@ -104,33 +75,33 @@ bool CDriveSelectDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CDriveSelectDlg::OnSelect() {
-  const int row = rows_->SelectedRow();
-  const QString text = driveList_->currentText().trimmed();
-  if (row >= 0) {
-    drives_.SelectRow(row);
-  } else if (!drives_.SelectSource(text)) {
-    // Nothing listed was chosen and the field names no image or device: the user tries again.
-    ShowMessageBox(this, tr("ディスクイメージまたはドライブを開けません:\n%1").arg(text),
-                   MessageKind::kError);
-    return;
-  }
-  // The job checks the disc again; this check only spares the user a start that cannot work.
-  const QString problem = SourceProblem(CheckDisc(*drives_.Current()));
-  if (!problem.isEmpty()) {
-    ShowMessageBox(this, problem, MessageKind::kError);
+  const std::string text = driveList_->currentText().toStdString();
+  const SourceRefusal refusal =
+      choice_.Confirm(choice_.RowShown(driveList_->currentIndex(), text), text);
+  // The dialog stays, and the user tries again.
+  if (refusal) {
+    ShowMessageBox(this, RefusalText(refusal), MessageKind::kError);
     return;
   }
   accept();
 }
 
-QString CDriveSelectDlg::SourceProblem(const DiscCheck& check) {
-  if (check.edition) return QString();
-  if (!check.ready) return tr("ディスクが入っていないか、読み取れません。");
-  if (std::string_view(check.failure) == "It's not FFX disc.") {
-    return tr("このゲームのディスクではありません (ボリューム名: \"%1\")。")
-        .arg(QString::fromLatin1(check.volumeId).trimmed());
+QString CDriveSelectDlg::RefusalText(const SourceRefusal& refusal) {
+  switch (refusal.kind) {
+    case SourceRefusal::Kind::kUnusable:
+      return tr("ディスクイメージまたはドライブを開けません:\n%1")
+          .arg(QString::fromStdString(refusal.detail));
+    case SourceRefusal::Kind::kNoDisc:
+      return tr("ディスクが入っていないか、読み取れません。");
+    case SourceRefusal::Kind::kOtherDisc:
+      return tr("このゲームのディスクではありません (ボリューム名: \"%1\")。")
+          .arg(QString::fromLatin1(refusal.detail));
+    case SourceRefusal::Kind::kUnknownSize:
+      return tr("ディスクの大きさ (%1 セクタ) がどの版とも合いません。")
+          .arg(QString::fromStdString(refusal.detail));
+    default:
+      return QString();
   }
-  return tr("ディスクの大きさ (%1 セクタ) がどの版とも合いません。").arg(check.sectors);
 }
 
 void CDriveSelectDlg::OnBrowse() {

@@ -3,10 +3,8 @@
 // a device path in its editable field.
 
 #include <QDialog>
-#include <memory>
 
-#include "engine/disc_check.h"
-#include "ui/qt/drive_choice.h"
+#include "ui/desktop/drive_dialog.h"
 
 class QComboBox;
 class QPushButton;
@@ -19,7 +17,6 @@ class CDriveSelectDlg : public QDialog {
  public:
   // typedSource, when given, stands in the editable field as if the user had typed it.
   CDriveSelectDlg(DriveChoice& drives, const QString& typedSource, QWidget* parent = nullptr);
-  ~CDriveSelectDlg() override;
 
   QComboBox& DriveList() { return *driveList_; }
   QPushButton& SelectButton() { return *selectButton_; }
@@ -27,9 +24,8 @@ class CDriveSelectDlg : public QDialog {
 
   void OnSelect();
   void OnBrowse();
-  // What is wrong with a source in the interface's language; empty when it is a known edition
-  // of the game's disc.
-  static QString SourceProblem(const DiscCheck& check);
+  // A refusal in the interface's language.
+  static QString RefusalText(const SourceRefusal& refusal);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,12 +34,10 @@ class CDriveSelectDlg : public QDialog {
   void Build();
   void OnInitDialog(const QString& typedSource);
 
-  class ComboRows;
-  DriveChoice& drives_;
+  DriveDialog choice_;
   QComboBox* driveList_ = nullptr;
   QPushButton* selectButton_ = nullptr;
   QPushButton* browseButton_ = nullptr;
-  std::unique_ptr<ComboRows> rows_;
 };
 
 }  // namespace reelout

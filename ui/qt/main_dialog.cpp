@@ -12,20 +12,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
 
-#include "engine/existing_outputs.h"
-#include "engine/job_outcome.h"
+#include "engine/status_text.h"
 #include "reelout_version.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/dialog_units.h"
 #include "ui/qt/drive_select_dialog.h"
 #include "ui/qt/elided_line.h"
+#include "ui/qt/job_boxes.h"
 #include "ui/qt/modal_hook.h"
 #include "ui/qt/movie_list.h"
 #include "ui/qt/qt_job_ui.h"
@@ -33,19 +32,21 @@
 namespace reelout {
 
 namespace {
-constexpr int kDeferPollMs = 50;
+constexpr int kWaitPollMs = 50;
 constexpr int kJoinPollMs = 10;
-// The rows below the status lines that the Parts' layout does not have: the job's progress
+// The rows below the status lines that the first layout did not have: the job's progress
 // bar and the output folder. Everything under them moves down by this many dialog units.
 constexpr int kAddedRows = 12;
-constexpr int kProgressSteps = 1000;
-// The most file names the overwrite question lists one by one.
-constexpr int kListedFiles = 12;
+constexpr int kProgressSteps = JobProgressDisplay::kWhole;
 
 // Where widget stands centred on the screen this window is on.
 QPoint ScreenCentre(const QWidget& widget) {
   const QRect screen = widget.screen()->availableGeometry();
   return screen.center() - QRect(QPoint(), widget.size()).center();
+}
+
+QString FromPath(const std::filesystem::path& path) {
+  return QString::fromStdU16String(path.u16string());
 }
 
 }  // namespace
@@ -55,8 +56,9 @@ CReeloutDlg::CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory ba
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       names_(names),
-      typedSource_(typedSource),
-      drives_(std::move(backend)) {
+      drives_(std::move(backend)),
+      settings_({std::filesystem::path(typedSource.toStdU16String()), {}, 0}, names),
+      job_(*this, drives_, settings_) {
   Build();
   SetOutputFolder(QDir::currentPath());
   openFolder_ = [](const QString& folder) {
@@ -64,11 +66,17 @@ CReeloutDlg::CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory ba
   };
   jobUi_ = std::make_unique<QtJobUi>(
       *statusLine1_, *statusLine2_,
-      [this](const QString& text, MessageKind kind) { ShowJobMessage(text, kind); },
-      [this] { EnableStart(); });
-  connect(jobUi_.get(), &QtJobUi::ProgressShown, this, &CReeloutDlg::ShowProgress);
-  deferTimer_.setInterval(kDeferPollMs);
-  connect(&deferTimer_, &QTimer::timeout, this, &CReeloutDlg::BeginDeferred);
+      [this](const QString& text, MessageKind kind) {
+        job_.OnJobMessage(text.toStdString(), kind);
+      },
+      [this](const JobResult& result) { job_.OnJobResult(result); }, [this] { job_.OnJobEnded(); });
+  connect(jobUi_.get(), &QtJobUi::ProgressShown, this,
+          [this](const JobProgress& progress) { job_.OnProgress(progress); });
+  for (Wait wait : {Wait::kHeldStart, Wait::kDriveDialog, Wait::kClose}) {
+    QTimer& timer = waits_[static_cast<size_t>(wait)];
+    timer.setInterval(wait == Wait::kClose ? kJoinPollMs : kWaitPollMs);
+    connect(&timer, &QTimer::timeout, this, [this, wait] { job_.OnWait(wait); });
+  }
 }
 
 CReeloutDlg::~CReeloutDlg() {
@@ -139,8 +147,7 @@ int CReeloutDlg::StatusWidthNeeded() const {
   for (const MovieNames* names : {&movieNamesJapanese, &movieNamesEnglish}) {
     for (int i = 0; i < kMovieCount; ++i) {
       // Status line 1 as the engine writes it while a movie is extracted.
-      const QString text = QString::asprintf("Extracting... %02d: ", i + 1) +
-                           QString::fromUtf8(MovieName(*names, i));
+      const QString text = QString::fromStdString(ExtractingText(i, *names));
       widest = std::max(widest, metrics.horizontalAdvance(text));
     }
   }
@@ -162,173 +169,74 @@ void CReeloutDlg::BuildMenu() {
 
 void CReeloutDlg::OnInitDialog() {
   {
-    CDriveSelectDlg select(drives_, typedSource_, this);
+    CDriveSelectDlg select(drives_, FromPath(settings_.ImagePath()), this);
     // This window is not up yet, so the dialog has nothing to centre over but the screen.
     if (!isVisible()) select.move(ScreenCentre(select));
     RunModal(select);
   }
-  engine_ = std::make_unique<Engine>(*drives_.Current(), *jobUi_);
-  engine_->SetMovieNames(names_);
-  jobThread_ = std::make_unique<JobThread>(*engine_, *jobUi_);
+  job_.Ready(*jobUi_);
   list_->Fill(names_, tr("★"));
 }
 
-bool CReeloutDlg::JobActive() const {
-  return deferred_ || (jobThread_ && jobThread_->Running());
-}
-
 void CReeloutDlg::OnStart() {
-  if (!jobThread_ || deferred_) return;
-  MovieSelection selection = list_->Selection();
-  if (!AskBeforeOverwriting(selection)) return;
-  startButton_->setEnabled(false);
-  if (jobThread_->Running()) {
-    // The aborted worker has not yet seen its flag; the state it works on exists once.
-    deferred_ = selection;
-    deferTimer_.start();
-    return;
-  }
-  Begin(selection);
-}
-
-bool CReeloutDlg::AskBeforeOverwriting(MovieSelection& selection) {
-  const ExistingOutputs found =
-      FindExistingOutputs(std::filesystem::path(outputFolder_.toStdU16String()), names_, selection);
-  QStringList existing;
-  for (const std::string& file : found.files) existing << QString::fromStdString(file);
-  if (existing.isEmpty()) return true;
-  QStringList listed = existing.mid(0, kListedFiles);
-  if (existing.size() > kListedFiles)
-    listed << tr("ほか %1 個").arg(existing.size() - kListedFiles);
-  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
-                  tr("出力先フォルダに次のファイルが既にあります。置き換えますか?\n\n%1")
-                      .arg(listed.join(QLatin1Char('\n'))),
-                  QMessageBox::NoButton, this);
-  box.setTextFormat(Qt::PlainText);
-  QPushButton* replace = box.addButton(tr("置き換える"), QMessageBox::AcceptRole);
-  QPushButton* skip = box.addButton(tr("それらの動画を飛ばす"), QMessageBox::ActionRole);
-  QPushButton* cancel = box.addButton(tr("キャンセル"), QMessageBox::RejectRole);
-  box.setDefaultButton(replace);
-  box.setEscapeButton(cancel);
-  RunModal(box);
-  if (box.clickedButton() == skip) {
-    for (int i : found.movies) selection[i] = 0;
-    return true;
-  }
-  return box.clickedButton() == replace;
-}
-
-void CReeloutDlg::Begin(const MovieSelection& selection) {
-  if (!QDir().mkpath(outputFolder_)) {
-    ShowMessageBox(this, tr("出力先フォルダを作れません:\n%1").arg(outputFolder_),
-                   MessageKind::kError);
-    startButton_->setEnabled(true);
-    return;
-  }
-  jobFolder_ = outputFolder_;
-  jobMarked_ = static_cast<int>(std::count(selection.begin(), selection.end(), 1));
-  jobAborted_ = false;
-  jobStoppedMovie_ = false;
-  outcomeShown_ = false;
-  progress_->setValue(0);
-  progress_->setFormat(QStringLiteral("%p%"));
-  engine_->SetOutputDirectory(std::filesystem::path(jobFolder_.toStdU16String()));
-  engine_->SetDrive(*drives_.Current());
-  // A worker that cannot be started must not leave the button disabled for good.
-  if (!jobThread_->Start(selection, jobCount_)) startButton_->setEnabled(true);
-}
-
-void CReeloutDlg::BeginDeferred() {
-  if (!deferred_) {
-    deferTimer_.stop();
-    return;
-  }
-  if (jobThread_->Running()) return;
-  deferTimer_.stop();
-  const MovieSelection selection = *deferred_;
-  deferred_.reset();
-  Begin(selection);
+  job_.OnStart(list_->Selection());
 }
 
 void CReeloutDlg::OnAbort() {
-  if (JobActive()) jobAborted_ = true;
-  if (CDiscDrive* drive = engine_ ? &engine_->Drive() : drives_.Current()) drive->RequestAbort();
-  deferred_.reset();
-  deferTimer_.stop();
-  startButton_->setEnabled(true);
-}
-
-void CReeloutDlg::EnableStart() {
-  // A deferred start keeps the button down until its own worker enables it.
-  if (!deferred_) startButton_->setEnabled(true);
+  job_.OnAbort();
 }
 
 void CReeloutDlg::OnSelectDrive() {
-  // A worker that has shown the job's outcome is only returning: the user sees no job, so the
-  // dialog opens once it has ended. Waiting here could meet a worker held by the last box.
-  if (outcomeShown_ && !deferred_ && jobThread_->Running()) {
-    QTimer::singleShot(kDeferPollMs, this, &CReeloutDlg::OnSelectDrive);
-    return;
-  }
-  if (JobActive()) {
-    ShowMessageBox(this, tr("変換中はドライブを変更できません。"), MessageKind::kError);
-    return;
-  }
-  CDriveSelectDlg select(drives_, drives_.CurrentImage(), this);
+  job_.OnSelectDrive();
+}
+
+void CReeloutDlg::ShowJobMessage(const std::string& text, MessageKind kind) {
+  ShowMessageBox(this, QString::fromStdString(text), kind);
+}
+
+void CReeloutDlg::ShowNotice(Notice notice, const std::filesystem::path& folder) {
+  const QString text = notice == Notice::kDriveBusy
+                           ? tr("変換中はドライブを変更できません。")
+                           : tr("出力先フォルダを作れません:\n%1").arg(FromPath(folder));
+  ShowMessageBox(this, text, MessageKind::kError);
+}
+
+Answer CReeloutDlg::Ask(const Question& question) {
+  return JobBoxes::Ask(this, question);
+}
+
+bool CReeloutDlg::ShowOutcome(const OutcomeBox& box) {
+  return JobBoxes::ShowOutcome(this, box);
+}
+
+void CReeloutDlg::SetStartEnabled(bool enabled) {
+  startButton_->setEnabled(enabled);
+}
+
+void CReeloutDlg::ShowProgress(const JobProgressDisplay& progress) {
+  progress_->setValue(progress.PerMille());
+  progress_->setFormat(QString::fromStdString(progress.Place()) + QStringLiteral("%p%"));
+}
+
+void CReeloutDlg::OpenFolder(const std::filesystem::path& folder) {
+  openFolder_(FromPath(folder));
+}
+
+void CReeloutDlg::RunDriveDialog() {
+  CDriveSelectDlg select(drives_, FromPath(drives_.CurrentImage()), this);
   RunModal(select);
-  if (engine_) engine_->SetDrive(*drives_.Current());
 }
 
-void CReeloutDlg::ShowProgress(const JobProgress& progress) {
-  // A movie that a parallel job runs again in its turn tells no place in the job; a movie
-  // without frames tells no share.
-  if (progress.position < 1 || (progress.moviesDone < 0 && progress.frameTotal == 0)) return;
-  // The bar never moves back within a job.
-  const int value = static_cast<int>(JobShareDone(progress) * kProgressSteps);
-  progress_->setValue(std::max(progress_->value(), value));
-  progress_->setFormat(QStringLiteral("%1/%2   ").arg(progress.position).arg(progress.movieCount) +
-                       QStringLiteral("%p%"));
+void CReeloutDlg::StartWait(Wait wait) {
+  waits_[static_cast<size_t>(wait)].start();
 }
 
-void CReeloutDlg::ShowJobMessage(const QString& text, MessageKind kind) {
-  // What this window saw of the job: the engine's own state belongs to the worker.
-  const bool sawIncomplete = jobAborted_ || jobStoppedMovie_;
-  const JobOutcome outcome = FinalOutcome(text.toStdString(), !sawIncomplete, jobMarked_);
-  if (outcome == JobOutcome::kNotFinal) {
-    // Every error of a running job leaves a movie short of its end.
-    if (kind == MessageKind::kError) jobStoppedMovie_ = true;
-    ShowMessageBox(this, text, kind);
-    return;
-  }
-  if (outcome == JobOutcome::kComplete) {
-    // Movies that ran at once may end without telling their place in the job.
-    progress_->setValue(kProgressSteps);
-    progress_->setFormat(QStringLiteral("%1/%1   %p%").arg(jobMarked_));
-  }
-  ShowOutcome(text, outcome);
-}
-
-void CReeloutDlg::ShowOutcome(const QString& text, JobOutcome outcome) {
-  QMessageBox box(outcome == JobOutcome::kComplete ? QMessageBox::NoIcon : QMessageBox::Warning,
-                  QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
-  box.setTextFormat(Qt::PlainText);
-  if (outcome == JobOutcome::kIncomplete && jobAborted_) {
-    box.setInformativeText(
-        tr("挙げた動画のファイルには、止まったところまでのフレームだけが入っています。"));
-  }
-  QPushButton* open = nullptr;
-  if (outcome != JobOutcome::kNothingMarked) {
-    open = box.addButton(tr("出力先フォルダを開く"), QMessageBox::ActionRole);
-  }
-  box.setDefaultButton(QMessageBox::Ok);
-  // From here the job has nothing left to stop, also once the box is gone and the worker ends.
-  outcomeShown_ = true;
-  RunModal(box);
-  if (open && box.clickedButton() == open) openFolder_(jobFolder_);
+void CReeloutDlg::StopWait(Wait wait) {
+  waits_[static_cast<size_t>(wait)].stop();
 }
 
 void CReeloutDlg::OnOutputFolder() {
-  QFileDialog chooser(this, tr("出力先フォルダ"), outputFolder_);
+  QFileDialog chooser(this, tr("出力先フォルダ"), OutputFolder());
   chooser.setFileMode(QFileDialog::Directory);
   chooser.setOption(QFileDialog::ShowDirsOnly);
   if (RunModal(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
@@ -336,8 +244,12 @@ void CReeloutDlg::OnOutputFolder() {
 }
 
 void CReeloutDlg::SetOutputFolder(const QString& folder) {
-  outputFolder_ = QDir(folder).absolutePath();
-  folderLine_->Show(tr("出力先: %1").arg(QDir::toNativeSeparators(outputFolder_)));
+  settings_.SetOutputFolder(std::filesystem::path(folder.toStdU16String()));
+  folderLine_->Show(tr("出力先: %1").arg(QDir::toNativeSeparators(OutputFolder())));
+}
+
+QString CReeloutDlg::OutputFolder() const {
+  return FromPath(settings_.OutputFolder());
 }
 
 void CReeloutDlg::OnJobCount() {
@@ -347,12 +259,8 @@ void CReeloutDlg::OnJobCount() {
       tr("ディスクイメージから同時に変換する動画の数\n(ドライブからは常に 1 つずつ):"));
   input.setInputMode(QInputDialog::IntInput);
   input.setIntRange(1, kMaxJobCount);
-  input.setIntValue(jobCount_);
+  input.setIntValue(JobCount());
   if (RunModal(input) == QDialog::Accepted) SetJobCount(input.intValue());
-}
-
-void CReeloutDlg::SetJobCount(int jobs) {
-  jobCount_ = std::clamp(jobs, 1, kMaxJobCount);
 }
 
 void CReeloutDlg::SetFolderOpener(std::function<void(const QString&)> opener) {
@@ -373,22 +281,8 @@ void CReeloutDlg::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-bool CReeloutDlg::MayClose() {
-  // A job that has come to its last box has nothing left to stop.
-  if (closeAllowed_ || outcomeShown_ || !jobThread_ || !jobThread_->Running()) return true;
-  // A second close while the question is up is the same question.
-  if (closeAsked_) return false;
-  closeAsked_ = true;
-  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
-                  tr("変換を中止して終了しますか?"), QMessageBox::Yes | QMessageBox::No, this);
-  box.setDefaultButton(QMessageBox::Yes);
-  closeAllowed_ = RunModal(box) == QMessageBox::Yes;
-  closeAsked_ = false;
-  return closeAllowed_;
-}
-
 void CReeloutDlg::done(int result) {
-  if (!MayClose()) return;
+  if (!job_.MayClose()) return;
   if (ModalsAbove(*this)) {
     // A box over this window may be one the worker waits for: answer it, then close.
     RejectModalsAbove(*this);
@@ -400,21 +294,19 @@ void CReeloutDlg::done(int result) {
 }
 
 void CReeloutDlg::FinishJob() {
-  deferred_.reset();
-  deferTimer_.stop();
-  if (!jobThread_) return;
-  if (jobThread_->Running()) {
-    engine_->Drive().RequestAbort();
+  job_.StopForClosing();
+  if (!job_.IsReady()) return;
+  if (job_.WorkerRunning()) {
     jobUi_->Shut();
     QEventLoop loop;
     QTimer poll;
     connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (!jobThread_->Running()) loop.quit();
+      if (!job_.WorkerRunning()) loop.quit();
     });
     poll.start(kJoinPollMs);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
-  jobThread_->Join();
+  job_.Worker().Join();
 }
 
 }  // namespace reelout

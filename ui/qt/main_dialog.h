@@ -5,13 +5,14 @@
 
 #include <QDialog>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 
-#include "engine/engine.h"
-#include "engine/job_thread.h"
-#include "ui/qt/drive_choice.h"
+#include "ui/desktop/desktop_settings.h"
+#include "ui/desktop/desktop_view.h"
+#include "ui/desktop/drive_choice.h"
+#include "ui/desktop/job_controller.h"
 
 class QMenuBar;
 class QProgressBar;
@@ -22,9 +23,8 @@ namespace reelout {
 class MovieList;
 class QtJobUi;
 class ElidedLine;
-enum class JobOutcome;
 
-class CReeloutDlg : public QDialog {
+class CReeloutDlg : public QDialog, private DesktopView {
   Q_OBJECT
 
  public:
@@ -46,11 +46,11 @@ class CReeloutDlg : public QDialog {
 
   // Where the job writes its files: the current folder until chosen; shown in the window.
   void SetOutputFolder(const QString& folder);
-  const QString& OutputFolder() const { return outputFolder_; }
+  QString OutputFolder() const;
   // How many movies a job from a disc image extracts at once (from a drive always one):
   // reelout-cli's default, the number of cores, until chosen.
-  void SetJobCount(int jobs);
-  int JobCount() const { return jobCount_; }
+  void SetJobCount(int jobs) { settings_.SetJobCount(jobs); }
+  int JobCount() const { return settings_.JobCount(); }
   // What opens a folder for the user (the desktop's file manager unless a test says).
   void SetFolderOpener(std::function<void(const QString&)> opener);
 
@@ -63,9 +63,9 @@ class CReeloutDlg : public QDialog {
   QMenuBar& MenuBar() { return *menuBar_; }
   DriveChoice& Drives() { return drives_; }
   // The job's worker, from OnInitDialog on.
-  JobThread& Worker() { return *jobThread_; }
+  JobThread& Worker() { return job_.Worker(); }
   // Whether a job runs or waits to run.
-  bool JobActive() const;
+  bool JobActive() const { return job_.JobActive(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -76,44 +76,31 @@ class CReeloutDlg : public QDialog {
   void BuildMenu();
   // The width the status lines need to show the longest movie name of either language whole.
   int StatusWidthNeeded() const;
-  // The marked movies whose files are in the output folder already asked about; false when
-  // the user cancels the start.
-  bool AskBeforeOverwriting(MovieSelection& selection);
-  void Begin(const MovieSelection& selection);
-  void BeginDeferred();
-  void EnableStart();
-  void ShowProgress(const JobProgress& progress);
-  // A message of the job; its last one comes in a box that tells how the job ended.
-  void ShowJobMessage(const QString& text, MessageKind kind);
-  void ShowOutcome(const QString& text, JobOutcome outcome);
-  // Whether the user lets a running job be stopped to close the window.
-  bool MayClose();
   // Stops a running job and waits for its worker while the window keeps answering, so a
   // message the worker still has on its way cannot hold it.
   void FinishJob();
 
+  // What the job controller shows.
+  void ShowJobMessage(const std::string& text, MessageKind kind) override;
+  void ShowNotice(Notice notice, const std::filesystem::path& folder) override;
+  Answer Ask(const Question& question) override;
+  bool ShowOutcome(const OutcomeBox& box) override;
+  void SetStartEnabled(bool enabled) override;
+  void ShowProgress(const JobProgressDisplay& progress) override;
+  void OpenFolder(const std::filesystem::path& folder) override;
+  void RunDriveDialog() override;
+  void CloseWindow() override { close(); }
+  void StartWait(Wait wait) override;
+  void StopWait(Wait wait) override;
+
   const MovieNames& names_;
-  QString typedSource_;
   DriveChoice drives_;
+  WindowSettings settings_;
   std::unique_ptr<QtJobUi> jobUi_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<JobThread> jobThread_;
-  // A start pressed while the aborted worker was still ending: run when it has ended.
-  std::optional<MovieSelection> deferred_;
-  QTimer deferTimer_;
-  QString outputFolder_;
-  int jobCount_ = DefaultJobCount();
   std::function<void(const QString&)> openFolder_;
-  // The job that runs or ran last: its folder, its marked movies, whether it was aborted and
-  // whether an error stopped one of its movies.
-  QString jobFolder_;
-  int jobMarked_ = 0;
-  bool jobAborted_ = false;
-  bool jobStoppedMovie_ = false;
-  bool closeAllowed_ = false;
-  bool closeAsked_ = false;
-  // Whether the running job has come to its last box.
-  bool outcomeShown_ = false;
+  // One timer for each thing the controller waits for, by Wait.
+  std::array<QTimer, 3> waits_;
+  JobController job_;
 
   MovieList* list_ = nullptr;
   QPushButton* startButton_ = nullptr;

@@ -30,10 +30,15 @@ MovieList::MovieList(QWidget* parent) : QTreeWidget(parent) {
   header()->setSectionsMovable(false);
   connect(this, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem* item, int) { ToggleMark(indexOfTopLevelItem(item)); });
+  // Whatever writes the mark column writes the marks.
+  connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+    if (column == kMarkColumn)
+      marks_.SetText(indexOfTopLevelItem(item), item->text(column).toStdString());
+  });
 }
 
 void MovieList::Fill(const MovieNames& names, const QString& markString) {
-  markString_ = markString;
+  marks_ = MovieMarks(markString.toStdString());
   clear();
   // The headings are the same in both languages.
   setHeaderLabels({QStringLiteral("Movie name"), QStringLiteral("Extract")});
@@ -56,12 +61,13 @@ void MovieList::Fill(const MovieNames& names, const QString& markString) {
 }
 
 void MovieList::ToggleMark(int row) {
-  if (row < 0 || row >= topLevelItemCount()) return;
-  SetMark(row, MarkText(row).isEmpty() ? markString_ : QString());
+  marks_.Toggle(row);
+  ShowMarks();
 }
 
 void MovieList::SetAllMarks(bool marked) {
-  for (int row = 0; row < topLevelItemCount(); ++row) SetMark(row, marked ? markString_ : "");
+  marks_.SetAll(marked);
+  ShowMarks();
 }
 
 QString MovieList::MarkText(int row) const {
@@ -69,12 +75,7 @@ QString MovieList::MarkText(int row) const {
 }
 
 MovieSelection MovieList::Selection() const {
-  MovieSelection selection{};
-  const QByteArray mark = markString_.toUtf8();
-  for (int row = 0; row < kMovieCount && row < topLevelItemCount(); ++row) {
-    selection[row] = MarkText(row).toUtf8() == mark ? 1 : 0;
-  }
-  return selection;
+  return marks_.Selection();
 }
 
 void MovieList::keyPressEvent(QKeyEvent* event) {
@@ -94,8 +95,10 @@ void MovieList::keyPressEvent(QKeyEvent* event) {
   QTreeWidget::keyPressEvent(event);
 }
 
-void MovieList::SetMark(int row, const QString& text) {
-  topLevelItem(row)->setText(kMarkColumn, text);
+void MovieList::ShowMarks() {
+  for (int row = 0; row < topLevelItemCount(); ++row) {
+    topLevelItem(row)->setText(kMarkColumn, QString::fromStdString(marks_.Text(row)));
+  }
 }
 
 }  // namespace reelout

@@ -1,12 +1,11 @@
 #pragma once
-// The list of the 53 movies with the mark column. The marks live nowhere but in the list: a
-// row is marked when its second column holds exactly the mark string.
+// The list of the 53 movies with the mark column, which shows the marks the movie marks hold.
 
 #include <QString>
 #include <QTreeWidget>
 
 #include "engine/catalogue.h"
-#include "engine/engine.h"
+#include "ui/desktop/movie_marks.h"
 
 namespace reelout {
 
@@ -27,7 +26,6 @@ class MovieList : public QTreeWidget {
   // Columns split the width left of the scroll bar 3 : 1; rows "%02d : %s", all unmarked, the
   // first one focused. Space toggles the focused row's mark.
   void Fill(const MovieNames& names, const QString& markString);
-  // The row's mark: set when its text was empty, cleared when it held any text.
   void ToggleMark(int row);
   void SetAllMarks(bool marked);
   QString MarkText(int row) const;
@@ -37,9 +35,10 @@ class MovieList : public QTreeWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void SetMark(int row, const QString& text);
+  // The mark column as the marks hold it.
+  void ShowMarks();
 
-  QString markString_;
+  MovieMarks marks_;
 };
 
 }  // namespace reelout

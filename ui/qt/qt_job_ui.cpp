@@ -7,10 +7,11 @@
 namespace reelout {
 
 QtJobUi::QtJobUi(ElidedLine& line1, ElidedLine& line2, Presenter present,
-                 std::function<void()> enableStart)
+                 ResultPresenter presentResult, std::function<void()> enableStart)
     : line1_(&line1),
       line2_(&line2),
       present_(std::move(present)),
+      presentResult_(std::move(presentResult)),
       enableStart_(std::move(enableStart)) {}
 
 void QtJobUi::ShowMessage(const std::string& text, MessageKind kind) {
@@ -34,6 +35,10 @@ void QtJobUi::ShowProgress(const JobProgress& progress) {
 
 void QtJobUi::EnableStartButton() {
   OnUiThread([this] { enableStart_(); }, false);
+}
+
+void QtJobUi::ShowResult(const JobResult& result) {
+  OnUiThread([this, result] { presentResult_(result); }, true);
 }
 
 void QtJobUi::Shut() {

@@ -22,14 +22,17 @@ class QtJobUi : public QObject, public JobUi {
  public:
   // Shows a message of the job in a modal box and returns when it is closed.
   using Presenter = std::function<void(const QString& text, MessageKind kind)>;
-  // present and enableStart are run on the user-interface thread.
-  QtJobUi(ElidedLine& line1, ElidedLine& line2, Presenter present,
+  // Shows how the job ended and returns when its box is closed.
+  using ResultPresenter = std::function<void(const JobResult& result)>;
+  // present, presentResult and enableStart are run on the user-interface thread.
+  QtJobUi(ElidedLine& line1, ElidedLine& line2, Presenter present, ResultPresenter presentResult,
           std::function<void()> enableStart);
 
   void ShowMessage(const std::string& text, MessageKind kind) override;
   void SetStatusLine(int line, const std::string& text) override;
   void ShowProgress(const JobProgress& progress) override;
   void EnableStartButton() override;
+  void ShowResult(const JobResult& result) override;
 
   // From now on every call returns at once without touching a widget, also those already on
   // their way, so a worker that is being waited for can never wait on a box.
@@ -47,6 +50,7 @@ class QtJobUi : public QObject, public JobUi {
   QPointer<ElidedLine> line1_;
   QPointer<ElidedLine> line2_;
   Presenter present_;
+  ResultPresenter presentResult_;
   std::function<void()> enableStart_;
   std::atomic<bool> shut_{false};
 };

@@ -3,10 +3,8 @@
 #include <commdlg.h>
 
 #include <algorithm>
-#include <string_view>
 #include <vector>
 
-#include "engine/disc_check.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/text.h"
 
@@ -15,12 +13,6 @@ namespace reelout {
 namespace {
 
 constexpr DWORD kPathCapacity = 32768;
-
-std::wstring Trimmed(const std::wstring& text) {
-  const size_t first = text.find_first_not_of(L" \t");
-  if (first == std::wstring::npos) return {};
-  return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
-}
 
 std::wstring WindowText(HWND window) {
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -54,34 +46,12 @@ void Centre(HWND dialog) {
 
 }  // namespace
 
-void CDriveSelectDlg::ComboRows::AddRow(const std::string& text) {
-  SendMessageW(box_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
-}
-
-void CDriveSelectDlg::ComboRows::SelectRow(int row) {
-  SendMessageW(box_, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-}
-
-int CDriveSelectDlg::ComboRows::SelectedRow() const {
-  const auto row = static_cast<int>(SendMessageW(box_, CB_GETCURSEL, 0, 0));
-  if (row < 0) return -1;
-  const auto length = SendMessageW(box_, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
-  if (length < 0) return -1;
-  std::wstring rowText(static_cast<size_t>(length) + 1, L'\0');
-  SendMessageW(box_, CB_GETLBTEXT, static_cast<WPARAM>(row),
-               reinterpret_cast<LPARAM>(rowText.data()));
-  rowText.resize(static_cast<size_t>(length));
-  return WindowText(box_) == rowText ? row : -1;
-}
-
 CDriveSelectDlg::CDriveSelectDlg(const Resources& resources, DriveChoice& drives,
                                  std::wstring typedSource)
-    : resources_(resources), drives_(drives), typedSource_(std::move(typedSource)) {}
-
-CDriveSelectDlg::~CDriveSelectDlg() {
-  // The drive outlives the dialog; it must not keep a list that is gone.
-  drives_.Backend().driveList = nullptr;
-}
+    : resources_(resources),
+      drives_(drives),
+      typedSource_(std::move(typedSource)),
+      choice_(drives) {}
 
 bool CDriveSelectDlg::Run(HWND owner) {
   const INT_PTR result =
@@ -119,59 +89,43 @@ void CDriveSelectDlg::OnInitDialog(HWND dialog) {
   dialog_ = dialog;
   driveList_ = GetDlgItem(dialog, IDC_DRIVE_LIST);
   Centre(dialog);
-  // Every showing starts from no device: the drive chosen before is given up here, and only a
-  // confirmed row opens one again. The main dialog never opens this one during a job.
-  drives_.CloseBackendDevice();
-  SelectableDrive& backend = drives_.Backend();
-  rows_.Attach(driveList_);
-  backend.driveList = &rows_;
-  backend.ListDrives();
+  for (const std::string& row : choice_.Open()) {
+    SendMessageW(driveList_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(row).c_str()));
+  }
+  SendMessageW(driveList_, CB_SETCURSEL, 0, 0);
   if (!typedSource_.empty()) SetWindowTextW(driveList_, typedSource_.c_str());
 }
 
-std::wstring CDriveSelectDlg::FieldText() const {
-  return Trimmed(WindowText(driveList_));
-}
-
 void CDriveSelectDlg::OnSelect() {
-  const int row = rows_.SelectedRow();
-  const std::wstring text = FieldText();
-  if (row >= 0) {
-    // The placeholder row stands for no drive: nothing there can be read.
-    if (!drives_.SelectRow(row)) {
-      Refuse(resources_.Text(IDS_NO_DISC));
-      return;
-    }
-  } else if (!drives_.SelectSource(text)) {
-    // Nothing listed was chosen and the field names no image or drive: the user tries again.
-    Refuse(FormatText(resources_.Text(IDS_SOURCE_UNUSABLE), text));
-    return;
-  }
-  // The job checks the disc again; this check only spares the user a start that cannot work.
-  const std::wstring problem = SourceProblem(CheckDisc(*drives_.Current()));
-  if (!problem.empty()) {
-    Refuse(problem);
+  const std::string text = Narrow(WindowText(driveList_));
+  const auto row = static_cast<int>(SendMessageW(driveList_, CB_GETCURSEL, 0, 0));
+  const SourceRefusal refusal = choice_.Confirm(choice_.RowShown(row, text), text);
+  if (refusal) {
+    // The dialog stays, and the user tries again.
+    ShowMessageBox(dialog_, RefusalText(refusal), true);
+    SetFocus(driveList_);
     return;
   }
   EndDialog(dialog_, IDOK);
 }
 
-void CDriveSelectDlg::Refuse(const std::wstring& text) {
-  ShowMessageBox(dialog_, text, true);
-  SetFocus(driveList_);
-}
-
-std::wstring CDriveSelectDlg::SourceProblem(const DiscCheck& check) const {
-  if (check.edition) return {};
-  if (!check.ready) return resources_.Text(IDS_NO_DISC);
-  if (std::string_view(check.failure) == "It's not FFX disc.") {
-    // The identifier's bytes as they stand on the disc, whatever they are.
-    std::wstring volume;
-    for (const char* c = check.volumeId; *c; ++c) volume.push_back(static_cast<unsigned char>(*c));
-    volume.erase(volume.find_last_not_of(L' ') + 1);
-    return FormatText(resources_.Text(IDS_OTHER_DISC), volume);
+std::wstring CDriveSelectDlg::RefusalText(const SourceRefusal& refusal) const {
+  switch (refusal.kind) {
+    case SourceRefusal::Kind::kUnusable:
+      return FormatText(resources_.Text(IDS_SOURCE_UNUSABLE), Widen(refusal.detail));
+    case SourceRefusal::Kind::kNoDisc:
+      return resources_.Text(IDS_NO_DISC);
+    case SourceRefusal::Kind::kOtherDisc: {
+      // The identifier's bytes as they stand on the disc, whatever they are.
+      std::wstring volume;
+      for (char c : refusal.detail) volume.push_back(static_cast<unsigned char>(c));
+      return FormatText(resources_.Text(IDS_OTHER_DISC), volume);
+    }
+    case SourceRefusal::Kind::kUnknownSize:
+      return FormatText(resources_.Text(IDS_UNKNOWN_SIZE), Widen(refusal.detail));
+    default:
+      return {};
   }
-  return FormatText(resources_.Text(IDS_UNKNOWN_SIZE), std::to_wstring(check.sectors));
 }
 
 void CDriveSelectDlg::OnBrowse() {

@@ -6,9 +6,7 @@
 
 #include <string>
 
-#include "drive/selectable_drive.h"
-#include "engine/disc_check.h"
-#include "ui/win32/drive_choice.h"
+#include "ui/desktop/drive_dialog.h"
 #include "ui/win32/resources.h"
 
 namespace reelout {
@@ -17,7 +15,6 @@ class CDriveSelectDlg {
  public:
   // typedSource: shown in the field when the dialog opens (the image in use, if any).
   CDriveSelectDlg(const Resources& resources, DriveChoice& drives, std::wstring typedSource);
-  ~CDriveSelectDlg();
   CDriveSelectDlg(const CDriveSelectDlg&) = delete;
   CDriveSelectDlg& operator=(const CDriveSelectDlg&) = delete;
 
@@ -25,34 +22,19 @@ class CDriveSelectDlg {
   bool Run(HWND owner);
 
  private:
-  // The drive writes its rows straight into the combo box. A row counts as selected only while
-  // the field shows its text: typing leaves no row selected.
-  class ComboRows : public DriveListControl {
-   public:
-    void Attach(HWND box) { box_ = box; }
-    void AddRow(const std::string& text) override;
-    void SelectRow(int row) override;
-    int SelectedRow() const override;
-
-   private:
-    HWND box_ = nullptr;
-  };
-
   static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog(HWND dialog);
   // Confirms what the field shows: the row it names, else the image or drive typed there. A
   // source that is not the game's disc is refused with what is wrong, and the dialog stays.
   void OnSelect();
-  void Refuse(const std::wstring& text);
-  // Empty when the check found an edition.
-  std::wstring SourceProblem(const DiscCheck& check) const;
+  // A refusal in the interface's language.
+  std::wstring RefusalText(const SourceRefusal& refusal) const;
   void OnBrowse();
-  std::wstring FieldText() const;
 
   const Resources& resources_;
   DriveChoice& drives_;
   std::wstring typedSource_;
-  ComboRows rows_;
+  DriveDialog choice_;
   HWND dialog_ = nullptr;
   HWND driveList_ = nullptr;
 };

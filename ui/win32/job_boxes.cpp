@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <string>
+#include <vector>
+
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/text.h"
 
@@ -9,19 +12,26 @@ namespace reelout {
 
 namespace {
 
-// The most file names the question lists one by one.
-constexpr size_t kListedFiles = 12;
-
-std::wstring FileList(const Resources& resources, const std::vector<std::string>& files) {
+std::wstring FileList(const Resources& resources, const Question& question) {
   std::wstring list;
-  for (size_t i = 0; i < files.size() && i < kListedFiles; ++i) {
-    list += (i ? L"\n" : L"") + Widen(files[i]);
+  for (size_t i = 0; i < question.files.size(); ++i) {
+    list += (i ? L"\n" : L"") + Widen(question.files[i]);
   }
-  if (files.size() > kListedFiles) {
-    list += L"\n" + FormatText(resources.Text(IDS_MORE_FILES),
-                               std::to_wstring(files.size() - kListedFiles));
+  if (question.moreFiles > 0) {
+    list += L"\n" + FormatText(resources.Text(IDS_MORE_FILES), std::to_wstring(question.moreFiles));
   }
   return list;
+}
+
+int ButtonOf(Answer answer) {
+  switch (answer) {
+    case Answer::kSkip:
+      return IDC_SKIP_MOVIES;
+    case Answer::kCancel:
+      return IDCANCEL;
+    default:
+      return IDC_REPLACE;
+  }
 }
 
 // The pressed button's id; IDCANCEL when the box is closed or Esc is pressed, and 0 when no
@@ -50,12 +60,9 @@ int RunTaskBox(HWND owner, const std::wstring& instruction, const std::wstring& 
   return show && SUCCEEDED(show(&config, &pressed, nullptr, nullptr)) ? pressed : 0;
 }
 
-}  // namespace
-
-OverwriteAnswer AskBeforeOverwriting(const Resources& resources, HWND owner,
-                                     const std::vector<std::string>& files) {
+Answer AskOverwrite(const Resources& resources, HWND owner, const Question& asked) {
   const std::wstring question =
-      FormatText(resources.Text(IDS_EXISTING_FILES), FileList(resources, files));
+      FormatText(resources.Text(IDS_EXISTING_FILES), FileList(resources, asked));
   const std::wstring replace = resources.Text(IDS_REPLACE);
   const std::wstring skip = resources.Text(IDS_SKIP_MOVIES);
   const std::wstring cancel = resources.Text(IDS_CANCEL);
@@ -67,38 +74,54 @@ OverwriteAnswer AskBeforeOverwriting(const Resources& resources, HWND owner,
   const std::wstring rest =
       split == std::wstring::npos ? std::wstring() : question.substr(split + 2);
   const bool labelled = !replace.empty() && !skip.empty() && !cancel.empty();
-  switch (labelled ? RunTaskBox(owner, lead, rest, TD_WARNING_ICON, buttons, 0, IDC_REPLACE) : 0) {
+  const int defaultButton = ButtonOf(asked.defaultAnswer);
+  switch (labelled ? RunTaskBox(owner, lead, rest, TD_WARNING_ICON, buttons, 0, defaultButton)
+                   : 0) {
     case IDC_REPLACE:
-      return OverwriteAnswer::kReplace;
+      return Answer::kReplace;
     case IDC_SKIP_MOVIES:
-      return OverwriteAnswer::kSkip;
+      return Answer::kSkip;
     case 0:
       // No task dialog on this system, or a language file without its buttons: a plain
       // question, Yes replacing.
       return MessageBoxW(owner, question.c_str(), ProgramTitle().c_str(),
                          MB_YESNO | MB_ICONWARNING) == IDYES
-                 ? OverwriteAnswer::kReplace
-                 : OverwriteAnswer::kCancel;
+                 ? Answer::kReplace
+                 : Answer::kCancel;
     default:
-      return OverwriteAnswer::kCancel;
+      return asked.escapeAnswer;
   }
 }
 
-bool ShowOutcomeBox(const Resources& resources, HWND owner, const std::wstring& text,
-                    JobOutcome outcome, bool explainStop) {
-  const std::wstring explanation = explainStop ? resources.Text(IDS_STOPPED_FILES) : L"";
+Answer AskQuit(const Resources& resources, HWND owner, const Question& question) {
+  const UINT defaultButton = question.defaultAnswer == Answer::kNo ? MB_DEFBUTTON2 : 0;
+  const int answer =
+      MessageBoxW(owner, resources.Text(IDS_QUIT_DURING_JOB).c_str(), ProgramTitle().c_str(),
+                  MB_YESNO | MB_ICONQUESTION | defaultButton);
+  return answer == IDYES ? Answer::kYes : Answer::kNo;
+}
+
+}  // namespace
+
+Answer AskQuestion(const Resources& resources, HWND owner, const Question& question) {
+  return question.kind == Question::Kind::kOverwrite ? AskOverwrite(resources, owner, question)
+                                                     : AskQuit(resources, owner, question);
+}
+
+bool ShowOutcomeBox(const Resources& resources, HWND owner, const OutcomeBox& box) {
+  const std::wstring text = Widen(box.text);
+  const std::wstring explanation = box.explainStop ? resources.Text(IDS_STOPPED_FILES) : L"";
   const std::wstring open = resources.Text(IDS_OPEN_FOLDER);
   std::vector<TASKDIALOG_BUTTON> buttons;
-  // Nothing was written when nothing was marked.
-  if (outcome != JobOutcome::kNothingMarked && !open.empty()) {
+  if (box.offerFolder && !open.empty()) {
     buttons.push_back({IDC_OPEN_FOLDER, open.c_str()});
   }
-  const PCWSTR icon = outcome == JobOutcome::kComplete ? nullptr : TD_WARNING_ICON;
+  const PCWSTR icon = box.warning ? TD_WARNING_ICON : nullptr;
   const int pressed = RunTaskBox(owner, text, explanation, icon, buttons, TDCBF_OK_BUTTON, IDOK);
   if (pressed == 0) {
     const std::wstring whole = explanation.empty() ? text : text + L"\n\n" + explanation;
     MessageBoxW(owner, whole.c_str(), ProgramTitle().c_str(),
-                outcome == JobOutcome::kComplete ? MB_OK : MB_OK | MB_ICONWARNING);
+                box.warning ? MB_OK | MB_ICONWARNING : MB_OK);
   }
   return pressed == IDC_OPEN_FOLDER;
 }

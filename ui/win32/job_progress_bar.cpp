@@ -5,44 +5,21 @@
 namespace reelout {
 
 namespace {
-constexpr int kWhole = 1000;
 constexpr UINT_PTR kSubclassId = 1;
-
-std::wstring Place(int position, int count) {
-  return std::to_wstring(position) + L"/" + std::to_wstring(count) + L"   ";
-}
-
 }  // namespace
 
 void JobProgressBar::Attach(HWND bar) {
   bar_ = bar;
-  SendMessageW(bar_, PBM_SETRANGE32, 0, kWhole);
+  SendMessageW(bar_, PBM_SETRANGE32, 0, JobProgressDisplay::kWhole);
   SetWindowSubclass(bar_, Procedure, kSubclassId, 0);
-  Reset();
+  Show(JobProgressDisplay());
 }
 
-void JobProgressBar::Reset() {
-  place_.clear();
-  Set(0);
-}
-
-void JobProgressBar::Show(const JobProgress& progress, int perMille) {
-  if (progress.movieCount <= 0 || progress.frameTotal == 0) return;
-  place_ =
-      std::to_wstring(progress.position) + L"/" + std::to_wstring(progress.movieCount) + L"   ";
-  Set(perMille);
-}
-
-void JobProgressBar::Complete(int movieCount) {
-  place_ = Place(movieCount, movieCount);
-  Set(kWhole);
-}
-
-void JobProgressBar::Set(int perMille) {
-  SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(perMille), 0);
+void JobProgressBar::Show(const JobProgressDisplay& progress) {
+  SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(progress.PerMille()), 0);
   // The text the bar shows is its window text, so it is read back as any control's is.
-  const std::wstring text = place_ + std::to_wstring(perMille * 100 / kWhole) + L"%";
-  SetWindowTextW(bar_, text.c_str());
+  const std::string text = progress.Text();
+  SetWindowTextW(bar_, std::wstring(text.begin(), text.end()).c_str());
   InvalidateRect(bar_, nullptr, TRUE);
 }
 

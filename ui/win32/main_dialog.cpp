@@ -4,10 +4,8 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <system_error>
 
-#include "engine/existing_outputs.h"
-#include "engine/text_format.h"
+#include "engine/status_text.h"
 #include "ui/win32/about_dialog.h"
 #include "ui/win32/drive_select_dialog.h"
 #include "ui/win32/folder_chooser.h"
@@ -19,10 +17,8 @@ namespace reelout {
 
 namespace {
 
-constexpr UINT_PTR kDeferTimer = 1;
-constexpr UINT_PTR kCloseTimer = 2;
-constexpr UINT_PTR kDriveTimer = 3;
-constexpr UINT kDeferPollMs = 50;
+// A wait's timer is its Wait's number plus one.
+constexpr UINT kWaitPollMs = 50;
 constexpr UINT kClosePollMs = 10;
 constexpr UINT kSystemCommandMask = 0xFFF0;
 
@@ -53,18 +49,16 @@ BOOL CALLBACK CancelOwned(HWND window, LPARAM parameter) {
 }  // namespace
 
 CReeloutDlg::CReeloutDlg(const Resources& resources, const MovieNames& names,
-                         const AppArguments& arguments)
+                         const DesktopSettings& start)
     : resources_(resources),
       names_(names),
-      typedSource_(arguments.imagePath),
-      outputFolder_(arguments.outputFolder.empty() ? std::filesystem::current_path()
-                                                   : std::filesystem::path(arguments.outputFolder)),
-      jobs_(arguments.jobs > 0 ? arguments.jobs : DefaultJobCount()),
+      settings_(start, names),
       icon_(resources.Icon(SM_CXICON, SM_CYICON)),
       smallIcon_(resources.Icon(SM_CXSMICON, SM_CYSMICON)),
       drives_(DriveFrontEnd{
           [this](const std::string& text) { ShowMessageBox(dialog_, Widen(text), true); },
-          [this] { PostMessageW(dialog_, WM_CLOSE, 0, 0); }}) {}
+          [this] { PostMessageW(dialog_, WM_CLOSE, 0, 0); }}),
+      job_(*this, drives_, settings_) {}
 
 CReeloutDlg::~CReeloutDlg() {
   OnDestroy();
@@ -117,10 +111,13 @@ bool CReeloutDlg::OnCommand(WORD id) {
   switch (id) {
     case IDC_START:
       // Enter reaches the default button even while it is disabled.
-      if (IsWindowEnabled(Item(IDC_START))) OnStart();
+      if (IsWindowEnabled(Item(IDC_START))) job_.OnStart(list_.Selection());
       return true;
     case IDC_ABORT:
-      OnAbort();
+      // From the flag on, the worker reports at most the record it stops at: what it reported
+      // before is shown now.
+      ShowJobUpdate();
+      job_.OnAbort();
       return true;
     case ID_APP_ABOUT:
       ShowAboutBox(resources_, dialog_);
@@ -129,7 +126,7 @@ bool CReeloutDlg::OnCommand(WORD id) {
       PostMessageW(dialog_, WM_CLOSE, 0, 0);
       return true;
     case ID_SELECT_DRIVE:
-      OnSelectDrive();
+      job_.OnSelectDrive();
       return true;
     case ID_OUTPUT_FOLDER:
       OnOutputFolder();
@@ -168,15 +165,16 @@ bool CReeloutDlg::OnWorkerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kMsgShowMessage:
       // The box comes under what the job had shown by then.
       ShowJobUpdate();
-      // While closing, the worker is stopping: it is not held behind a box.
-      if (!closing_) {
-        ShowJobMessage(*reinterpret_cast<const std::string*>(lParam),
-                       static_cast<MessageKind>(wParam));
-      }
+      job_.OnJobMessage(*reinterpret_cast<const std::string*>(lParam),
+                        static_cast<MessageKind>(wParam));
+      return true;
+    case kMsgShowResult:
+      ShowJobUpdate();
+      job_.OnJobResult(*reinterpret_cast<const JobResult*>(lParam));
       return true;
     case kMsgEnableStart:
       ShowJobUpdate();
-      EnableStart();
+      if (job_.OnJobEnded()) taskbar_.Clear();
       return true;
     default:
       return false;
@@ -192,23 +190,22 @@ void CReeloutDlg::ShowJobUpdate(bool fromNote) {
     SetDlgItemTextW(dialog_, line == 1 ? IDC_STATUS_LINE1 : IDC_STATUS_LINE2, Widen(*text).c_str());
   }
   if (update.progress) {
-    taskbar_.Show(update.perMille);
-    progress_.Show(*update.progress, update.perMille);
+    job_.OnProgress(*update.progress);
+    taskbar_.Show(job_.Progress().PerMille());
   }
 }
 
 void CReeloutDlg::OnTimer(UINT_PTR timer) {
-  if (jobThread_ && jobThread_->Running()) return;
-  KillTimer(dialog_, timer);
-  if (timer == kCloseTimer) {
-    EndDialog(dialog_, IDCANCEL);
-  } else if (timer == kDeferTimer && deferred_) {
-    const MovieSelection selection = *deferred_;
-    deferred_.reset();
-    Begin(selection);
-  } else if (timer == kDriveTimer) {
-    OnSelectDrive();
-  }
+  if (timer >= 1 && timer <= 3) job_.OnWait(static_cast<Wait>(timer - 1));
+}
+
+void CReeloutDlg::StartWait(Wait wait) {
+  const UINT poll = wait == Wait::kClose ? kClosePollMs : kWaitPollMs;
+  SetTimer(dialog_, static_cast<UINT_PTR>(wait) + 1, poll, nullptr);
+}
+
+void CReeloutDlg::StopWait(Wait wait) {
+  KillTimer(dialog_, static_cast<UINT_PTR>(wait) + 1);
 }
 
 void CReeloutDlg::OnInitDialog(HWND dialog) {
@@ -221,21 +218,18 @@ void CReeloutDlg::OnInitDialog(HWND dialog) {
   jobUi_ = std::make_unique<Win32JobUi>(dialog_);
   taskbar_.Attach(dialog_);
   progress_.Attach(Item(IDC_PROGRESS));
-  SetOutputFolder(outputFolder_);
+  SetOutputFolder(settings_.OutputFolder());
   {
-    CDriveSelectDlg select(resources_, drives_, typedSource_);
+    CDriveSelectDlg select(resources_, drives_, settings_.ImagePath().wstring());
     select.Run(dialog_);
   }
-  engine_ = std::make_unique<Engine>(*drives_.Current(), *jobUi_);
-  engine_->SetMovieNames(names_);
-  jobThread_ = std::make_unique<JobThread>(*engine_, *jobUi_);
+  job_.Ready(*jobUi_);
 
-  markString_ = resources_.Text(IDS_MARK);
   RECT line{};
   GetWindowRect(Item(IDC_STATUS_LINE1), &line);
   GrowWidth(StatusWidthNeeded() - (line.right - line.left));
   // The name column keeps its share; the mark column's heading may need more than its own.
-  GrowWidth(list_.Fill(names_, markString_));
+  GrowWidth(list_.Fill(names_, resources_.Text(IDS_MARK)));
 }
 
 int CReeloutDlg::StatusWidthNeeded() const {
@@ -246,8 +240,7 @@ int CReeloutDlg::StatusWidthNeeded() const {
   for (const MovieNames* names : {&movieNamesJapanese, &movieNamesEnglish}) {
     for (int i = 0; i < kMovieCount; ++i) {
       // Status line 1 as the engine writes it while a movie is extracted.
-      const std::wstring text =
-          Widen(Format("Extracting... %02d: %s", i + 1, MovieName(*names, i)));
+      const std::wstring text = Widen(ExtractingText(i, *names));
       SIZE size{};
       GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
       widest = std::max<int>(widest, size.cx);
@@ -290,126 +283,52 @@ void CReeloutDlg::AddAboutItem() {
   AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, text.c_str());
 }
 
-bool CReeloutDlg::JobActive() const {
-  return deferred_ || (jobThread_ && jobThread_->Running());
-}
-
-void CReeloutDlg::OnStart() {
-  if (!jobThread_ || deferred_ || closing_) return;
-  MovieSelection selection = list_.Selection();
-  if (!AskBeforeOverwriting(selection)) return;
-  EnableWindow(Item(IDC_START), FALSE);
-  if (jobThread_->Running()) {
-    // The aborted worker has not yet seen its flag; the state it works on exists once.
-    deferred_ = selection;
-    SetTimer(dialog_, kDeferTimer, kDeferPollMs, nullptr);
-    return;
-  }
-  Begin(selection);
-}
-
-bool CReeloutDlg::AskBeforeOverwriting(MovieSelection& selection) {
-  const ExistingOutputs existing = FindExistingOutputs(outputFolder_, names_, selection);
-  if (existing.files.empty()) return true;
-  switch (reelout::AskBeforeOverwriting(resources_, dialog_, existing.files)) {
-    case OverwriteAnswer::kReplace:
-      return true;
-    case OverwriteAnswer::kSkip:
-      for (int i : existing.movies) selection[i] = 0;
-      return true;
-    default:
-      return false;
-  }
-}
-
-void CReeloutDlg::Begin(const MovieSelection& selection) {
-  std::error_code error;
-  std::filesystem::create_directories(outputFolder_, error);
-  if (!std::filesystem::is_directory(outputFolder_, error)) {
-    ShowMessageBox(dialog_, FormatText(resources_.Text(IDS_FOLDER_UNUSABLE), outputFolder_), true);
-    EnableWindow(Item(IDC_START), TRUE);
-    return;
-  }
-  jobFolder_ = outputFolder_;
-  jobMarked_ = static_cast<int>(std::count(selection.begin(), selection.end(), 1));
-  jobAborted_ = jobStoppedMovie_ = outcomeShown_ = false;
-  progress_.Reset();
-  engine_->SetOutputDirectory(jobFolder_);
-  engine_->SetDrive(*drives_.Current());
-  jobReported_ = false;
-  KillTimer(dialog_, kDriveTimer);  // a drive dialog waiting for the last job is not wanted now
-  // A worker that cannot be started must not leave the button disabled for good.
-  if (!jobThread_->Start(selection, jobs_)) EnableWindow(Item(IDC_START), TRUE);
-}
-
-void CReeloutDlg::OnAbort() {
-  if (JobActive()) jobAborted_ = true;
-  if (engine_) engine_->Drive().RequestAbort();
-  // From the flag on, the worker reports at most the record it stops at: what it reported
-  // before is shown now.
-  ShowJobUpdate();
-  deferred_.reset();
-  KillTimer(dialog_, kDeferTimer);
-  if (!closing_) EnableWindow(Item(IDC_START), TRUE);
-}
-
-void CReeloutDlg::EnableStart() {
-  jobReported_ = true;
-  // A held start keeps the button down until its own worker enables it.
-  if (deferred_ || closing_) return;
-  EnableWindow(Item(IDC_START), TRUE);
-  taskbar_.Clear();
-}
-
-void CReeloutDlg::OnSelectDrive() {
-  // A worker that has reported the job's end is only returning: the user sees no job, so the
-  // dialog opens once it has ended. Waiting here could meet a worker held by the last box.
-  if (jobReported_ && !deferred_ && jobThread_ && jobThread_->Running()) {
-    SetTimer(dialog_, kDriveTimer, kDeferPollMs, nullptr);
-    return;
-  }
-  // The dialog closes the device the worker reads from.
-  if (JobActive()) {
-    ShowMessageBox(dialog_, resources_.Text(IDS_DRIVE_BUSY), true);
-    return;
-  }
-  {
-    CDriveSelectDlg select(resources_, drives_, drives_.CurrentImage());
-    select.Run(dialog_);
-  }
-  if (engine_) engine_->SetDrive(*drives_.Current());
-}
-
 void CReeloutDlg::OnOutputFolder() {
-  const auto chosen = ChooseFolder(dialog_, resources_.Text(IDS_OUTPUT_TITLE), outputFolder_);
+  const auto chosen =
+      ChooseFolder(dialog_, resources_.Text(IDS_OUTPUT_TITLE), settings_.OutputFolder());
   if (chosen) SetOutputFolder(*chosen);
 }
 
 void CReeloutDlg::SetOutputFolder(const std::filesystem::path& folder) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-  outputFolder_ = (error ? folder : absolute).lexically_normal();
+  settings_.SetOutputFolder(folder);
   SetDlgItemTextW(dialog_, IDC_OUTPUT_FOLDER,
-                  FormatText(resources_.Text(IDS_OUTPUT_LINE), outputFolder_).c_str());
+                  FormatText(resources_.Text(IDS_OUTPUT_LINE), settings_.OutputFolder()).c_str());
 }
 
 void CReeloutDlg::ShowJobMessage(const std::string& text, MessageKind kind) {
-  // What this window saw of the job: the engine's own state belongs to the worker.
-  const bool sawIncomplete = jobAborted_ || jobStoppedMovie_;
-  const JobOutcome outcome = FinalOutcome(text, !sawIncomplete, jobMarked_);
-  if (outcome == JobOutcome::kNotFinal) {
-    // Every error of a running job leaves a movie short of its end.
-    if (kind == MessageKind::kError) jobStoppedMovie_ = true;
-    ShowMessageBox(dialog_, Widen(text), kind == MessageKind::kError);
-    return;
-  }
-  if (outcome == JobOutcome::kComplete) progress_.Complete(jobMarked_);
-  // From here the job has nothing left to stop, also once the box is gone and the worker ends.
-  outcomeShown_ = true;
-  const bool explainStop = outcome == JobOutcome::kIncomplete && jobAborted_;
-  if (ShowOutcomeBox(resources_, dialog_, Widen(text), outcome, explainStop)) {
-    ShellExecuteW(dialog_, L"open", jobFolder_.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  }
+  ShowMessageBox(dialog_, Widen(text), kind == MessageKind::kError);
+}
+
+void CReeloutDlg::ShowNotice(Notice notice, const std::filesystem::path& folder) {
+  const std::wstring text = notice == Notice::kDriveBusy
+                                ? resources_.Text(IDS_DRIVE_BUSY)
+                                : FormatText(resources_.Text(IDS_FOLDER_UNUSABLE), folder);
+  ShowMessageBox(dialog_, text, true);
+}
+
+Answer CReeloutDlg::Ask(const Question& question) {
+  return AskQuestion(resources_, dialog_, question);
+}
+
+bool CReeloutDlg::ShowOutcome(const OutcomeBox& box) {
+  return ShowOutcomeBox(resources_, dialog_, box);
+}
+
+void CReeloutDlg::SetStartEnabled(bool enabled) {
+  EnableWindow(Item(IDC_START), enabled ? TRUE : FALSE);
+}
+
+void CReeloutDlg::ShowProgress(const JobProgressDisplay& progress) {
+  progress_.Show(progress);
+}
+
+void CReeloutDlg::OpenFolder(const std::filesystem::path& folder) {
+  ShellExecuteW(dialog_, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CReeloutDlg::RunDriveDialog() {
+  CDriveSelectDlg select(resources_, drives_, drives_.CurrentImage().wstring());
+  select.Run(dialog_);
 }
 
 bool CReeloutDlg::OnPaintMinimised() {
@@ -426,20 +345,8 @@ bool CReeloutDlg::OnPaintMinimised() {
   return true;
 }
 
-bool CReeloutDlg::MayClose() {
-  // A job that has come to its last box has nothing left to stop.
-  if (closeAllowed_ || outcomeShown_ || !JobActive()) return true;
-  closeAsked_ = true;
-  const int answer = MessageBoxW(dialog_, resources_.Text(IDS_QUIT_DURING_JOB).c_str(),
-                                 ProgramTitle().c_str(), MB_YESNO | MB_ICONQUESTION);
-  closeAsked_ = false;
-  closeAllowed_ = answer == IDYES;
-  return closeAllowed_;
-}
-
 void CReeloutDlg::OnClose() {
-  // A second close while the question is up is that question.
-  if (closeAsked_ || !MayClose()) return;
+  if (!job_.MayClose()) return;
   OwnedSearch search{dialog_};
   EnumThreadWindows(GetCurrentThreadId(), CancelOwned, reinterpret_cast<LPARAM>(&search));
   if (search.found) {
@@ -447,23 +354,16 @@ void CReeloutDlg::OnClose() {
     PostMessageW(dialog_, WM_CLOSE, 0, 0);
     return;
   }
-  if (!JobActive()) {
+  if (!job_.JobActive()) {
     EndDialog(dialog_, IDCANCEL);
     return;
   }
-  if (closing_) return;
-  closing_ = true;
-  deferred_.reset();
-  KillTimer(dialog_, kDeferTimer);
-  engine_->Drive().RequestAbort();
-  SetTimer(dialog_, kCloseTimer, kClosePollMs, nullptr);
+  job_.CloseWhenEnded();
 }
 
 void CReeloutDlg::OnDestroy() {
-  deferred_.reset();
   // Closing let the worker end first; it is joined here before the drive goes.
-  jobThread_.reset();
-  engine_.reset();
+  job_.Shutdown();
   drives_.Release();
 }
 

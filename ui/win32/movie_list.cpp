@@ -16,7 +16,6 @@ constexpr int kMarkColumn = 1;
 constexpr LPARAM kExtendedStyle = 0xA0;
 constexpr LONG_PTR kIconViewBit = 0x2;
 constexpr LONG_PTR kReportViewBit = 0x1;
-constexpr int kMarkCapacity = 64;
 // The header leaves three edges on either side of a heading's text, and a pixel for rounding.
 constexpr int kHeadingMarginEdges = 6;
 constexpr const wchar_t* kMarkHeading = L"Extract";
@@ -39,7 +38,7 @@ ColumnWidths SplitColumns(int clientWidth, int scrollBarWidth, int markHeadingWi
 }
 
 int MovieList::Fill(const MovieNames& names, const std::wstring& markString) {
-  markString_ = markString;
+  marks_ = MovieMarks(Narrow(markString));
   RECT client{};
   GetClientRect(list_, &client);
   const ColumnWidths widths =
@@ -57,7 +56,7 @@ int MovieList::Fill(const MovieNames& names, const std::wstring& markString) {
     item.iItem = i;
     item.pszText = text.data();
     ListView_InsertItem(list_, &item);
-    SetMark(i, L"");
+    ShowMark(i);
   }
   const LONG_PTR style = GetWindowLongPtrW(list_, GWL_STYLE);
   SetWindowLongPtrW(list_, GWL_STYLE, (style & ~kIconViewBit) | kReportViewBit);
@@ -89,36 +88,19 @@ void MovieList::ToggleFocusedMark() {
 
 void MovieList::ToggleMark(int row) {
   if (row < 0 || row >= ListView_GetItemCount(list_)) return;
-  SetMark(row, MarkText(row).empty() ? markString_ : std::wstring());
+  marks_.Toggle(row);
+  ShowMark(row);
 }
 
 void MovieList::SetAllMarks(bool marked) {
+  marks_.SetAll(marked);
   const int count = ListView_GetItemCount(list_);
-  for (int row = 0; row < count; ++row) SetMark(row, marked ? markString_ : std::wstring());
+  for (int row = 0; row < count; ++row) ShowMark(row);
 }
 
-MovieSelection MovieList::Selection() const {
-  MovieSelection selection{};
-  // Without a mark string (a language file that lacks it) no row can be marked, and an empty
-  // column must not count as one.
-  if (markString_.empty()) return selection;
-  const std::string mark = Narrow(markString_);
-  const int count = ListView_GetItemCount(list_);
-  for (int row = 0; row < kMovieCount && row < count; ++row) {
-    selection[row] = Narrow(MarkText(row)) == mark ? 1 : 0;
-  }
-  return selection;
-}
-
-std::wstring MovieList::MarkText(int row) const {
-  wchar_t text[kMarkCapacity] = {};
-  ListView_GetItemText(list_, row, kMarkColumn, text, kMarkCapacity);
-  return text;
-}
-
-void MovieList::SetMark(int row, const std::wstring& text) {
-  std::wstring copy = text;
-  ListView_SetItemText(list_, row, kMarkColumn, copy.data());
+void MovieList::ShowMark(int row) {
+  std::wstring text = Widen(marks_.Text(row));
+  ListView_SetItemText(list_, row, kMarkColumn, text.data());
 }
 
 }  // namespace reelout

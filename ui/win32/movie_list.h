@@ -1,13 +1,13 @@
 #pragma once
-// The list view of the 53 movies: "NN : name" and the mark column. The marks are held nowhere
-// but in the list's second column.
+// The list view of the 53 movies: "NN : name" and the mark column, which shows the marks the
+// movie marks hold.
 
 #include <windows.h>
 
 #include <string>
 
 #include "engine/catalogue.h"
-#include "engine/engine.h"
+#include "ui/desktop/movie_marks.h"
 
 namespace reelout {
 
@@ -34,18 +34,17 @@ class MovieList {
   // The row with the keyboard focus changes its mark.
   void ToggleFocusedMark();
   void SetAllMarks(bool marked);
-  // 1 for every row whose mark column equals the mark string.
-  MovieSelection Selection() const;
+  MovieSelection Selection() const { return marks_.Selection(); }
 
  private:
-  std::wstring MarkText(int row) const;
   void ToggleMark(int row);
   // The width a column needs to show heading whole in the list's font.
   int HeadingWidth(const wchar_t* heading) const;
-  void SetMark(int row, const std::wstring& text);
+  // The row's mark column as the marks hold it.
+  void ShowMark(int row);
 
   HWND list_ = nullptr;
-  std::wstring markString_;
+  MovieMarks marks_;
 };
 
 }  // namespace reelout

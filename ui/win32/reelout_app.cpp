@@ -7,6 +7,7 @@
 
 #include "engine/catalogue.h"
 #include "options/desktop_options.h"
+#include "ui/desktop/desktop_settings.h"
 #include "ui/win32/main_dialog.h"
 #include "ui/win32/resources.h"
 #include "ui/win32/text.h"
@@ -52,7 +53,8 @@ bool CReeloutApp::InitInstance() {
   {
     const MovieNames& names =
         arguments_.names ? MovieNamesIn(*arguments_.names == "ja") : UserMovieNames();
-    CReeloutDlg dialog(resources, names, arguments_);
+    CReeloutDlg dialog(resources, names,
+                       {arguments_.imagePath, arguments_.outputFolder, arguments_.jobs});
     dialog.DoModal();
   }
   if (SUCCEEDED(com)) CoUninitialize();

@@ -38,6 +38,10 @@ void Win32JobUi::EnableStartButton() {
   SendMessageW(dialog_, kMsgEnableStart, 0, 0);
 }
 
+void Win32JobUi::ShowResult(const JobResult& result) {
+  SendMessageW(dialog_, kMsgShowResult, 0, reinterpret_cast<LPARAM>(&result));
+}
+
 JobUpdate Win32JobUi::TakeUpdate(bool fromNote) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (fromNote) noted_ = false;

@@ -22,6 +22,8 @@ inline constexpr UINT kMsgShowMessage = WM_APP + 2;
 inline constexpr UINT kMsgEnableStart = WM_APP + 3;
 // Posted, no parameters: Win32JobUi::TakeUpdate has something to show.
 inline constexpr UINT kMsgJobUpdate = WM_APP + 4;
+// Sent; lParam: the const JobResult* of the job that ended.
+inline constexpr UINT kMsgShowResult = WM_APP + 5;
 
 // What the worker reported since the window last looked: the latest of each, or nothing.
 struct JobUpdate {
@@ -40,6 +42,8 @@ class Win32JobUi : public JobUi {
   // thousandths or in the movie's place is passed on.
   void ShowProgress(const JobProgress& progress) override;
   void EnableStartButton() override;
+  // Sent, as a message is: the worker waits behind the job's last box.
+  void ShowResult(const JobResult& result) override;
 
   // On the user-interface thread: what changed since it last looked. fromNote: called for the
   // posted kMsgJobUpdate, after which the next change posts another.

@@ -1,0 +1,106 @@
+#pragma once
+// A window and a drive for the desktop logic's tests: the window records what it was asked to
+// show and answers its boxes from a script; the drive lists given rows, opens devices whose
+// names it knows and is never ready unless a test says, holding the job's disc check until
+// the job is told to stop when asked to.
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "drive/selectable_drive.h"
+#include "ui/desktop/desktop_view.h"
+#include "ui/desktop/job_controller.h"
+
+namespace reelout::testing {
+
+class FakeView : public DesktopView {
+ public:
+  void ShowJobMessage(const std::string& text, MessageKind kind) override;
+  void ShowNotice(Notice notice, const std::filesystem::path& folder) override;
+  Answer Ask(const Question& question) override;
+  bool ShowOutcome(const OutcomeBox& box) override;
+  void SetStartEnabled(bool enabled) override { startEnabled = enabled; }
+  void ShowProgress(const JobProgressDisplay& progress) override { bar.push_back(progress.Text()); }
+  void OpenFolder(const std::filesystem::path& folder) override { opened.push_back(folder); }
+  void RunDriveDialog() override { ++driveDialogs; }
+  void CloseWindow() override { closed = true; }
+  void StartWait(Wait wait) override { waits.insert(wait); }
+  void StopWait(Wait wait) override { waits.erase(wait); }
+
+  // What each box shown was, in order: "error: text", "plain: text", "notice: busy", ...
+  std::vector<std::string> boxes;
+  std::vector<Question> questions;
+  std::vector<OutcomeBox> outcomes;
+  std::vector<std::string> bar;
+  std::vector<std::filesystem::path> opened;
+  std::set<Wait> waits;
+  bool startEnabled = true;
+  bool closed = false;
+  int driveDialogs = 0;
+  // The answers the user gives, in turn; Esc's when they run out.
+  std::deque<Answer> answers;
+  bool openFolder = false;
+  // Runs inside a box, as the window's event loop would while it is up.
+  std::function<void()> whileBoxUp;
+};
+
+class FakeDrive : public SelectableDrive {
+ public:
+  explicit FakeDrive(std::vector<std::string> rows = {}, std::set<std::string> devices = {})
+      : rows_(std::move(rows)), devices_(std::move(devices)) {}
+
+  bool IsReady() override;
+  const uint8_t* ReadSector(uint32_t) override { return nullptr; }
+  const uint8_t* Read32Sectors(uint32_t) override { return nullptr; }
+  const uint8_t* ReadSectors(uint32_t, uint32_t) override { return nullptr; }
+  uint32_t GetCapacity() override { return 0; }
+  void ListDrives() override;
+  bool SelectListedEntry(int row) override;
+  bool SelectDevice(const std::string& device) override;
+  void CloseDevice() override { ++closed; }
+
+  // The job's disc check waits until the job is told to stop.
+  std::atomic<bool> holdUntilAbort{false};
+  std::atomic<bool> waiting{false};
+  std::vector<int> rowsSelected;
+  std::vector<std::string> devicesSelected;
+  int closed = 0;
+
+ private:
+  std::vector<std::string> rows_;
+  std::set<std::string> devices_;
+};
+
+// The worker's reports, queued as a window's event loop queues them: a message holds the worker
+// until the test's thread has shown it.
+class QueuedJobUi : public JobUi {
+ public:
+  explicit QueuedJobUi(JobController& controller) : controller_(controller) {}
+  void ShowMessage(const std::string& text, MessageKind kind) override;
+  void SetStatusLine(int, const std::string&) override {}
+  void ShowProgress(const JobProgress& progress) override;
+  void EnableStartButton() override;
+  void ShowResult(const JobResult& result) override;
+
+  // On the test's thread: hands everything queued to the controller until the worker has
+  // ended; false when it did not within a few seconds.
+  bool RunUntilWorkerEnds();
+
+ private:
+  void Post(std::function<void()> work, bool wait);
+
+  JobController& controller_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::function<void()>> queue_;
+  int done_ = 0;
+  int posted_ = 0;
+};
+
+}  // namespace reelout::testing

@@ -1,0 +1,244 @@
+#include "ui/desktop/job_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "tests/desktop/fake_desktop.h"
+#include "tests/support/temp_dir.h"
+#include "ui/desktop/overwrite_question.h"
+
+namespace reelout {
+namespace {
+
+using testing::FakeDrive;
+using testing::FakeView;
+using testing::QueuedJobUi;
+
+MovieSelection Marks(std::initializer_list<int> rows) {
+  MovieSelection selection{};
+  for (int row : rows) selection[row] = 1;
+  return selection;
+}
+
+class JobControllerTest : public ::testing::Test {
+ protected:
+  JobControllerTest() {
+    drives.Backend();
+    controller.Ready(ui);
+  }
+  ~JobControllerTest() override {
+    controller.OnAbort();
+    ui.RunUntilWorkerEnds();
+  }
+
+  // A job whose worker waits in its disc check until it is told to stop.
+  void StartHeld(const MovieSelection& marks) {
+    drive->holdUntilAbort = true;
+    controller.OnStart(marks);
+    while (!drive->waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  testing::TempDir folder;
+  FakeDrive* drive = nullptr;
+  DriveChoice drives{[this] {
+    auto made = std::make_unique<FakeDrive>(std::vector<std::string>{"(D:) drive"});
+    drive = made.get();
+    return made;
+  }};
+  WindowSettings settings{{{}, folder.Path() / "out", 1}, movieNamesEnglish};
+  FakeView view;
+  JobController controller{view, drives, settings};
+  QueuedJobUi ui{controller};
+};
+
+TEST_F(JobControllerTest, AStartRunsTheJobAndItsEndEnablesTheStartAgain) {
+  controller.OnStart(Marks({0}));
+  EXPECT_FALSE(view.startEnabled);
+  ASSERT_TRUE(ui.RunUntilWorkerEnds());
+  // The folder was made for the job; the drive holds no disc.
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "out"));
+  EXPECT_EQ(view.boxes, std::vector<std::string>{"error: DVD isn't inserted."});
+  EXPECT_TRUE(view.startEnabled);
+  EXPECT_EQ(view.bar, std::vector<std::string>{"0%"});
+  EXPECT_FALSE(controller.JobActive());
+}
+
+TEST_F(JobControllerTest, AFolderThatCannotBeMadeIsToldAndNoJobStarts) {
+  std::ofstream(folder / "file") << "x";
+  settings.SetOutputFolder(folder / "file" / "sub");
+  controller.OnStart(Marks({0}));
+  EXPECT_EQ(view.boxes, std::vector<std::string>{"notice: folder"});
+  EXPECT_TRUE(view.startEnabled);
+  EXPECT_FALSE(controller.JobActive());
+}
+
+TEST(OverwriteQuestion, EachAnswerLeavesTheMarksItSays) {
+  testing::TempDir folder;
+  std::ofstream(folder / (std::string(movieNamesEnglish[0]) + ".m2v")) << "x";
+  struct Case {
+    Answer answer;
+    std::optional<MovieSelection> started;
+  };
+  for (const Case& c : {Case{Answer::kReplace, Marks({0, 2})}, Case{Answer::kSkip, Marks({2})},
+                        Case{Answer::kCancel, std::nullopt}}) {
+    FakeView view;
+    view.answers = {c.answer};
+    EXPECT_EQ(AskBeforeOverwriting(view, folder.Path(), movieNamesEnglish, Marks({0, 2})),
+              c.started);
+    ASSERT_EQ(view.questions.size(), 1u);
+    const Question& question = view.questions[0];
+    EXPECT_EQ(question.files, std::vector<std::string>{std::string(movieNamesEnglish[0]) + ".m2v"});
+    EXPECT_EQ(question.defaultAnswer, Answer::kReplace);
+    EXPECT_EQ(question.escapeAnswer, Answer::kCancel);
+  }
+  // Nothing there: no question.
+  FakeView view;
+  EXPECT_EQ(AskBeforeOverwriting(view, folder.Path(), movieNamesEnglish, Marks({2})), Marks({2}));
+  EXPECT_TRUE(view.questions.empty());
+}
+
+TEST(OverwriteQuestion, ListsTwelveFilesAndCountsTheRest) {
+  ExistingOutputs existing;
+  for (int i = 0; i < 15; ++i) existing.files.push_back(std::to_string(i));
+  const Question question = OverwriteQuestion(existing);
+  EXPECT_EQ(question.files.size(), kListedFiles);
+  EXPECT_EQ(question.moreFiles, 3u);
+  EXPECT_EQ(question.answers,
+            (std::vector<Answer>{Answer::kReplace, Answer::kSkip, Answer::kCancel}));
+}
+
+// What the window saw of the job overrules a "Done!"; the box tells how the job ended.
+TEST_F(JobControllerTest, TheLastBoxTellsHowTheJobEnded) {
+  struct Case {
+    const char* name;
+    MovieSelection marks;
+    bool abort, error;
+    JobOutcome reported;
+    JobOutcome shown;
+    bool warning, explainStop, offerFolder;
+  };
+  const std::vector<Case> cases{
+      {"complete", Marks({1}), false, false, JobOutcome::kComplete, JobOutcome::kComplete, false,
+       false, true},
+      {"an error shown", Marks({1}), false, true, JobOutcome::kComplete, JobOutcome::kIncomplete,
+       true, false, true},
+      {"aborted", Marks({1}), true, false, JobOutcome::kComplete, JobOutcome::kIncomplete, true,
+       true, true},
+      {"aborted and incomplete", Marks({1}), true, false, JobOutcome::kIncomplete,
+       JobOutcome::kIncomplete, true, true, true},
+      {"incomplete", Marks({1}), false, false, JobOutcome::kIncomplete, JobOutcome::kIncomplete,
+       true, false, true},
+      {"nothing marked", Marks({}), false, false, JobOutcome::kNothingMarked,
+       JobOutcome::kNothingMarked, true, false, false},
+  };
+  for (const Case& c : cases) {
+    view.outcomes.clear();
+    view.opened.clear();
+    view.openFolder = true;
+    StartHeld(c.marks);
+    if (c.error) controller.OnJobMessage("Movie 02: damaged.", MessageKind::kError);
+    if (c.abort) controller.OnAbort();
+    controller.OnJobEnded();
+    JobResult result;
+    result.outcome = c.reported;
+    result.text = "the last message";
+    controller.OnJobResult(result);
+    controller.OnAbort();
+    ASSERT_TRUE(ui.RunUntilWorkerEnds());
+    ASSERT_EQ(view.outcomes.size(), 1u) << c.name;
+    const OutcomeBox& box = view.outcomes[0];
+    EXPECT_EQ(box.text, "the last message") << c.name;
+    EXPECT_EQ(box.outcome, c.shown) << c.name;
+    EXPECT_EQ(box.warning, c.warning) << c.name;
+    EXPECT_EQ(box.explainStop, c.explainStop) << c.name;
+    EXPECT_EQ(box.offerFolder, c.offerFolder) << c.name;
+    EXPECT_EQ(view.opened, std::vector<std::filesystem::path>{folder.Path() / "out"}) << c.name;
+    EXPECT_EQ(view.bar.back(), c.shown == JobOutcome::kComplete ? "1/1   100%" : "0%") << c.name;
+  }
+}
+
+TEST_F(JobControllerTest, AStartDuringAnAbortedJobWaitsForItsWorker) {
+  StartHeld(Marks({0}));
+  controller.OnAbort();
+  EXPECT_TRUE(view.startEnabled);
+  drive->holdUntilAbort = true;
+  controller.OnStart(Marks({0}));
+  EXPECT_FALSE(view.startEnabled);
+  EXPECT_TRUE(view.waits.count(Wait::kHeldStart));
+  EXPECT_TRUE(controller.JobActive());
+  // The aborted job's end leaves the button to the held start's job.
+  EXPECT_FALSE(controller.OnJobEnded());
+  ASSERT_TRUE(ui.RunUntilWorkerEnds());
+  EXPECT_FALSE(view.startEnabled);
+  controller.OnWait(Wait::kHeldStart);
+  EXPECT_FALSE(view.waits.count(Wait::kHeldStart));
+  while (!drive->waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(controller.WorkerRunning());
+  // An abort drops a held start for good.
+  controller.OnAbort();
+  ASSERT_TRUE(ui.RunUntilWorkerEnds());
+  controller.OnStart(Marks({0}));
+  controller.OnAbort();
+  EXPECT_FALSE(view.waits.count(Wait::kHeldStart));
+}
+
+TEST_F(JobControllerTest, TheDriveDialogOpensOnlyWithoutAJob) {
+  controller.OnSelectDrive();
+  EXPECT_EQ(view.driveDialogs, 1);
+  StartHeld(Marks({0}));
+  controller.OnSelectDrive();
+  EXPECT_EQ(view.boxes, std::vector<std::string>{"notice: busy"});
+  // A job that has reported its end is only returning: the dialog waits for it.
+  controller.OnJobEnded();
+  controller.OnSelectDrive();
+  EXPECT_TRUE(view.waits.count(Wait::kDriveDialog));
+  controller.OnWait(Wait::kDriveDialog);
+  EXPECT_EQ(view.driveDialogs, 1);
+  controller.OnAbort();
+  ASSERT_TRUE(ui.RunUntilWorkerEnds());
+  controller.OnWait(Wait::kDriveDialog);
+  EXPECT_EQ(view.driveDialogs, 2);
+  EXPECT_FALSE(view.waits.count(Wait::kDriveDialog));
+}
+
+TEST_F(JobControllerTest, ClosingDuringAJobAsksAndThenWaitsForTheWorker) {
+  EXPECT_TRUE(controller.MayClose());
+  EXPECT_TRUE(view.questions.empty());
+  StartHeld(Marks({0}));
+  struct Case {
+    std::deque<Answer> answers;
+    bool mayClose;
+  };
+  for (const Case& c : {Case{{Answer::kNo}, false}, Case{{}, false}}) {
+    view.answers = c.answers;
+    EXPECT_EQ(controller.MayClose(), c.mayClose);
+  }
+  const Question& question = view.questions.back();
+  EXPECT_EQ(question.kind, Question::Kind::kQuitDuringJob);
+  EXPECT_EQ(question.defaultAnswer, Answer::kYes);
+  EXPECT_EQ(question.escapeAnswer, Answer::kNo);
+  // A second close while the question is up is that question.
+  bool secondClose = true;
+  view.whileBoxUp = [&] { secondClose = controller.MayClose(); };
+  view.answers = {Answer::kYes};
+  EXPECT_TRUE(controller.MayClose());
+  EXPECT_FALSE(secondClose);
+  view.whileBoxUp = nullptr;
+
+  controller.CloseWhenEnded();
+  EXPECT_TRUE(view.waits.count(Wait::kClose));
+  ASSERT_TRUE(ui.RunUntilWorkerEnds());
+  // While closing, the job shows nothing more and the start stays down.
+  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_FALSE(view.startEnabled);
+  controller.OnStart(Marks({0}));
+  EXPECT_FALSE(controller.JobActive());
+  controller.OnWait(Wait::kClose);
+  EXPECT_TRUE(view.closed);
+}
+
+}  // namespace
+}  // namespace reelout

@@ -1,0 +1,39 @@
+#include "ui/desktop/desktop_settings.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "engine/job_thread.h"
+
+namespace reelout {
+
+namespace {
+
+std::filesystem::path Absolute(const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  std::filesystem::path normal = (error ? folder : absolute).lexically_normal();
+  // "/tmp/out/" is the folder "/tmp/out", as the window writes it.
+  if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+  return normal;
+}
+
+}  // namespace
+
+WindowSettings::WindowSettings(const DesktopSettings& start, const MovieNames& names)
+    : imagePath_(start.imagePath),
+      jobCount_(start.jobs > 0 ? std::min(start.jobs, kMaxJobCount) : DefaultJobCount()),
+      names_(names) {
+  SetOutputFolder(start.outputFolder.empty() ? std::filesystem::current_path()
+                                             : start.outputFolder);
+}
+
+void WindowSettings::SetOutputFolder(const std::filesystem::path& folder) {
+  outputFolder_ = Absolute(folder);
+}
+
+void WindowSettings::SetJobCount(int jobs) {
+  jobCount_ = std::clamp(jobs, 1, kMaxJobCount);
+}
+
+}  // namespace reelout

@@ -1,0 +1,38 @@
+#pragma once
+// The window's settings: where a job writes its files, how many movies of a disc image it
+// extracts at once, and the language of the movie names.
+
+#include <filesystem>
+
+#include "engine/catalogue.h"
+
+namespace reelout {
+
+// What the program's command line gave, as the settings start: empty or 0 where it gave nothing.
+struct DesktopSettings {
+  std::filesystem::path imagePath;     // pre-filled into the drive selection dialog
+  std::filesystem::path outputFolder;  // the current folder when empty
+  int jobs = 0;                        // DefaultJobCount() when 0 or less
+};
+
+class WindowSettings {
+ public:
+  WindowSettings(const DesktopSettings& start, const MovieNames& names);
+
+  const std::filesystem::path& ImagePath() const { return imagePath_; }
+  // Absolute and without "." or "..": what the window shows and the job writes into.
+  const std::filesystem::path& OutputFolder() const { return outputFolder_; }
+  void SetOutputFolder(const std::filesystem::path& folder);
+  // 1 ... kMaxJobCount.
+  int JobCount() const { return jobCount_; }
+  void SetJobCount(int jobs);
+  const MovieNames& Names() const { return names_; }
+
+ private:
+  std::filesystem::path imagePath_;
+  std::filesystem::path outputFolder_;
+  int jobCount_;
+  const MovieNames& names_;
+};
+
+}  // namespace reelout

@@ -1,0 +1,58 @@
+#include "ui/desktop/drive_dialog.h"
+
+#include <string_view>
+
+#include "drive/selectable_drive.h"
+
+namespace reelout {
+
+namespace {
+
+constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+std::string Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(kWhiteSpace);
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1));
+}
+
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+}  // namespace
+
+SourceRefusal SourceProblem(const DiscCheck& check) {
+  using Kind = SourceRefusal::Kind;
+  if (check.edition) return {};
+  if (!check.ready) return {Kind::kNoDisc, {}};
+  if (std::string_view(check.failure) == "It's not FFX disc.") {
+    return {Kind::kOtherDisc, Trimmed(check.volumeId)};
+  }
+  return {Kind::kUnknownSize, std::to_string(check.sectors)};
+}
+
+const std::vector<std::string>& DriveDialog::Open() {
+  drives_.CloseBackendDevice();
+  rows_ = ListDriveRows(drives_.Backend());
+  return rows_;
+}
+
+int DriveDialog::RowShown(int row, const std::string& fieldText) const {
+  const bool shown = row >= 0 && row < static_cast<int>(rows_.size()) && rows_[row] == fieldText;
+  return shown ? row : -1;
+}
+
+SourceRefusal DriveDialog::Confirm(int row, const std::string& typed) {
+  if (row >= 0) {
+    // The placeholder row stands for no drive: nothing there can be read.
+    if (!drives_.SelectRow(row)) return {SourceRefusal::Kind::kNoDisc, {}};
+  } else {
+    const std::string text = Trimmed(typed);
+    if (!drives_.SelectSource(PathOf(text))) return {SourceRefusal::Kind::kUnusable, text};
+  }
+  // The job checks the disc again; this check only spares the user a start that cannot work.
+  return SourceProblem(CheckDisc(*drives_.Current()));
+}
+
+}  // namespace reelout

@@ -1,0 +1,214 @@
+#include "ui/desktop/job_controller.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "ui/desktop/overwrite_question.h"
+
+namespace reelout {
+
+namespace {
+
+bool MakeFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return std::filesystem::is_directory(folder, error);
+}
+
+// Yes leads: the user who closes the window during a job means to.
+Question QuitQuestion() {
+  Question question;
+  question.kind = Question::Kind::kQuitDuringJob;
+  question.answers = {Answer::kYes, Answer::kNo};
+  question.defaultAnswer = Answer::kYes;
+  question.escapeAnswer = Answer::kNo;
+  return question;
+}
+
+}  // namespace
+
+JobController::JobController(DesktopView& view, DriveChoice& drives, WindowSettings& settings)
+    : view_(view), drives_(drives), settings_(settings) {}
+
+JobController::~JobController() {
+  // The window that shows the job may be going already: nothing more is shown.
+  if (jobThread_) jobThread_->RequestAbort();
+  Shutdown();
+}
+
+void JobController::Ready(JobUi& ui) {
+  engine_ = std::make_unique<Engine>(*drives_.Current(), ui);
+  engine_->SetMovieNames(settings_.Names());
+  jobThread_ = std::make_unique<JobThread>(*engine_, ui);
+}
+
+bool JobController::JobActive() const {
+  return held_ || WorkerRunning();
+}
+
+bool JobController::WorkerRunning() const {
+  return jobThread_ && jobThread_->Running();
+}
+
+void JobController::OnStart(const MovieSelection& marks) {
+  if (!jobThread_ || held_ || closing_) return;
+  const std::optional<MovieSelection> selection =
+      AskBeforeOverwriting(view_, settings_.OutputFolder(), settings_.Names(), marks);
+  if (!selection) return;
+  view_.SetStartEnabled(false);
+  if (jobThread_->Running()) {
+    // The aborted worker has not yet seen its flag; the state it works on exists once.
+    held_ = selection;
+    view_.StartWait(Wait::kHeldStart);
+    return;
+  }
+  Begin(*selection);
+}
+
+void JobController::Begin(const MovieSelection& selection) {
+  const std::filesystem::path folder = settings_.OutputFolder();
+  if (!MakeFolder(folder)) {
+    view_.ShowNotice(Notice::kFolderUnusable, folder);
+    view_.SetStartEnabled(true);
+    return;
+  }
+  jobFolder_ = folder;
+  jobMarked_ = static_cast<int>(std::count(selection.begin(), selection.end(), 1));
+  jobAborted_ = jobStoppedMovie_ = jobReported_ = outcomeShown_ = false;
+  progress_.Reset();
+  view_.ShowProgress(progress_);
+  engine_->SetDrive(*drives_.Current());
+  // A drive dialog waiting for the last job is not wanted now.
+  view_.StopWait(Wait::kDriveDialog);
+  const JobRequest request{selection, jobFolder_, &settings_.Names(), settings_.JobCount()};
+  // A worker that cannot be started must not leave the button disabled for good.
+  if (!jobThread_->Start(request)) view_.SetStartEnabled(true);
+}
+
+void JobController::DropHeldStart() {
+  held_.reset();
+  view_.StopWait(Wait::kHeldStart);
+}
+
+void JobController::OnAbort() {
+  if (JobActive()) jobAborted_ = true;
+  if (jobThread_) jobThread_->RequestAbort();
+  DropHeldStart();
+  if (!closing_) view_.SetStartEnabled(true);
+}
+
+void JobController::OnSelectDrive() {
+  // A worker that has reported the job's end is only returning: the user sees no job, so the
+  // dialog opens once it has ended. Waiting here could meet a worker held by the last box.
+  if (jobReported_ && !held_ && WorkerRunning()) {
+    view_.StartWait(Wait::kDriveDialog);
+    return;
+  }
+  // The dialog closes the device the worker reads from.
+  if (JobActive()) {
+    view_.ShowNotice(Notice::kDriveBusy, {});
+    return;
+  }
+  view_.RunDriveDialog();
+  if (engine_) engine_->SetDrive(*drives_.Current());
+}
+
+void JobController::OnWait(Wait wait) {
+  if (WorkerRunning()) return;
+  view_.StopWait(wait);
+  switch (wait) {
+    case Wait::kHeldStart:
+      if (held_) {
+        const MovieSelection selection = *held_;
+        held_.reset();
+        Begin(selection);
+      }
+      break;
+    case Wait::kDriveDialog:
+      OnSelectDrive();
+      break;
+    case Wait::kClose:
+      view_.CloseWindow();
+      break;
+  }
+}
+
+bool JobController::MayClose() {
+  // A second close while the question is up is that question.
+  if (closeAsked_) return false;
+  // A job that has come to its last box has nothing left to stop.
+  if (closeAllowed_ || outcomeShown_ || !JobActive()) return true;
+  closeAsked_ = true;
+  closeAllowed_ = view_.Ask(QuitQuestion()) == Answer::kYes;
+  closeAsked_ = false;
+  return closeAllowed_;
+}
+
+void JobController::StopForClosing() {
+  closing_ = true;
+  DropHeldStart();
+  if (jobThread_) jobThread_->RequestAbort();
+}
+
+void JobController::CloseWhenEnded() {
+  if (closing_) return;
+  StopForClosing();
+  view_.StartWait(Wait::kClose);
+}
+
+void JobController::OnJobMessage(const std::string& text, MessageKind kind) {
+  // While closing, the worker is stopping: it is not held behind a box.
+  if (closing_) return;
+  // Every error of a running job leaves a movie short of its end.
+  if (kind == MessageKind::kError) jobStoppedMovie_ = true;
+  view_.ShowJobMessage(text, kind);
+}
+
+void JobController::OnProgress(const JobProgress& progress) {
+  if (progress_.Show(progress)) view_.ShowProgress(progress_);
+}
+
+bool JobController::OnJobEnded() {
+  jobReported_ = true;
+  // A held start keeps the button down until its own worker enables it.
+  if (held_ || closing_) return false;
+  view_.SetStartEnabled(true);
+  return true;
+}
+
+JobOutcome JobController::SeenOutcome(const JobResult& result) const {
+  if (jobMarked_ == 0) return JobOutcome::kNothingMarked;
+  if (result.outcome == JobOutcome::kComplete && (jobAborted_ || jobStoppedMovie_)) {
+    return JobOutcome::kIncomplete;
+  }
+  return result.outcome;
+}
+
+void JobController::OnJobResult(const JobResult& result) {
+  if (closing_) return;
+  const JobOutcome outcome = SeenOutcome(result);
+  if (result.outcome == JobOutcome::kNotFinal) {
+    OnJobMessage(result.text, MessageKind::kError);
+    return;
+  }
+  // Movies that ran at once may end without telling their place in the job.
+  if (outcome == JobOutcome::kComplete) {
+    progress_.Complete(jobMarked_);
+    view_.ShowProgress(progress_);
+  }
+  // From here the job has nothing left to stop, also once the box is gone and the worker ends.
+  outcomeShown_ = true;
+  const OutcomeBox box{result.text, outcome, outcome != JobOutcome::kComplete,
+                       outcome == JobOutcome::kIncomplete && jobAborted_,
+                       outcome != JobOutcome::kNothingMarked};
+  if (view_.ShowOutcome(box)) view_.OpenFolder(jobFolder_);
+}
+
+void JobController::Shutdown() {
+  held_.reset();
+  // The worker is joined here, before the drive goes.
+  jobThread_.reset();
+  engine_.reset();
+}
+
+}  // namespace reelout

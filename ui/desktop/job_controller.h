@@ -1,0 +1,95 @@
+#pragma once
+// The job as both desktop programs run it: when a start may begin, what it asks first, a start
+// held while an aborted worker ends, the abort, the job's messages and the box that tells how
+// it ended, the drive dialog refused during a job, and the question before the window closes
+// on a running job. It owns the engine and the worker for the program's life; the window only
+// passes the user's input and the worker's reports on, on its user-interface thread.
+
+#include <memory>
+#include <optional>
+
+#include "engine/engine.h"
+#include "engine/job_thread.h"
+#include "ui/desktop/desktop_settings.h"
+#include "ui/desktop/desktop_view.h"
+#include "ui/desktop/drive_choice.h"
+#include "ui/desktop/job_progress_display.h"
+
+namespace reelout {
+
+class JobController {
+ public:
+  JobController(DesktopView& view, DriveChoice& drives, WindowSettings& settings);
+  // Stops a running job and waits for its worker.
+  ~JobController();
+  JobController(const JobController&) = delete;
+  JobController& operator=(const JobController&) = delete;
+
+  // Once the drive is chosen: makes the engine and its worker, which report to ui.
+  void Ready(JobUi& ui);
+  bool IsReady() const { return jobThread_ != nullptr; }
+  // The job's worker, from Ready on.
+  JobThread& Worker() { return *jobThread_; }
+  // Whether a job runs or waits to run.
+  bool JobActive() const;
+  // Whether a worker still runs (also one that has reported its job's end).
+  bool WorkerRunning() const;
+  const JobProgressDisplay& Progress() const { return progress_; }
+
+  // The user's input.
+  void OnStart(const MovieSelection& marks);
+  void OnAbort();
+  void OnSelectDrive();
+  // Whether the window may close now, asking the user when a job would be stopped; false also
+  // while that question is up.
+  bool MayClose();
+  // The window is closing: the job, if any, stops, nothing more of it is shown, and
+  // Wait::kClose ends the window once the worker has ended.
+  void CloseWhenEnded();
+  // Stops the job for good, without waiting; for a window that waits on its own.
+  void StopForClosing();
+  bool Closing() const { return closing_; }
+  // A timer of the window's has run.
+  void OnWait(Wait wait);
+
+  // The worker's reports, on the user-interface thread.
+  void OnJobMessage(const std::string& text, MessageKind kind);
+  void OnProgress(const JobProgress& progress);
+  // The worker has ended its job (JobUi::EnableStartButton); true when it enabled the start.
+  bool OnJobEnded();
+  void OnJobResult(const JobResult& result);
+
+  // Joins the worker and lets go of the engine, before the drive goes.
+  void Shutdown();
+
+ private:
+  void Begin(const MovieSelection& selection);
+  void DropHeldStart();
+  // The outcome the window saw: an abort pressed or an error shown overrules a "Done!".
+  JobOutcome SeenOutcome(const JobResult& result) const;
+
+  DesktopView& view_;
+  DriveChoice& drives_;
+  WindowSettings& settings_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<JobThread> jobThread_;
+  JobProgressDisplay progress_;
+  // A start pressed while the aborted worker was still ending: run when it has ended.
+  std::optional<MovieSelection> held_;
+  // The job that runs or ran last: its folder, its marked movies, whether it was aborted and
+  // whether an error stopped one of its movies.
+  std::filesystem::path jobFolder_;
+  int jobMarked_ = 0;
+  bool jobAborted_ = false;
+  bool jobStoppedMovie_ = false;
+  // The worker has reported the job's end: all it does now is return.
+  bool jobReported_ = false;
+  // The job has come to its last box: it has nothing left to stop.
+  bool outcomeShown_ = false;
+  bool closing_ = false;
+  // The question of a close during a job: up, or answered yes.
+  bool closeAsked_ = false;
+  bool closeAllowed_ = false;
+};
+
+}  // namespace reelout

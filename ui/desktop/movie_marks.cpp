@@ -1,0 +1,36 @@
+#include "ui/desktop/movie_marks.h"
+
+namespace reelout {
+
+namespace {
+bool IsRow(int row) {
+  return row >= 0 && row < kMovieCount;
+}
+}  // namespace
+
+void MovieMarks::Toggle(int row) {
+  if (IsRow(row)) texts_[row] = texts_[row].empty() ? markText_ : std::string();
+}
+
+void MovieMarks::SetAll(bool marked) {
+  texts_.fill(marked ? markText_ : std::string());
+}
+
+const std::string& MovieMarks::Text(int row) const {
+  static const std::string kNone;
+  return IsRow(row) ? texts_[row] : kNone;
+}
+
+void MovieMarks::SetText(int row, std::string text) {
+  if (IsRow(row)) texts_[row] = std::move(text);
+}
+
+MovieSelection MovieMarks::Selection() const {
+  MovieSelection selection{};
+  // Without a mark text no row can be marked, and an empty column must not count as one.
+  if (markText_.empty()) return selection;
+  for (int row = 0; row < kMovieCount; ++row) selection[row] = texts_[row] == markText_ ? 1 : 0;
+  return selection;
+}
+
+}  // namespace reelout

@@ -1,0 +1,37 @@
+#pragma once
+// The marks of the 53 rows of the movie list: which movies a start extracts. A row is marked
+// when its mark column shows exactly the mark text; a mark changed by hand changes the text,
+// and a row showing any other text counts as unmarked until its mark is changed.
+
+#include <array>
+#include <string>
+
+#include "engine/catalogue.h"
+#include "engine/movie_selection.h"
+
+namespace reelout {
+
+class MovieMarks {
+ public:
+  // markText: what a marked row shows ("★"); empty where a language file lacks it, and then no
+  // row can be marked.
+  explicit MovieMarks(std::string markText = {}) : markText_(std::move(markText)) {}
+
+  const std::string& MarkText() const { return markText_; }
+
+  // Rows outside 0 ... 52 are ignored. A row showing nothing is marked; one showing any text
+  // is cleared.
+  void Toggle(int row);
+  void SetAll(bool marked);
+  // What the row's mark column shows: the mark text, nothing, or what was put there.
+  const std::string& Text(int row) const;
+  // For a list whose mark column was written by other means than these.
+  void SetText(int row, std::string text);
+  MovieSelection Selection() const;
+
+ private:
+  std::string markText_;
+  std::array<std::string, kMovieCount> texts_{};
+};
+
+}  // namespace reelout
