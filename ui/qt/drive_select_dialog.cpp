@@ -16,32 +16,13 @@
 
 namespace reelout {
 
-// The drive writes its rows straight into the combo box. A row counts as selected only while
-// the field shows its text: typing leaves no row selected.
-class CDriveSelectDlg::ComboRows : public DriveListControl {
- public:
-  explicit ComboRows(QComboBox& box) : box_(box) {}
-  void AddRow(const std::string& text) override { box_.addItem(QString::fromStdString(text)); }
-  void SelectRow(int row) override { box_.setCurrentIndex(row); }
-  int SelectedRow() const override {
-    int row = box_.currentIndex();
-    return row >= 0 && box_.currentText() == box_.itemText(row) ? row : -1;
-  }
-
- private:
-  QComboBox& box_;
-};
-
 CDriveSelectDlg::CDriveSelectDlg(DriveChoice& drives, const QString& typedSource, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), drives_(drives) {
   Build();
   OnInitDialog(typedSource);
 }
 
-CDriveSelectDlg::~CDriveSelectDlg() {
-  // The drive outlives the dialog; it must not keep a list that is gone.
-  drives_.Backend().driveList = nullptr;
-}
+CDriveSelectDlg::~CDriveSelectDlg() = default;
 
 void CDriveSelectDlg::Build() {
   setFont(DialogFont());
@@ -83,10 +64,9 @@ void CDriveSelectDlg::OnInitDialog(const QString& typedSource) {
   // Every showing starts from no device: the drive chosen before is given up here, and only a
   // confirmed row opens one again. The main dialog never opens this one during a job.
   drives_.CloseBackendDevice();
-  SelectableDrive& backend = drives_.Backend();
-  rows_ = std::make_unique<ComboRows>(*driveList_);
-  backend.driveList = rows_.get();
-  backend.ListDrives();
+  const DriveListing listing = drives_.Backend().ListDrives();
+  for (const std::string& row : listing.rows) driveList_->addItem(QString::fromStdString(row));
+  driveList_->setCurrentIndex(listing.selectedRow);
   if (!typedSource.isEmpty()) driveList_->setEditText(typedSource);
   driveList_->setFocus();
 }
@@ -103,8 +83,14 @@ bool CDriveSelectDlg::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+int CDriveSelectDlg::SelectedRow() const {
+  // A row counts as selected only while the field shows its text: typing leaves none selected.
+  const int row = driveList_->currentIndex();
+  return row >= 0 && driveList_->currentText() == driveList_->itemText(row) ? row : -1;
+}
+
 void CDriveSelectDlg::OnSelect() {
-  const int row = rows_->SelectedRow();
+  const int row = SelectedRow();
   const QString text = driveList_->currentText().trimmed();
   if (row >= 0) {
     drives_.SelectRow(row);

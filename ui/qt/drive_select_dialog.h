@@ -3,7 +3,6 @@
 // a device path in its editable field.
 
 #include <QDialog>
-#include <memory>
 
 #include "engine/disc_check.h"
 #include "ui/qt/drive_choice.h"
@@ -37,13 +36,13 @@ class CDriveSelectDlg : public QDialog {
  private:
   void Build();
   void OnInitDialog(const QString& typedSource);
+  // The listed row the field shows; -1 when it shows anything else.
+  int SelectedRow() const;
 
-  class ComboRows;
   DriveChoice& drives_;
   QComboBox* driveList_ = nullptr;
   QPushButton* selectButton_ = nullptr;
   QPushButton* browseButton_ = nullptr;
-  std::unique_ptr<ComboRows> rows_;
 };
 
 }  // namespace reelout

@@ -15,10 +15,21 @@ bool IsDriveLetter(const std::wstring& text) {
   return letter && (text.size() == 2 || (text.size() == 3 && text[2] == L'\\'));
 }
 
+std::unique_ptr<SelectableDrive> MakeSystemDrive(const DriveChoice::FrontEnd& frontEnd) {
+  std::unique_ptr<SelectableDrive> drive = CreatePlatformDrive();
+  drive->SetMessageHandler(frontEnd.showMessage);
+  const std::string failure = DriveFailureMessage(drive->Failure());
+  if (!failure.empty()) {
+    frontEnd.showMessage(failure);
+    frontEnd.closeMainWindow();
+  }
+  return drive;
+}
+
 }  // namespace
 
-DriveChoice::DriveChoice(DriveFrontEnd frontEnd)
-    : SourceChoice([frontEnd = std::move(frontEnd)] { return CreatePlatformDrive(frontEnd); }) {}
+DriveChoice::DriveChoice(FrontEnd frontEnd)
+    : SourceChoice([frontEnd = std::move(frontEnd)] { return MakeSystemDrive(frontEnd); }) {}
 
 std::wstring DriveChoice::CurrentImage() const {
   return ImagePath().wstring();

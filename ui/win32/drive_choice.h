@@ -3,17 +3,23 @@
 // drive is named by its letter ("E:"), and the backend is the one the system's platform calls
 // for.
 
+#include <functional>
 #include <string>
 
-#include "drive/drive_front_end.h"
 #include "drive/source_choice.h"
 
 namespace reelout {
 
 class DriveChoice : public SourceChoice {
  public:
-  // frontEnd: the ASPI backend's messages and its request to close the main window.
-  explicit DriveChoice(DriveFrontEnd frontEnd);
+  // How the program shows a drive's message in a stop box, and how it ends.
+  struct FrontEnd {
+    std::function<void(const std::string&)> showMessage;
+    std::function<void()> closeMainWindow;
+  };
+  // A backend that cannot work at all (the ASPI library missing) has its message shown when it
+  // is made, and the program then ends.
+  explicit DriveChoice(FrontEnd frontEnd);
 
   // The image in use, empty while a drive is.
   std::wstring CurrentImage() const;

@@ -54,34 +54,21 @@ void Centre(HWND dialog) {
 
 }  // namespace
 
-void CDriveSelectDlg::ComboRows::AddRow(const std::string& text) {
-  SendMessageW(box_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
-}
-
-void CDriveSelectDlg::ComboRows::SelectRow(int row) {
-  SendMessageW(box_, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-}
-
-int CDriveSelectDlg::ComboRows::SelectedRow() const {
-  const auto row = static_cast<int>(SendMessageW(box_, CB_GETCURSEL, 0, 0));
+int CDriveSelectDlg::SelectedRow() const {
+  const auto row = static_cast<int>(SendMessageW(driveList_, CB_GETCURSEL, 0, 0));
   if (row < 0) return -1;
-  const auto length = SendMessageW(box_, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
+  const auto length = SendMessageW(driveList_, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0);
   if (length < 0) return -1;
   std::wstring rowText(static_cast<size_t>(length) + 1, L'\0');
-  SendMessageW(box_, CB_GETLBTEXT, static_cast<WPARAM>(row),
+  SendMessageW(driveList_, CB_GETLBTEXT, static_cast<WPARAM>(row),
                reinterpret_cast<LPARAM>(rowText.data()));
   rowText.resize(static_cast<size_t>(length));
-  return WindowText(box_) == rowText ? row : -1;
+  return WindowText(driveList_) == rowText ? row : -1;
 }
 
 CDriveSelectDlg::CDriveSelectDlg(const Resources& resources, DriveChoice& drives,
                                  std::wstring typedSource)
     : resources_(resources), drives_(drives), typedSource_(std::move(typedSource)) {}
-
-CDriveSelectDlg::~CDriveSelectDlg() {
-  // The drive outlives the dialog; it must not keep a list that is gone.
-  drives_.Backend().driveList = nullptr;
-}
 
 bool CDriveSelectDlg::Run(HWND owner) {
   const INT_PTR result =
@@ -122,10 +109,11 @@ void CDriveSelectDlg::OnInitDialog(HWND dialog) {
   // Every showing starts from no device: the drive chosen before is given up here, and only a
   // confirmed row opens one again. The main dialog never opens this one during a job.
   drives_.CloseBackendDevice();
-  SelectableDrive& backend = drives_.Backend();
-  rows_.Attach(driveList_);
-  backend.driveList = &rows_;
-  backend.ListDrives();
+  const DriveListing listing = drives_.Backend().ListDrives();
+  for (const std::string& row : listing.rows) {
+    SendMessageW(driveList_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(row).c_str()));
+  }
+  SendMessageW(driveList_, CB_SETCURSEL, static_cast<WPARAM>(listing.selectedRow), 0);
   if (!typedSource_.empty()) SetWindowTextW(driveList_, typedSource_.c_str());
 }
 
@@ -134,7 +122,7 @@ std::wstring CDriveSelectDlg::FieldText() const {
 }
 
 void CDriveSelectDlg::OnSelect() {
-  const int row = rows_.SelectedRow();
+  const int row = SelectedRow();
   const std::wstring text = FieldText();
   if (row >= 0) {
     // The placeholder row stands for no drive: nothing there can be read.

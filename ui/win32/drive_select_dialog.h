@@ -17,7 +17,6 @@ class CDriveSelectDlg {
  public:
   // typedSource: shown in the field when the dialog opens (the image in use, if any).
   CDriveSelectDlg(const Resources& resources, DriveChoice& drives, std::wstring typedSource);
-  ~CDriveSelectDlg();
   CDriveSelectDlg(const CDriveSelectDlg&) = delete;
   CDriveSelectDlg& operator=(const CDriveSelectDlg&) = delete;
 
@@ -25,19 +24,6 @@ class CDriveSelectDlg {
   bool Run(HWND owner);
 
  private:
-  // The drive writes its rows straight into the combo box. A row counts as selected only while
-  // the field shows its text: typing leaves no row selected.
-  class ComboRows : public DriveListControl {
-   public:
-    void Attach(HWND box) { box_ = box; }
-    void AddRow(const std::string& text) override;
-    void SelectRow(int row) override;
-    int SelectedRow() const override;
-
-   private:
-    HWND box_ = nullptr;
-  };
-
   static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog(HWND dialog);
   // Confirms what the field shows: the row it names, else the image or drive typed there. A
@@ -48,11 +34,12 @@ class CDriveSelectDlg {
   std::wstring SourceProblem(const DiscCheck& check) const;
   void OnBrowse();
   std::wstring FieldText() const;
+  // The listed row the field shows; -1 when it shows anything else, as after typing.
+  int SelectedRow() const;
 
   const Resources& resources_;
   DriveChoice& drives_;
   std::wstring typedSource_;
-  ComboRows rows_;
   HWND dialog_ = nullptr;
   HWND driveList_ = nullptr;
 };

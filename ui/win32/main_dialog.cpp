@@ -62,7 +62,7 @@ CReeloutDlg::CReeloutDlg(const Resources& resources, const MovieNames& names,
       jobs_(arguments.jobs > 0 ? arguments.jobs : DefaultJobCount()),
       icon_(resources.Icon(SM_CXICON, SM_CYICON)),
       smallIcon_(resources.Icon(SM_CXSMICON, SM_CYSMICON)),
-      drives_(DriveFrontEnd{
+      drives_(DriveChoice::FrontEnd{
           [this](const std::string& text) { ShowMessageBox(dialog_, Widen(text), true); },
           [this] { PostMessageW(dialog_, WM_CLOSE, 0, 0); }}) {}
 

@@ -1,9 +1,10 @@
-#include "drive/spti/spti_drive.h"
+#include "drive/spti/spti_transport.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "drive/drive_entry.h"
 #include "drive/spti/pass_through_request.h"
 
 namespace reelout {
@@ -11,6 +12,7 @@ namespace reelout {
 namespace {
 
 constexpr int kDriveLetters = 26;
+constexpr size_t kVolumePrefixLength = 4;
 
 template <typename Header>
 void FillHeader(Header& header, const ScsiCdb& cdb, uint32_t timeoutSeconds, uint32_t senseOffset) {
@@ -47,49 +49,70 @@ std::string VolumeDevicePath(char letter) {
   return std::string("\\\\.\\") + letter + ":";
 }
 
-CSptiDrive::CSptiDrive(std::unique_ptr<SptiSystem> system) : system_(std::move(system)) {}
+SptiTransport::SptiTransport(std::unique_ptr<SptiSystem> system) : system_(std::move(system)) {}
 
-CSptiDrive::~CSptiDrive() {
-  CloseDevice();
+SptiTransport::~SptiTransport() {
+  Close();
 }
 
-DeviceHandle CSptiDrive::OpenHandle(const std::string& path) {
-  return system_->OpenDevice(path);
+bool SptiTransport::Open(const ScsiAddress& address) {
+  Close();
+  deviceHandle_ = system_->OpenDevice(address.path);
+  return deviceHandle_ != kInvalidDeviceHandle;
 }
 
-void CSptiDrive::CloseHandle(DeviceHandle handle) {
+void SptiTransport::Close() {
+  if (deviceHandle_ != kInvalidDeviceHandle) system_->CloseDevice(deviceHandle_);
+  deviceHandle_ = kInvalidDeviceHandle;
+}
+
+ScsiReply SptiTransport::Send(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                              uint32_t timeoutSeconds) {
+  if (deviceHandle_ == kInvalidDeviceHandle) return {};
+  return SendOn(deviceHandle_, cdb, data, length, timeoutSeconds);
+}
+
+std::vector<ScsiAddress> SptiTransport::FindDevices() {
+  std::vector<ScsiAddress> devices;
+  uint32_t mask = system_->LogicalDriveMask();
+  for (int i = 0; i < kDriveLetters; ++i) {
+    char letter = static_cast<char>('A' + i);
+    if (!(mask >> i & 1) || system_->DriveType(DriveLetterAddress(letter)) != kDriveTypeCdRom) {
+      continue;
+    }
+    devices.push_back({VolumeDevicePath(letter)});
+  }
+  return devices;
+}
+
+ScsiReply SptiTransport::SendTo(const ScsiAddress& address, const ScsiCdb& cdb, uint8_t* data,
+                                uint32_t length, uint32_t timeoutSeconds) {
+  DeviceHandle handle = system_->OpenDevice(address.path);
+  if (handle == kInvalidDeviceHandle) return {};
+  ScsiReply reply = SendOn(handle, cdb, data, length, timeoutSeconds);
   system_->CloseDevice(handle);
+  return reply;
 }
 
-bool CSptiDrive::SelectDriveLetter(char letter) {
-  return OpenDevice(VolumeDevicePath(letter));
+std::string SptiTransport::RowAddress(const ScsiAddress& address) {
+  // The letter stands behind "\\.\".
+  return DriveLetterAddress(address.path[kVolumePrefixLength]);
 }
 
-bool CSptiDrive::SelectDevice(const std::string& device) {
-  if (device.size() != 2 || device[1] != ':' ||
-      !std::isalpha(static_cast<unsigned char>(device[0]))) {
-    CloseDevice();
-    return false;
+std::optional<ScsiAddress> SptiTransport::AddressOfName(const std::string& name) {
+  if (name.size() != 2 || name[1] != ':' || !std::isalpha(static_cast<unsigned char>(name[0]))) {
+    return std::nullopt;
   }
-  return SelectDriveLetter(static_cast<char>(std::toupper(static_cast<unsigned char>(device[0]))));
+  return ScsiAddress{VolumeDevicePath(static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))))};
 }
 
-bool CSptiDrive::SelectListedEntry(int row) {
-  const SptiDriveEntry* entry = table_.Find(row);
-  if (!entry) {
-    CloseDevice();
-    return false;
-  }
-  return SelectDriveLetter(entry->letter);
-}
-
-ScsiReply CSptiDrive::SendOn(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data,
+ScsiReply SptiTransport::SendOn(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data,
                              uint32_t length, uint32_t timeoutSeconds) {
   if (length == 0) return SendBuffered(handle, cdb, timeoutSeconds);
   return SendDirect(handle, cdb, data, length, timeoutSeconds);
 }
 
-ScsiReply CSptiDrive::SendBuffered(DeviceHandle handle, const ScsiCdb& cdb,
+ScsiReply SptiTransport::SendBuffered(DeviceHandle handle, const ScsiCdb& cdb,
                                    uint32_t timeoutSeconds) {
   BufferedPassThroughRequest request;
   std::memset(&request, 0, sizeof request);
@@ -101,7 +124,7 @@ ScsiReply CSptiDrive::SendBuffered(DeviceHandle handle, const ScsiCdb& cdb,
   return ReplyOf(sent, request, 0);
 }
 
-ScsiReply CSptiDrive::SendDirect(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data,
+ScsiReply SptiTransport::SendDirect(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data,
                                  uint32_t length, uint32_t timeoutSeconds) {
   DirectPassThroughRequest request;
   std::memset(&request, 0, sizeof request);
@@ -113,23 +136,6 @@ ScsiReply CSptiDrive::SendDirect(DeviceHandle handle, const ScsiCdb& cdb, uint8_
   // The system leaves the length it transferred in the header; more than asked is not data.
   uint32_t transferred = std::min(request.header.dataTransferLength, length);
   return ReplyOf(sent, request, transferred);
-}
-
-void CSptiDrive::ListDrives() {
-  table_.Clear();
-  uint32_t mask = system_->LogicalDriveMask();
-  for (int i = 0; i < kDriveLetters && !table_.Full(); ++i) {
-    char letter = static_cast<char>('A' + i);
-    if (!(mask >> i & 1) || system_->DriveType(DriveLetterAddress(letter)) != kDriveTypeCdRom) {
-      continue;
-    }
-    if (InquireDeviceType(VolumeDevicePath(letter)) != kCdDvdDeviceType) continue;
-    SptiDriveEntry entry;
-    entry.letter = letter;
-    FillDriveEntry(entry.texts, inquiryData);
-    table_.Add(entry, DriveRowText(DriveLetterAddress(letter), entry.texts), driveList);
-  }
-  table_.Finish(driveList);
 }
 
 }  // namespace reelout
