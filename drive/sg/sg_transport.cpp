@@ -39,27 +39,21 @@ std::string CdDevicePath(uint32_t number) {
   return "/dev/sr" + std::to_string(number);
 }
 
-SgTransport::SgTransport(std::unique_ptr<SgSystem> system) : system_(std::move(system)) {}
-
-SgTransport::~SgTransport() {
-  Close();
-}
+SgTransport::SgTransport(std::unique_ptr<SgSystem> system)
+    : system_(std::move(system)), device_(*system_) {}
 
 bool SgTransport::Open(const ScsiAddress& address) {
-  Close();
-  fd_ = system_->OpenDevice(address.path);
-  return fd_ != -1;
+  return device_.Open(address.path);
 }
 
 void SgTransport::Close() {
-  if (fd_ != -1) system_->CloseDevice(fd_);
-  fd_ = -1;
+  device_.Close();
 }
 
 ScsiReply SgTransport::Send(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
                             uint32_t timeoutSeconds) {
-  if (fd_ == -1) return {};
-  return SendOn(fd_, cdb, data, length, timeoutSeconds);
+  return device_.SendOnOpen(
+      [&](int handle) { return SendOn(handle, cdb, data, length, timeoutSeconds); });
 }
 
 std::vector<ScsiAddress> SgTransport::FindDevices() {
@@ -72,11 +66,8 @@ std::vector<ScsiAddress> SgTransport::FindDevices() {
 
 ScsiReply SgTransport::SendTo(const ScsiAddress& address, const ScsiCdb& cdb, uint8_t* data,
                               uint32_t length, uint32_t timeoutSeconds) {
-  int fd = system_->OpenDevice(address.path);
-  if (fd == -1) return {};
-  ScsiReply reply = SendOn(fd, cdb, data, length, timeoutSeconds);
-  system_->CloseDevice(fd);
-  return reply;
+  return device_.SendOnOwn(
+      address.path, [&](int handle) { return SendOn(handle, cdb, data, length, timeoutSeconds); });
 }
 
 ScsiReply SgTransport::SendOn(int fd, const ScsiCdb& cdb, uint8_t* data, uint32_t length,

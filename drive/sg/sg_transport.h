@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drive/device_file.h"
 #include "drive/scsi_transport.h"
 #include "drive/sg/sg_system.h"
 
@@ -20,7 +21,6 @@ std::string CdDevicePath(uint32_t number);
 class SgTransport : public ScsiTransport {
  public:
   explicit SgTransport(std::unique_ptr<SgSystem> system);
-  ~SgTransport() override;
 
   // Any device file that takes SG_IO requests.
   bool Open(const ScsiAddress& address) override;
@@ -41,7 +41,7 @@ class SgTransport : public ScsiTransport {
                    uint32_t timeoutSeconds);
 
   std::unique_ptr<SgSystem> system_;
-  int fd_ = -1;
+  DeviceFile<SgSystem, int, -1> device_;
 };
 
 }  // namespace reelout

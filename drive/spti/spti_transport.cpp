@@ -49,27 +49,21 @@ std::string VolumeDevicePath(char letter) {
   return std::string("\\\\.\\") + letter + ":";
 }
 
-SptiTransport::SptiTransport(std::unique_ptr<SptiSystem> system) : system_(std::move(system)) {}
-
-SptiTransport::~SptiTransport() {
-  Close();
-}
+SptiTransport::SptiTransport(std::unique_ptr<SptiSystem> system)
+    : system_(std::move(system)), device_(*system_) {}
 
 bool SptiTransport::Open(const ScsiAddress& address) {
-  Close();
-  deviceHandle_ = system_->OpenDevice(address.path);
-  return deviceHandle_ != kInvalidDeviceHandle;
+  return device_.Open(address.path);
 }
 
 void SptiTransport::Close() {
-  if (deviceHandle_ != kInvalidDeviceHandle) system_->CloseDevice(deviceHandle_);
-  deviceHandle_ = kInvalidDeviceHandle;
+  device_.Close();
 }
 
 ScsiReply SptiTransport::Send(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
                               uint32_t timeoutSeconds) {
-  if (deviceHandle_ == kInvalidDeviceHandle) return {};
-  return SendOn(deviceHandle_, cdb, data, length, timeoutSeconds);
+  return device_.SendOnOpen(
+      [&](DeviceHandle handle) { return SendOn(handle, cdb, data, length, timeoutSeconds); });
 }
 
 std::vector<ScsiAddress> SptiTransport::FindDevices() {
@@ -87,11 +81,9 @@ std::vector<ScsiAddress> SptiTransport::FindDevices() {
 
 ScsiReply SptiTransport::SendTo(const ScsiAddress& address, const ScsiCdb& cdb, uint8_t* data,
                                 uint32_t length, uint32_t timeoutSeconds) {
-  DeviceHandle handle = system_->OpenDevice(address.path);
-  if (handle == kInvalidDeviceHandle) return {};
-  ScsiReply reply = SendOn(handle, cdb, data, length, timeoutSeconds);
-  system_->CloseDevice(handle);
-  return reply;
+  return device_.SendOnOwn(address.path, [&](DeviceHandle handle) {
+    return SendOn(handle, cdb, data, length, timeoutSeconds);
+  });
 }
 
 std::string SptiTransport::RowAddress(const ScsiAddress& address) {
@@ -103,17 +95,18 @@ std::optional<ScsiAddress> SptiTransport::AddressOfName(const std::string& name)
   if (name.size() != 2 || name[1] != ':' || !std::isalpha(static_cast<unsigned char>(name[0]))) {
     return std::nullopt;
   }
-  return ScsiAddress{VolumeDevicePath(static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))))};
+  return ScsiAddress{
+      VolumeDevicePath(static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))))};
 }
 
 ScsiReply SptiTransport::SendOn(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data,
-                             uint32_t length, uint32_t timeoutSeconds) {
+                                uint32_t length, uint32_t timeoutSeconds) {
   if (length == 0) return SendBuffered(handle, cdb, timeoutSeconds);
   return SendDirect(handle, cdb, data, length, timeoutSeconds);
 }
 
 ScsiReply SptiTransport::SendBuffered(DeviceHandle handle, const ScsiCdb& cdb,
-                                   uint32_t timeoutSeconds) {
+                                      uint32_t timeoutSeconds) {
   BufferedPassThroughRequest request;
   std::memset(&request, 0, sizeof request);
   FillHeader(request.header, cdb, timeoutSeconds, offsetof(BufferedPassThroughRequest, sense));
@@ -125,7 +118,7 @@ ScsiReply SptiTransport::SendBuffered(DeviceHandle handle, const ScsiCdb& cdb,
 }
 
 ScsiReply SptiTransport::SendDirect(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data,
-                                 uint32_t length, uint32_t timeoutSeconds) {
+                                    uint32_t length, uint32_t timeoutSeconds) {
   DirectPassThroughRequest request;
   std::memset(&request, 0, sizeof request);
   FillHeader(request.header, cdb, timeoutSeconds, offsetof(DirectPassThroughRequest, sense));

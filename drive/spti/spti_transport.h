@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drive/device_file.h"
 #include "drive/scsi_transport.h"
 #include "drive/spti/spti_system.h"
 
@@ -19,7 +20,6 @@ std::string VolumeDevicePath(char letter);
 class SptiTransport : public ScsiTransport {
  public:
   explicit SptiTransport(std::unique_ptr<SptiSystem> system);
-  ~SptiTransport() override;
 
   bool Open(const ScsiAddress& address) override;
   void Close() override;
@@ -44,7 +44,7 @@ class SptiTransport : public ScsiTransport {
                        uint32_t timeoutSeconds);
 
   std::unique_ptr<SptiSystem> system_;
-  DeviceHandle deviceHandle_ = kInvalidDeviceHandle;
+  DeviceFile<SptiSystem, DeviceHandle, kInvalidDeviceHandle> device_;
 };
 
 }  // namespace reelout
