@@ -45,6 +45,7 @@ class ScsiDrive : public SelectableDrive {
   // Makes the device at address the one in use.
   bool Open(const ScsiAddress& address);
   ScsiTransport& Transport() { return *transport_; }
+  const ScsiTransport& Transport() const { return *transport_; }
 
  private:
   struct Buffers {

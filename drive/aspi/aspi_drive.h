@@ -19,11 +19,11 @@ class CAspiDrive : public ScsiDrive {
   void SelectTarget(uint8_t adapter, uint8_t target, uint8_t lun) {
     Open({{}, adapter, target, lun});
   }
-  uint8_t AdapterCount() { return Aspi().AdapterCount(); }
-  size_t ParkedRequests() { return Aspi().ParkedRequests(); }
+  uint8_t AdapterCount() const { return Aspi().AdapterCount(); }
+  size_t ParkedRequests() const { return Aspi().ParkedRequests(); }
 
  private:
-  AspiTransport& Aspi() { return static_cast<AspiTransport&>(Transport()); }
+  const AspiTransport& Aspi() const { return static_cast<const AspiTransport&>(Transport()); }
 };
 
 }  // namespace reelout
