@@ -99,7 +99,7 @@ int PrintMovieList(const MovieNames& names) {
 
 int PrintDrives() {
   std::unique_ptr<SelectableDrive> drive = CreatePlatformDrive();
-  for (const std::string& row : ListDriveRows(*drive)) std::printf("%s\n", row.c_str());
+  for (const std::string& row : drive->ListDrives().rows) std::printf("%s\n", row.c_str());
   return kExitOk;
 }
 

@@ -30,12 +30,12 @@ DriveBackend BackendForPlatform(uint32_t platformId) {
   return platformId == kPlatformWin32Nt ? DriveBackend::kPassThrough : DriveBackend::kAspi;
 }
 
-std::unique_ptr<SelectableDrive> CreatePlatformDrive([[maybe_unused]] DriveFrontEnd frontEnd) {
+std::unique_ptr<SelectableDrive> CreatePlatformDrive() {
 #ifdef _WIN32
   if (BackendForPlatform(SystemPlatformId()) == DriveBackend::kPassThrough) {
     return std::make_unique<CSptiDrive>(MakeWin32SptiSystem());
   }
-  return std::make_unique<CAspiDrive>(MakeWin32AspiSystem(), std::move(frontEnd));
+  return std::make_unique<CAspiDrive>(MakeWin32AspiSystem());
 #else
   return std::make_unique<CSgDrive>(MakeLinuxSgSystem());
 #endif

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "drive/drive_front_end.h"
 #include "drive/selectable_drive.h"
 
 namespace reelout {
@@ -15,7 +14,7 @@ enum class DriveBackend { kSg, kPassThrough, kAspi };
 DriveBackend BackendForPlatform(uint32_t platformId);
 
 // Linux: the SCSI generic backend; Windows: chosen by the platform the system reports. The
-// front end serves the backend's messages and its request to close (the ASPI backend's).
-std::unique_ptr<SelectableDrive> CreatePlatformDrive(DriveFrontEnd frontEnd = {});
+// front end then reads its Failure() and gives it a message handler.
+std::unique_ptr<SelectableDrive> CreatePlatformDrive();
 
 }  // namespace reelout

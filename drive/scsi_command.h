@@ -46,4 +46,20 @@ inline constexpr uint8_t kSenseAbortedCommand = 0xB;
 // `length` valid bytes; kSenseNoSense when there is none.
 uint8_t SenseKey(const uint8_t* sense, uint32_t length);
 
+enum class ScsiResult {
+  kOk,       // the command completed with good status
+  kFailed,   // the device answered with a failure status
+  kNotSent,  // it failed some other way: no device, rejected, timed out, aborted
+};
+
+// What a transport tells of one command.
+struct ScsiReply {
+  ScsiResult result = ScsiResult::kNotSent;
+  // Bytes the device delivered into the data buffer: with good status, fewer than asked is a
+  // short transfer, and the bytes behind them are not data.
+  uint32_t transferred = 0;
+  // From the sense data of a failure status; kSenseNoSense when none came back.
+  uint8_t senseKey = kSenseNoSense;
+};
+
 }  // namespace reelout

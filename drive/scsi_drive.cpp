@@ -1,22 +1,30 @@
 #include "drive/scsi_drive.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace reelout {
 
-ScsiDrive::ScsiDrive() : buffers_(std::make_unique<Buffers>()) {}
+ScsiDrive::ScsiDrive(std::unique_ptr<ScsiTransport> transport)
+    : buffers_(std::make_unique<Buffers>()), transport_(std::move(transport)) {}
 
 ScsiDrive::~ScsiDrive() = default;
+
+ScsiReply ScsiDrive::Send(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                          uint32_t timeoutSeconds) {
+  std::lock_guard lock(transportMutex_);
+  return transport_->Send(cdb, data, length, timeoutSeconds);
+}
 
 bool ScsiDrive::IsReady() {
   // The first TEST UNIT READY after a disc change reports the change; the second tells
   // whether the disc can be used.
-  if (SendCommand(TestUnitReadyCdb(), nullptr, 0, kTestUnitReadyTimeoutSeconds).result ==
+  if (Send(TestUnitReadyCdb(), nullptr, 0, kTestUnitReadyTimeoutSeconds).result ==
       ScsiResult::kFailed) {
     return false;
   }
-  return SendCommand(TestUnitReadyCdb(), nullptr, 0, kTestUnitReadyTimeoutSeconds).result !=
+  return Send(TestUnitReadyCdb(), nullptr, 0, kTestUnitReadyTimeoutSeconds).result !=
          ScsiResult::kFailed;
 }
 
@@ -50,8 +58,8 @@ uint32_t ScsiDrive::Transfer(uint8_t* destination, uint32_t lba, uint32_t count,
   uint8_t* staging = buffers_->staging.data();
   uint32_t done = 0;
   for (int attempt = 0; attempt < kReadAttempts && done < count; ++attempt) {
-    ScsiReply reply = SendCommand(Read10Cdb(lba + done, static_cast<uint8_t>(count - done)),
-                                  staging, bytes - done * kSectorSize, kCommandTimeoutSeconds);
+    ScsiReply reply = Send(Read10Cdb(lba + done, static_cast<uint8_t>(count - done)), staging,
+                           bytes - done * kSectorSize, kCommandTimeoutSeconds);
     if (reply.result == ScsiResult::kNotSent) {
       sent = false;
       break;
@@ -110,12 +118,79 @@ uint32_t ScsiDrive::GetCapacity() {
   uint8_t* reply = buffers_->capacity.data();
   std::memset(reply, 0, kCapacityReplyLength);
   // 0 after a failure: no disc edition has that size.
-  ScsiReply result =
-      SendCommand(ReadCapacityCdb(), reply, kCapacityReplyLength, kCommandTimeoutSeconds);
+  ScsiReply result = Send(ReadCapacityCdb(), reply, kCapacityReplyLength, kCommandTimeoutSeconds);
   if (result.result != ScsiResult::kOk || result.transferred < kCapacityReplyLength) {
     return 0;
   }
   return DecodeCapacity(reply);
+}
+
+DriveFailure ScsiDrive::Failure() const {
+  return transport_->Failure();
+}
+
+uint8_t ScsiDrive::InquireDeviceType(const ScsiAddress& address) {
+  buffers_->inquiry.Clear();
+  uint8_t* data = buffers_->inquiry.data();
+  ScsiReply reply =
+      transport_->SendTo(address, InquiryCdb(), data, kInquiryLength, kCommandTimeoutSeconds);
+  // Whatever a failed INQUIRY left in the buffer says nothing about the device.
+  return reply.result == ScsiResult::kOk ? PeripheralDeviceType(data) : kNoDeviceType;
+}
+
+DriveListing ScsiDrive::ListDrives() {
+  std::lock_guard lock(transportMutex_);
+  listed_.clear();
+  DriveListing listing;
+  for (const ScsiAddress& address : transport_->FindDevices()) {
+    if (listed_.size() >= kMaxListedDevices) break;
+    if (InquireDeviceType(address) != kCdDvdDeviceType) continue;
+    DriveEntry texts;
+    FillDriveEntry(texts, buffers_->inquiry.data());
+    listed_.push_back({address, transport_->RowAddress(address)});
+    listing.rows.push_back(DriveRowText(listed_.back().rowAddress, texts));
+  }
+  if (listed_.empty()) listing.rows.emplace_back(kNoDriveRow);
+  return listing;
+}
+
+bool ScsiDrive::Open(const ScsiAddress& address) {
+  std::lock_guard lock(transportMutex_);
+  return transport_->Open(address);
+}
+
+void ScsiDrive::CloseDevice() {
+  std::lock_guard lock(transportMutex_);
+  transport_->Close();
+}
+
+bool ScsiDrive::SelectListedEntry(int row) {
+  if (row < 0 || static_cast<size_t>(row) >= listed_.size()) {
+    CloseDevice();
+    return false;
+  }
+  return Open(listed_[static_cast<size_t>(row)].address);
+}
+
+std::optional<ScsiAddress> ScsiDrive::AddressOf(const std::string& device) {
+  if (std::optional<ScsiAddress> address = transport_->AddressOfName(device)) return address;
+  // The system names its devices only through a listing: "e:" is the row "(E:) ...".
+  std::string rowAddress = device;
+  for (char& c : rowAddress) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (listed_.empty()) ListDrives();
+  for (const ListedDevice& listed : listed_) {
+    if (listed.rowAddress == rowAddress) return listed.address;
+  }
+  return std::nullopt;
+}
+
+bool ScsiDrive::SelectDevice(const std::string& device) {
+  std::optional<ScsiAddress> address = AddressOf(device);
+  if (!address) {
+    CloseDevice();
+    return false;
+  }
+  return Open(*address);
 }
 
 }  // namespace reelout

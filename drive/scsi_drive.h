@@ -1,37 +1,29 @@
 #pragma once
-// What every SCSI backend does the same way: the two-step readiness test, the three reads with
-// their own buffers, and the disc size. A backend adds one transport operation (how a command
-// reaches the selected device), how it finds devices and how it selects one.
+// A CD/DVD drive reached by SCSI commands: the two-step readiness test, the three reads with
+// their own buffers, the disc size, the drive list and the selection, written once for every
+// system. How a command reaches a device, and how devices are found, is its transport's.
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "drive/drive_entry.h"
 #include "drive/scsi_command.h"
+#include "drive/scsi_transport.h"
 #include "drive/selectable_drive.h"
 #include "drive/transfer_buffer.h"
 
 namespace reelout {
 
-enum class ScsiResult {
-  kOk,       // the command completed with good status
-  kFailed,   // the device answered with a failure status
-  kNotSent,  // it failed some other way: no device, rejected, timed out, aborted
-};
-
-// What a transport tells of one command.
-struct ScsiReply {
-  ScsiResult result = ScsiResult::kNotSent;
-  // Bytes the device delivered into the data buffer: with good status, fewer than asked is a
-  // short transfer, and the bytes behind them are not data.
-  uint32_t transferred = 0;
-  // From the sense data of a failure status; kSenseNoSense when none came back.
-  uint8_t senseKey = kSenseNoSense;
-};
-
 class ScsiDrive : public SelectableDrive {
  public:
-  ScsiDrive();
+  // Devices found once the list holds this many are not listed.
+  static constexpr size_t kMaxListedDevices = 256;
+
+  explicit ScsiDrive(std::unique_ptr<ScsiTransport> transport);
   ~ScsiDrive() override;
   ScsiDrive(const ScsiDrive&) = delete;
   ScsiDrive& operator=(const ScsiDrive&) = delete;
@@ -42,11 +34,18 @@ class ScsiDrive : public SelectableDrive {
   const uint8_t* ReadSectors(uint32_t lba, uint32_t count) override;
   uint32_t GetCapacity() override;
 
+  DriveListing ListDrives() override;
+  bool SelectListedEntry(int row) override;
+  // A name of the transport's system, else the bracketed address of a listed row ("E:").
+  bool SelectDevice(const std::string& device) override;
+  void CloseDevice() override;
+  DriveFailure Failure() const override;
+
  protected:
-  // Sends cdb to the selected device; when length is not 0, `data` (16-byte aligned) receives
-  // up to `length` bytes.
-  virtual ScsiReply SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                                uint32_t timeoutSeconds) = 0;
+  // Makes the device at address the one in use.
+  bool Open(const ScsiAddress& address);
+  ScsiTransport& Transport() { return *transport_; }
+  const ScsiTransport& Transport() const { return *transport_; }
 
  private:
   struct Buffers {
@@ -57,8 +56,14 @@ class ScsiDrive : public SelectableDrive {
     // so a read that breaks off half-way never passes its stale bytes on as data.
     MultiSectorBuffer staging;
     TransferBuffer<24> capacity;
+    TransferBuffer<143> inquiry;
+  };
+  struct ListedDevice {
+    ScsiAddress address;
+    std::string rowAddress;
   };
 
+  ScsiReply Send(const ScsiCdb& cdb, uint8_t* data, uint32_t length, uint32_t timeoutSeconds);
   // Reads count sectors into buffer: the sectors that do not come, even one by one, are zeros
   // and counted; when no command reaches a device the buffer stays as it was.
   const uint8_t* Read(uint8_t* buffer, uint32_t lba, uint32_t count);
@@ -66,8 +71,18 @@ class ScsiDrive : public SelectableDrive {
   // from the first on, to destination and returns their number. `sent` turns false when a
   // command did not reach the device.
   uint32_t Transfer(uint8_t* destination, uint32_t lba, uint32_t count, bool& sent);
+  // INQUIRY of the device at address; the data stays in the inquiry buffer. A device that does
+  // not answer is of type kNoDeviceType.
+  uint8_t InquireDeviceType(const ScsiAddress& address);
+  std::optional<ScsiAddress> AddressOf(const std::string& device);
 
   std::unique_ptr<Buffers> buffers_;
+  std::unique_ptr<ScsiTransport> transport_;
+  // Held for every call into the transport, so that a selection from the user-interface
+  // thread never lets go of the device under a command of the worker.
+  std::mutex transportMutex_;
+  // The devices of the last listing, row by row. User-interface thread only.
+  std::vector<ListedDevice> listed_;
 };
 
 }  // namespace reelout

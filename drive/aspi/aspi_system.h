@@ -1,14 +1,10 @@
 #pragma once
-// The calls of the ASPI backend into the ASPI library and the Windows kernel, and the two it
-// makes into the front end, behind small interfaces so that the backend can be built and
-// tested on any system.
+// The calls of the ASPI backend into the ASPI library and the Windows kernel, behind one small
+// interface so that the backend can be built and tested on any system.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-
-#include "drive/drive_front_end.h"
 
 namespace reelout {
 
@@ -33,9 +29,6 @@ class AspiSystem {
   virtual AspiWait WaitForEvent(AspiEvent event, uint32_t milliseconds) = 0;
   virtual void DeleteEvent(AspiEvent event) = 0;
 };
-
-// The front end's part: its messages and closing its main window.
-using AspiFrontEnd = DriveFrontEnd;
 
 #ifdef _WIN32
 std::unique_ptr<AspiSystem> MakeWin32AspiSystem();

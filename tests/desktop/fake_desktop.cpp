@@ -44,11 +44,10 @@ bool FakeDrive::IsReady() {
   return false;
 }
 
-void FakeDrive::ListDrives() {
-  if (!driveList) return;
-  for (const std::string& row : rows_) driveList->AddRow(row);
-  if (rows_.empty()) driveList->AddRow("C/DVD-ROM is not available.");
-  driveList->SelectRow(0);
+DriveListing FakeDrive::ListDrives() {
+  DriveListing listing{rows_};
+  if (rows_.empty()) listing.rows.emplace_back("C/DVD-ROM is not available.");
+  return listing;
 }
 
 bool FakeDrive::SelectListedEntry(int row) {

@@ -60,7 +60,7 @@ class FakeDrive : public SelectableDrive {
   const uint8_t* Read32Sectors(uint32_t) override { return nullptr; }
   const uint8_t* ReadSectors(uint32_t, uint32_t) override { return nullptr; }
   uint32_t GetCapacity() override { return 0; }
-  void ListDrives() override;
+  DriveListing ListDrives() override;
   bool SelectListedEntry(int row) override;
   bool SelectDevice(const std::string& device) override;
   void CloseDevice() override { ++closed; }

@@ -40,6 +40,7 @@ class FakeAspiSystem : public AspiSystem {
   bool abortAccepted = true;
 
   std::vector<Address> inquiries;
+  Address lastAddress;  // of the last SCSI command
   std::vector<std::vector<uint8_t>> cdbs;
   std::vector<uint32_t> waits;
   int aborts = 0;
@@ -128,6 +129,7 @@ class FakeAspiSystem : public AspiSystem {
     EXPECT_EQ(srb.srbBufPointer != nullptr, srb.srbBufLen != 0);
     EXPECT_TRUE(testing::IsAligned16(srb.srbBufPointer));
     Address address{srb.srbHaId, srb.srbTarget, srb.srbLun};
+    lastAddress = address;
     if (opcode == 0x12) {
       EXPECT_EQ(srb.srbBufLen, 128u);
       inquiries.push_back(address);
@@ -178,17 +180,14 @@ class AspiDriveTest : public ::testing::Test {
   }
 
   CAspiDrive& Create() {
-    AspiFrontEnd frontEnd;
-    frontEnd.showMessage = [this](const std::string& text) { messages.push_back(text); };
-    frontEnd.closeMainWindow = [this] { ++closeRequests; };
-    drive = std::make_unique<CAspiDrive>(std::move(fresh), frontEnd);
+    drive = std::make_unique<CAspiDrive>(std::move(fresh));
+    drive->SetMessageHandler([this](const std::string& text) { messages.push_back(text); });
     return *drive;
   }
 
   TestImage image{"aspi_drive.iso", 100};
   FakeScsiDevice dvd{image.Path()};
   std::vector<std::string> messages;
-  int closeRequests = 0;
   std::unique_ptr<FakeAspiSystem> fresh;
   FakeAspiSystem* system = nullptr;  // the library of the drive in use, owned by it
   std::unique_ptr<CAspiDrive> drive;
@@ -200,18 +199,20 @@ TEST_F(AspiDriveTest, CreationChecksLibraryAndSupport) {
     bool library, entryPoints;
     uint32_t supportInfo;
     uint8_t adapters;
+    DriveFailure failure;
     const char* message;
   };
   const Case cases[] = {
-      {"two adapters", true, true, 0x0102, 2, nullptr},
-      {"not usable", true, true, 0xE807, 0, "SCSI device not found."},
-      {"no library", false, true, 0x0101, 0, "WNASPI32.DLL not found. Exit program."},
-      {"no entry point", true, false, 0x0101, 0, "WNASPI32.DLL not found. Exit program."},
+      {"two adapters", true, true, 0x0102, 2, DriveFailure::kNone, ""},
+      {"not usable", true, true, 0xE807, 0, DriveFailure::kNoAdapter, "SCSI device not found."},
+      {"no library", false, true, 0x0101, 0, DriveFailure::kLibraryMissing,
+       "WNASPI32.DLL not found. Exit program."},
+      {"no entry point", true, false, 0x0101, 0, DriveFailure::kLibraryMissing,
+       "WNASPI32.DLL not found. Exit program."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     messages.clear();
-    closeRequests = 0;
     Renew();
     system->libraryPresent = c.library;
     system->entryPointsPresent = c.entryPoints;
@@ -220,10 +221,11 @@ TEST_F(AspiDriveTest, CreationChecksLibraryAndSupport) {
     system->devices = {{{1, 0, 0}, &dvd}};
     CAspiDrive& aspi = Create();
     EXPECT_EQ(aspi.AdapterCount(), c.adapters);
-    EXPECT_EQ(messages,
-              c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
-    EXPECT_EQ(closeRequests, c.message ? 1 : 0);
-    std::vector<std::string> rows = ListDriveRows(aspi);
+    // A state the front end reads and shows: the drive itself shows nothing.
+    EXPECT_EQ(aspi.Failure(), c.failure);
+    EXPECT_EQ(DriveFailureMessage(aspi.Failure()), c.message);
+    EXPECT_TRUE(messages.empty());
+    std::vector<std::string> rows = aspi.ListDrives().rows;
     EXPECT_EQ(rows[0], c.adapters ? "(A:) VENDOR PRODUCT 1.00" : "C/DVD-ROM is not available.");
     // Every adapter is scanned: 56 addresses each, its own id 7 left out.
     EXPECT_EQ(system->inquiries.size(), c.adapters * 56u);
@@ -263,14 +265,16 @@ TEST_F(AspiDriveTest, ListsEveryLunOfTypeFiveWithItsLetter) {
   system->devices[{0, 1, 0}] = &broken;
   system->driveNumbers[{1, 4, 3}] = 4;
   CAspiDrive& aspi = Create();
-  DriveRowList list;
-  aspi.driveList = &list;
-  aspi.ListDrives();
-  ASSERT_EQ(list.Rows().size(), 8u);
-  EXPECT_EQ(list.Rows()[0], "(A:)  DVD-ROM 1.0");
-  EXPECT_EQ(list.Rows()[3], "(E:)  DVD-ROM 1.0");
-  EXPECT_EQ(list.SelectedRow(), 0);
-  for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(aspi.Entries().entries[i].lun, i);
+  DriveListing listing = aspi.ListDrives();
+  ASSERT_EQ(listing.rows.size(), 8u);
+  EXPECT_EQ(listing.rows[0], "(A:)  DVD-ROM 1.0");
+  EXPECT_EQ(listing.rows[3], "(E:)  DVD-ROM 1.0");
+  EXPECT_EQ(listing.selectedRow, 0);
+  for (uint8_t i = 0; i < 8; ++i) {
+    ASSERT_TRUE(aspi.SelectListedEntry(i));
+    aspi.IsReady();
+    EXPECT_EQ(system->lastAddress, Address(1, 4, i));
+  }
 
   // Row 3 is LUN 3: the commands go there from now on.
   ASSERT_TRUE(aspi.SelectListedEntry(3));

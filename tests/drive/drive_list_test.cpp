@@ -3,9 +3,9 @@
 #include <string>
 
 #include "drive/drive_entry.h"
-#include "drive/drive_table.h"
 #include "drive/selectable_drive.h"
 #include "tests/drive/fake_scsi_device.h"
+#include "tests/drive/fake_scsi_transport.h"
 
 namespace reelout {
 namespace {
@@ -44,32 +44,61 @@ TEST(DriveEntryText, FieldsAreTakenFromTheirOwnBytesOnly) {
   EXPECT_STREQ(entry.revision, "RRRR");
 }
 
-struct Entry {
-  int id = 0;
-};
+using testing::DirectDrive;
+using testing::FakeScsiDevice;
 
-TEST(DriveTable, PlaceholderRowWhenNothingWasFound) {
-  DriveTable<Entry> table;
-  DriveRowList list;
-  table.Finish(&list);
-  EXPECT_EQ(list.Rows(), std::vector<std::string>{"C/DVD-ROM is not available."});
-  EXPECT_EQ(list.SelectedRow(), 0);
-  // The placeholder row stands for no device.
-  for (int row : {-1, 0, 1}) EXPECT_EQ(table.Find(row), nullptr) << row;
+TEST(DriveList, PlaceholderRowWhenNoCdDvdDeviceAnswers) {
+  FakeScsiDevice disk, mute, dvd;
+  disk.inquiry = InquiryData(0, "DISK", "", "");
+  mute.failOpcode = 0x12;
+  DirectDrive drive;
+  drive.Fake().devices = {{"/dev/a", &disk}, {"/dev/b", &mute}, {"/dev/c", nullptr}};
+  drive.Fake().inUse = &dvd;
+  DriveListing listing = drive.ListDrives();
+  EXPECT_EQ(listing.rows, std::vector<std::string>{"C/DVD-ROM is not available."});
+  EXPECT_EQ(listing.selectedRow, 0);
+  // The placeholder row, no selection and a row beyond stand for no device: none is in use.
+  for (int row : {-1, 0, 1}) {
+    drive.Fake().inUse = &dvd;
+    EXPECT_FALSE(drive.SelectListedEntry(row)) << row;
+    EXPECT_EQ(drive.Fake().inUse, nullptr) << row;
+  }
+  EXPECT_FALSE(SelectFirstDrive(drive));
 }
 
-TEST(DriveTable, HoldsAtMost256EntriesInOrder) {
-  DriveTable<Entry> table;
-  DriveRowList list;
-  for (int i = 0; i < 300; ++i) table.Add({i}, std::to_string(i), &list);
-  table.Finish(&list);
-  ASSERT_EQ(table.entryCount, 256u);
-  ASSERT_EQ(list.Rows().size(), 256u);
-  EXPECT_EQ(list.Rows()[255], "255");
-  EXPECT_EQ(list.SelectedRow(), 0);
-  ASSERT_NE(table.Find(255), nullptr);
-  EXPECT_EQ(table.Find(255)->id, 255);
-  EXPECT_EQ(table.Find(256), nullptr);
+TEST(DriveList, AtMost256DevicesInScanOrder) {
+  FakeScsiDevice dvd, last;
+  last.inquiry = InquiryData(5, "LAST", "", "");
+  DirectDrive drive;
+  for (int i = 0; i < 300; ++i) {
+    drive.Fake().devices.emplace_back("/dev/d" + std::to_string(i), i == 255 ? &last : &dvd);
+  }
+  DriveListing listing = drive.ListDrives();
+  ASSERT_EQ(listing.rows.size(), 256u);
+  EXPECT_EQ(listing.rows[0], "(/dev/d0) VENDOR PRODUCT 1.00");
+  EXPECT_EQ(listing.rows[255], "(/dev/d255) LAST  ");
+  EXPECT_EQ(listing.selectedRow, 0);
+  // The scan stops once the list is full.
+  EXPECT_EQ(dvd.commands.size(), 255u);
+  ASSERT_TRUE(drive.SelectListedEntry(255));
+  EXPECT_EQ(drive.Fake().inUse, &last);
+  EXPECT_FALSE(drive.SelectListedEntry(256));
+}
+
+TEST(DriveList, NameOnlyAListingKnowsSelectsItsRow) {
+  // A system such as ASPI names its devices by the letters a listing learns.
+  FakeScsiDevice e, f;
+  DirectDrive drive;
+  drive.Fake().resolvesNames = false;
+  drive.Fake().devices = {{"E:", &e}, {"F:", &f}};
+  EXPECT_TRUE(drive.SelectDevice("f:"));
+  EXPECT_EQ(drive.Fake().inUse, &f);
+  EXPECT_EQ(e.commands.size(), 1u);  // listed once, for the name
+  EXPECT_TRUE(drive.SelectDevice("E:"));
+  EXPECT_EQ(drive.Fake().inUse, &e);
+  EXPECT_EQ(e.commands.size(), 1u);
+  EXPECT_FALSE(drive.SelectDevice("G:"));
+  EXPECT_EQ(drive.Fake().inUse, nullptr);
 }
 
 }  // namespace

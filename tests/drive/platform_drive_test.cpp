@@ -19,8 +19,8 @@ TEST(PlatformDrive, WithoutADriveOnlyThePlaceholderRow) {
   if (std::filesystem::exists("/dev/sr0")) GTEST_SKIP() << "this machine has a CD/DVD drive";
   std::unique_ptr<SelectableDrive> drive = CreatePlatformDrive();
   ASSERT_NE(drive, nullptr);
-  EXPECT_EQ(ListDriveRows(*drive), std::vector<std::string>{"C/DVD-ROM is not available."});
-  EXPECT_EQ(drive->driveList, nullptr);
+  EXPECT_EQ(drive->ListDrives().rows, std::vector<std::string>{"C/DVD-ROM is not available."});
+  EXPECT_EQ(drive->Failure(), DriveFailure::kNone);
   EXPECT_FALSE(SelectFirstDrive(*drive));
   EXPECT_FALSE(drive->SelectDevice("/dev/sr0"));
   // Nothing selected: no command reaches a device, and the job's checks will stop it.

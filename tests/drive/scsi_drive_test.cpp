@@ -10,55 +10,14 @@
 #include <vector>
 
 #include "tests/drive/fake_scsi_device.h"
+#include "tests/drive/fake_scsi_transport.h"
 
 namespace reelout {
 namespace {
 
-using testing::DeviceAnswer;
+using testing::DirectDrive;
 using testing::FakeScsiDevice;
 using testing::TestImage;
-
-// The transport at its plainest: the command goes straight to the fake device.
-class DirectDrive : public ScsiDrive {
- public:
-  explicit DirectDrive(FakeScsiDevice& device) : device_(device) {}
-  void ListDrives() override {}
-  bool SelectListedEntry(int) override { return false; }
-  bool SelectDevice(const std::string&) override { return false; }
-  void CloseDevice() override {}
-
-  struct Sent {
-    uint32_t length;
-    uint32_t timeout;
-    bool aligned;
-  };
-  std::vector<Sent> sent;
-  bool connected = true;
-
- protected:
-  ScsiReply SendCommand(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                        uint32_t timeoutSeconds) override {
-    sent.push_back({length, timeoutSeconds, testing::IsAligned16(data)});
-    ScsiReply reply;
-    if (!connected) return reply;
-    switch (device_.Execute(cdb.bytes.data(), data, length)) {
-      case DeviceAnswer::kGood:
-        reply.result = ScsiResult::kOk;
-        reply.transferred = device_.transferred;
-        break;
-      case DeviceAnswer::kCheckCondition:
-        reply.result = ScsiResult::kFailed;
-        reply.senseKey = SenseKey(device_.sense.data(), device_.sense.size());
-        break;
-      default:
-        break;
-    }
-    return reply;
-  }
-
- private:
-  FakeScsiDevice& device_;
-};
 
 uint32_t FirstWord(const uint8_t* sector) {
   uint32_t word;
@@ -70,7 +29,7 @@ class ScsiDriveTest : public ::testing::Test {
  protected:
   TestImage image{"scsi_drive.iso", 200};
   FakeScsiDevice device{image.Path()};
-  DirectDrive drive{device};
+  DirectDrive drive{&device};
 };
 
 TEST_F(ScsiDriveTest, IsReadyAsksTwiceAndStopsAtTheFirstFailure) {
@@ -90,11 +49,11 @@ TEST_F(ScsiDriveTest, IsReadyAsksTwiceAndStopsAtTheFirstFailure) {
     SCOPED_TRACE(c.name);
     device.ready = c.ready;
     device.neverAnswers = c.neverAnswers;
-    drive.connected = c.connected;
-    drive.sent.clear();
+    drive.Fake().connected = c.connected;
+    drive.Fake().sent.clear();
     EXPECT_EQ(drive.IsReady(), c.result);
-    ASSERT_EQ(drive.sent.size(), c.commands);
-    for (const auto& s : drive.sent) EXPECT_EQ(s.timeout, 2u);
+    ASSERT_EQ(drive.Fake().sent.size(), c.commands);
+    for (const auto& s : drive.Fake().sent) EXPECT_EQ(s.timeout, 2u);
   }
 }
 
@@ -110,14 +69,14 @@ TEST_F(ScsiDriveTest, ReadsGoThroughAlignedBuffersOfTheirOwn) {
   EXPECT_EQ(FirstWord(one), 100u);
   EXPECT_EQ(drive.ReadSector(101), one);
   for (const uint8_t* p : {one, many, few}) EXPECT_TRUE(testing::IsAligned16(p));
-  for (const auto& s : drive.sent) {
+  for (const auto& s : drive.Fake().sent) {
     EXPECT_TRUE(s.aligned);
     EXPECT_EQ(s.timeout, 5u);
   }
-  ASSERT_EQ(drive.sent.size(), 4u);
-  EXPECT_EQ(drive.sent[0].length, 2048u);
-  EXPECT_EQ(drive.sent[1].length, 65536u);
-  EXPECT_EQ(drive.sent[2].length, 63488u);
+  ASSERT_EQ(drive.Fake().sent.size(), 4u);
+  EXPECT_EQ(drive.Fake().sent[0].length, 2048u);
+  EXPECT_EQ(drive.Fake().sent[1].length, 65536u);
+  EXPECT_EQ(drive.Fake().sent[2].length, 63488u);
   EXPECT_EQ(drive.unreadSectors, 0u);
 }
 
@@ -149,7 +108,7 @@ TEST_F(ScsiDriveTest, SectorsNotDeliveredAreZerosAndCounted) {
     } else if (c.count == 1) {
       device.badSectors = {c.lba};
     }
-    drive.connected = c.connected;
+    drive.Fake().connected = c.connected;
     drive.unreadSectors = 0;
     const uint8_t* after = drive.ReadSectors(c.lba, c.count);
     EXPECT_EQ(after, before);
@@ -164,7 +123,7 @@ TEST_F(ScsiDriveTest, SectorsNotDeliveredAreZerosAndCounted) {
       EXPECT_EQ(drive.firstUnreadLbas[0], c.firstUnread);
     }
     device = FakeScsiDevice(image.Path());
-    drive.connected = true;
+    drive.Fake().connected = true;
   }
 }
 
@@ -227,7 +186,7 @@ TEST_F(ScsiDriveTest, TheFirstFewUnreadableSectorsAreNamed) {
 
 TEST_F(ScsiDriveTest, NoDeviceLeavesTheSectorReadLast) {
   const uint8_t* sector = drive.ReadSector(30);
-  drive.connected = false;
+  drive.Fake().connected = false;
   EXPECT_EQ(drive.ReadSector(31), sector);
   EXPECT_EQ(FirstWord(sector), 30u);
   EXPECT_EQ(sector[100], 30);
@@ -262,7 +221,7 @@ TEST(ScsiDriveVolumeId, CutAtSpaceOrZeroAndAtMost32Characters) {
     std::fputs("TRAILING", file);  // the next field must never be taken along
     std::fclose(file);
     FakeScsiDevice device(image.Path());
-    DirectDrive drive(device);
+    DirectDrive drive(&device);
     char volumeId[34];
     std::memset(volumeId, 'x', sizeof volumeId);
     drive.GetVolumeId(volumeId);
@@ -273,8 +232,8 @@ TEST(ScsiDriveVolumeId, CutAtSpaceOrZeroAndAtMost32Characters) {
 
 TEST(ScsiDriveVolumeId, UnreadableDiscGivesAnEmptyIdentifier) {
   FakeScsiDevice device;
-  DirectDrive drive(device);
-  drive.connected = false;
+  DirectDrive drive(&device);
+  drive.Fake().connected = false;
   char volumeId[33] = "stale";
   drive.GetVolumeId(volumeId);
   EXPECT_STREQ(volumeId, "");

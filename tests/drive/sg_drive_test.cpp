@@ -108,7 +108,7 @@ TEST_F(SgDriveTest, ListsCdDvdDevicesInOrderWithTheirPaths) {
                      {"/dev/sr2", &disk},
                      {"/dev/sr3", &broken},
                      {"/dev/sr10", &second}};
-  std::vector<std::string> rows = ListDriveRows(*drive);
+  std::vector<std::string> rows = drive->ListDrives().rows;
   EXPECT_EQ(rows,
             (std::vector<std::string>{"(/dev/sr0) ABC DVD DRIVE 1.0", "(/dev/sr10)  BD-ROM 2.0"}));
   // Every INQUIRY went through a descriptor of its own, closed again.
@@ -126,11 +126,9 @@ TEST_F(SgDriveTest, ListsCdDvdDevicesInOrderWithTheirPaths) {
 
 TEST_F(SgDriveTest, NoDeviceGivesThePlaceholderRowThatSelectsNothing) {
   system->names = {"sda", "tty0"};
-  DriveRowList list;
-  drive->driveList = &list;
-  drive->ListDrives();
-  EXPECT_EQ(list.Rows(), std::vector<std::string>{"C/DVD-ROM is not available."});
-  EXPECT_EQ(list.SelectedRow(), 0);
+  DriveListing listing = drive->ListDrives();
+  EXPECT_EQ(listing.rows, std::vector<std::string>{"C/DVD-ROM is not available."});
+  EXPECT_EQ(listing.selectedRow, 0);
   EXPECT_FALSE(drive->SelectListedEntry(0));
   EXPECT_FALSE(SelectFirstDrive(*drive));
   EXPECT_TRUE(system->open.empty());

@@ -24,7 +24,7 @@ class OneDeviceDrive : public SelectableDrive {
   const uint8_t* ReadSectors(uint32_t, uint32_t) override { return nullptr; }
   uint32_t GetCapacity() override { return 0; }
 
-  void ListDrives() override {}
+  DriveListing ListDrives() override { return {{"(E:) ONE"}}; }
   bool SelectListedEntry(int row) override {
     log_.push_back("row " + std::to_string(row));
     return row == 0;

@@ -142,7 +142,7 @@ TEST_F(SptiDriveTest, ListsCdRomLettersInOrder) {
   system->devices = {{"\\\\.\\C:", &disk},   {"\\\\.\\D:", nullptr}, {"\\\\.\\E:", &dvd},
                      {"\\\\.\\F:", &broken}, {"\\\\.\\G:", &disk},   {"\\\\.\\H:", &dvd},
                      {"\\\\.\\Z:", &other}};
-  EXPECT_EQ(ListDriveRows(*drive),
+  EXPECT_EQ(drive->ListDrives().rows,
             (std::vector<std::string>{"(E:) ABC DVD DRIVE 1.0", "(Z:)  CD-RW Z9"}));
   EXPECT_TRUE(system->open.empty());
   for (const auto& request : system->requests) {

@@ -140,12 +140,11 @@ bool GatedImageDrive::IsReady() {
   return ListingDrive::IsReady();
 }
 
-void ListingDrive::ListDrives() {
+DriveListing ListingDrive::ListDrives() {
   ++listings;
-  if (!driveList) return;
-  for (const std::string& row : rows_) driveList->AddRow(row);
-  if (rows_.empty()) driveList->AddRow("C/DVD-ROM is not available.");
-  driveList->SelectRow(0);
+  DriveListing listing{rows_};
+  if (rows_.empty()) listing.rows.emplace_back("C/DVD-ROM is not available.");
+  return listing;
 }
 
 bool ListingDrive::SelectListedEntry(int row) {

@@ -105,7 +105,7 @@ class ListingDrive : public SelectableDrive {
   }
   uint32_t GetCapacity() override { return image_.GetCapacity(); }
 
-  void ListDrives() override;
+  DriveListing ListDrives() override;
   bool SelectListedEntry(int row) override;
   bool SelectDevice(const std::string&) override { return false; }
   void CloseDevice() override;

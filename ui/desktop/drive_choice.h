@@ -3,9 +3,10 @@
 // user named. A typed name means what ClassifySource says it means on this system.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
-#include "drive/drive_front_end.h"
 #include "drive/source_choice.h"
 
 namespace reelout {
@@ -15,9 +16,17 @@ std::unique_ptr<SelectableDrive> MakeSystemDrive();
 
 class DriveChoice : public SourceChoice {
  public:
+  // How a program shows a drive's message in a stop box, and how it ends.
+  struct FrontEnd {
+    std::function<void(const std::string&)> showMessage;
+    std::function<void()> closeMainWindow;
+  };
+
   explicit DriveChoice(BackendFactory factory = MakeSystemDrive);
-  // The system's backend, its messages and its request to close served by frontEnd.
-  explicit DriveChoice(DriveFrontEnd frontEnd);
+  // The system's backend with its messages shown by frontEnd. A backend that cannot work at
+  // all (the ASPI library missing) has its message shown when it is made, and the program
+  // then ends.
+  explicit DriveChoice(FrontEnd frontEnd);
 
   // The image in use, empty while a drive is.
   std::filesystem::path CurrentImage() const { return ImagePath(); }

@@ -34,12 +34,13 @@ SourceRefusal SourceProblem(const DiscCheck& check) {
 
 const std::vector<std::string>& DriveDialog::Open() {
   drives_.CloseBackendDevice();
-  rows_ = ListDriveRows(drives_.Backend());
-  return rows_;
+  listing_ = drives_.Backend().ListDrives();
+  return listing_.rows;
 }
 
 int DriveDialog::RowShown(int row, const std::string& fieldText) const {
-  const bool shown = row >= 0 && row < static_cast<int>(rows_.size()) && rows_[row] == fieldText;
+  const bool shown =
+      row >= 0 && row < static_cast<int>(listing_.rows.size()) && listing_.rows[row] == fieldText;
   return shown ? row : -1;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "drive/selectable_drive.h"
 #include "engine/disc_check.h"
 #include "ui/desktop/drive_choice.h"
 
@@ -33,9 +34,11 @@ class DriveDialog {
   explicit DriveDialog(DriveChoice& drives) : drives_(drives) {}
 
   // Every showing starts from no device: the drive chosen before is given up here, and only a
-  // confirmed row opens one again. Returns the rows to list, row 0 selected.
+  // confirmed row opens one again. Returns the rows to list.
   const std::vector<std::string>& Open();
-  const std::vector<std::string>& Rows() const { return rows_; }
+  const std::vector<std::string>& Rows() const { return listing_.rows; }
+  // The row selected when the dialog opens.
+  int FirstRow() const { return listing_.selectedRow; }
   // The row the field stands for: row when the field shows exactly its text, else -1 (typing
   // leaves no row selected).
   int RowShown(int row, const std::string& fieldText) const;
@@ -46,7 +49,7 @@ class DriveDialog {
 
  private:
   DriveChoice& drives_;
-  std::vector<std::string> rows_;
+  DriveListing listing_;
 };
 
 }  // namespace reelout

@@ -57,7 +57,7 @@ void CDriveSelectDlg::Build() {
 
 void CDriveSelectDlg::OnInitDialog(const QString& typedSource) {
   for (const std::string& row : choice_.Open()) driveList_->addItem(QString::fromStdString(row));
-  driveList_->setCurrentIndex(0);
+  driveList_->setCurrentIndex(choice_.FirstRow());
   if (!typedSource.isEmpty()) driveList_->setEditText(typedSource);
   driveList_->setFocus();
 }

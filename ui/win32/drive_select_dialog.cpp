@@ -92,7 +92,7 @@ void CDriveSelectDlg::OnInitDialog(HWND dialog) {
   for (const std::string& row : choice_.Open()) {
     SendMessageW(driveList_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(row).c_str()));
   }
-  SendMessageW(driveList_, CB_SETCURSEL, 0, 0);
+  SendMessageW(driveList_, CB_SETCURSEL, static_cast<WPARAM>(choice_.FirstRow()), 0);
   if (!typedSource_.empty()) SetWindowTextW(driveList_, typedSource_.c_str());
 }
 

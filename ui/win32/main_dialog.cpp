@@ -55,7 +55,7 @@ CReeloutDlg::CReeloutDlg(const Resources& resources, const MovieNames& names,
       settings_(start, names),
       icon_(resources.Icon(SM_CXICON, SM_CYICON)),
       smallIcon_(resources.Icon(SM_CXSMICON, SM_CYSMICON)),
-      drives_(DriveFrontEnd{
+      drives_(DriveChoice::FrontEnd{
           [this](const std::string& text) { ShowMessageBox(dialog_, Widen(text), true); },
           [this] { PostMessageW(dialog_, WM_CLOSE, 0, 0); }}),
       job_(*this, drives_, settings_) {}

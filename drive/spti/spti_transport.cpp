@@ -1,9 +1,10 @@
-#include "drive/spti/spti_drive.h"
+#include "drive/spti/spti_transport.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "drive/drive_entry.h"
 #include "drive/spti/pass_through_request.h"
 
 namespace reelout {
@@ -11,6 +12,7 @@ namespace reelout {
 namespace {
 
 constexpr int kDriveLetters = 26;
+constexpr size_t kVolumePrefixLength = 4;
 
 template <typename Header>
 void FillHeader(Header& header, const ScsiCdb& cdb, uint32_t timeoutSeconds, uint32_t senseOffset) {
@@ -47,50 +49,64 @@ std::string VolumeDevicePath(char letter) {
   return std::string("\\\\.\\") + letter + ":";
 }
 
-CSptiDrive::CSptiDrive(std::unique_ptr<SptiSystem> system) : system_(std::move(system)) {}
+SptiTransport::SptiTransport(std::unique_ptr<SptiSystem> system)
+    : system_(std::move(system)), device_(*system_) {}
 
-CSptiDrive::~CSptiDrive() {
-  CloseDevice();
+bool SptiTransport::Open(const ScsiAddress& address) {
+  return device_.Open(address.path);
 }
 
-DeviceHandle CSptiDrive::OpenHandle(const std::string& path) {
-  return system_->OpenDevice(path);
+void SptiTransport::Close() {
+  device_.Close();
 }
 
-void CSptiDrive::CloseHandle(DeviceHandle handle) {
-  system_->CloseDevice(handle);
+ScsiReply SptiTransport::Send(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                              uint32_t timeoutSeconds) {
+  return device_.SendOnOpen(
+      [&](DeviceHandle handle) { return SendOn(handle, cdb, data, length, timeoutSeconds); });
 }
 
-bool CSptiDrive::SelectDriveLetter(char letter) {
-  return OpenDevice(VolumeDevicePath(letter));
-}
-
-bool CSptiDrive::SelectDevice(const std::string& device) {
-  if (device.size() != 2 || device[1] != ':' ||
-      !std::isalpha(static_cast<unsigned char>(device[0]))) {
-    CloseDevice();
-    return false;
+std::vector<ScsiAddress> SptiTransport::FindDevices() {
+  std::vector<ScsiAddress> devices;
+  uint32_t mask = system_->LogicalDriveMask();
+  for (int i = 0; i < kDriveLetters; ++i) {
+    char letter = static_cast<char>('A' + i);
+    if (!(mask >> i & 1) || system_->DriveType(DriveLetterAddress(letter)) != kDriveTypeCdRom) {
+      continue;
+    }
+    devices.push_back({VolumeDevicePath(letter)});
   }
-  return SelectDriveLetter(static_cast<char>(std::toupper(static_cast<unsigned char>(device[0]))));
+  return devices;
 }
 
-bool CSptiDrive::SelectListedEntry(int row) {
-  const SptiDriveEntry* entry = table_.Find(row);
-  if (!entry) {
-    CloseDevice();
-    return false;
+ScsiReply SptiTransport::SendTo(const ScsiAddress& address, const ScsiCdb& cdb, uint8_t* data,
+                                uint32_t length, uint32_t timeoutSeconds) {
+  return device_.SendOnOwn(address.path, [&](DeviceHandle handle) {
+    return SendOn(handle, cdb, data, length, timeoutSeconds);
+  });
+}
+
+std::string SptiTransport::RowAddress(const ScsiAddress& address) {
+  // The letter stands behind "\\.\".
+  return DriveLetterAddress(address.path[kVolumePrefixLength]);
+}
+
+std::optional<ScsiAddress> SptiTransport::AddressOfName(const std::string& name) {
+  if (name.size() != 2 || name[1] != ':' || !std::isalpha(static_cast<unsigned char>(name[0]))) {
+    return std::nullopt;
   }
-  return SelectDriveLetter(entry->letter);
+  return ScsiAddress{
+      VolumeDevicePath(static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))))};
 }
 
-ScsiReply CSptiDrive::SendOn(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data,
-                             uint32_t length, uint32_t timeoutSeconds) {
+ScsiReply SptiTransport::SendOn(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data,
+                                uint32_t length, uint32_t timeoutSeconds) {
   if (length == 0) return SendBuffered(handle, cdb, timeoutSeconds);
   return SendDirect(handle, cdb, data, length, timeoutSeconds);
 }
 
-ScsiReply CSptiDrive::SendBuffered(DeviceHandle handle, const ScsiCdb& cdb,
-                                   uint32_t timeoutSeconds) {
+ScsiReply SptiTransport::SendBuffered(DeviceHandle handle, const ScsiCdb& cdb,
+                                      uint32_t timeoutSeconds) {
   BufferedPassThroughRequest request;
   std::memset(&request, 0, sizeof request);
   FillHeader(request.header, cdb, timeoutSeconds, offsetof(BufferedPassThroughRequest, sense));
@@ -101,8 +117,8 @@ ScsiReply CSptiDrive::SendBuffered(DeviceHandle handle, const ScsiCdb& cdb,
   return ReplyOf(sent, request, 0);
 }
 
-ScsiReply CSptiDrive::SendDirect(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data,
-                                 uint32_t length, uint32_t timeoutSeconds) {
+ScsiReply SptiTransport::SendDirect(DeviceHandle handle, const ScsiCdb& cdb, uint8_t* data,
+                                    uint32_t length, uint32_t timeoutSeconds) {
   DirectPassThroughRequest request;
   std::memset(&request, 0, sizeof request);
   FillHeader(request.header, cdb, timeoutSeconds, offsetof(DirectPassThroughRequest, sense));
@@ -113,23 +129,6 @@ ScsiReply CSptiDrive::SendDirect(DeviceHandle handle, const ScsiCdb& cdb, uint8_
   // The system leaves the length it transferred in the header; more than asked is not data.
   uint32_t transferred = std::min(request.header.dataTransferLength, length);
   return ReplyOf(sent, request, transferred);
-}
-
-void CSptiDrive::ListDrives() {
-  table_.Clear();
-  uint32_t mask = system_->LogicalDriveMask();
-  for (int i = 0; i < kDriveLetters && !table_.Full(); ++i) {
-    char letter = static_cast<char>('A' + i);
-    if (!(mask >> i & 1) || system_->DriveType(DriveLetterAddress(letter)) != kDriveTypeCdRom) {
-      continue;
-    }
-    if (InquireDeviceType(VolumeDevicePath(letter)) != kCdDvdDeviceType) continue;
-    SptiDriveEntry entry;
-    entry.letter = letter;
-    FillDriveEntry(entry.texts, inquiryData);
-    table_.Add(entry, DriveRowText(DriveLetterAddress(letter), entry.texts), driveList);
-  }
-  table_.Finish(driveList);
 }
 
 }  // namespace reelout

@@ -1,4 +1,4 @@
-#include "drive/sg/sg_drive.h"
+#include "drive/sg/sg_transport.h"
 
 #include <algorithm>
 
@@ -39,35 +39,39 @@ std::string CdDevicePath(uint32_t number) {
   return "/dev/sr" + std::to_string(number);
 }
 
-CSgDrive::CSgDrive(std::unique_ptr<SgSystem> system) : system_(std::move(system)) {}
+SgTransport::SgTransport(std::unique_ptr<SgSystem> system)
+    : system_(std::move(system)), device_(*system_) {}
 
-CSgDrive::~CSgDrive() {
-  CloseDevice();
+bool SgTransport::Open(const ScsiAddress& address) {
+  return device_.Open(address.path);
 }
 
-int CSgDrive::OpenHandle(const std::string& path) {
-  return system_->OpenDevice(path);
+void SgTransport::Close() {
+  device_.Close();
 }
 
-void CSgDrive::CloseHandle(int fd) {
-  system_->CloseDevice(fd);
+ScsiReply SgTransport::Send(const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                            uint32_t timeoutSeconds) {
+  return device_.SendOnOpen(
+      [&](int handle) { return SendOn(handle, cdb, data, length, timeoutSeconds); });
 }
 
-bool CSgDrive::SelectDevice(const std::string& device) {
-  return OpenDevice(device);
-}
-
-bool CSgDrive::SelectListedEntry(int row) {
-  const SgDriveEntry* entry = table_.Find(row);
-  if (!entry) {
-    CloseDevice();
-    return false;
+std::vector<ScsiAddress> SgTransport::FindDevices() {
+  std::vector<ScsiAddress> devices;
+  for (uint32_t number : CdDeviceNumbers(system_->DeviceNames())) {
+    devices.push_back({CdDevicePath(number)});
   }
-  return OpenDevice(CdDevicePath(entry->number));
+  return devices;
 }
 
-ScsiReply CSgDrive::SendOn(int fd, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
-                           uint32_t timeoutSeconds) {
+ScsiReply SgTransport::SendTo(const ScsiAddress& address, const ScsiCdb& cdb, uint8_t* data,
+                              uint32_t length, uint32_t timeoutSeconds) {
+  return device_.SendOnOwn(
+      address.path, [&](int handle) { return SendOn(handle, cdb, data, length, timeoutSeconds); });
+}
+
+ScsiReply SgTransport::SendOn(int fd, const ScsiCdb& cdb, uint8_t* data, uint32_t length,
+                              uint32_t timeoutSeconds) {
   ScsiCdb command = cdb;
   unsigned char sense[32] = {};
   sg_io_hdr_t request{};
@@ -96,20 +100,6 @@ ScsiReply CSgDrive::SendOn(int fd, const ScsiCdb& cdb, uint8_t* data, uint32_t l
   uint32_t resid = request.resid > 0 ? static_cast<uint32_t>(request.resid) : 0;
   reply.transferred = resid <= length ? length - resid : 0;
   return reply;
-}
-
-void CSgDrive::ListDrives() {
-  table_.Clear();
-  for (uint32_t number : CdDeviceNumbers(system_->DeviceNames())) {
-    if (table_.Full()) break;
-    std::string path = CdDevicePath(number);
-    if (InquireDeviceType(path) != kCdDvdDeviceType) continue;
-    SgDriveEntry entry;
-    entry.number = number;
-    FillDriveEntry(entry.texts, inquiryData);
-    table_.Add(entry, DriveRowText(path, entry.texts), driveList);
-  }
-  table_.Finish(driveList);
 }
 
 }  // namespace reelout
