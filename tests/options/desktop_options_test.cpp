@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "options/wide_text.h"
-#include "ui/win32/command_line.h"
+#include "ui/desktop/desktop_settings.h"
 
 namespace reelout::options {
 namespace {
@@ -19,8 +19,8 @@ struct Taken {
   std::string error = "";
 };
 
-// The same command lines mean the same to both desktop programs, the Windows one reading them
-// through its own parser (UTF-8 in, wide text out).
+// The same command lines mean the same to both desktop programs, and their window starts with
+// the paths they name.
 TEST(DesktopOptions, BothProgramsTakeEverySpellingAndStartWithTheDefaultForWhatTheyRefuse) {
   struct Case {
     std::vector<std::string> arguments;
@@ -51,10 +51,12 @@ TEST(DesktopOptions, BothProgramsTakeEverySpellingAndStartWithTheDefaultForWhatT
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
-    const AppArguments windows = ParseArguments(c.arguments);
-    EXPECT_EQ(windows.imagePath, WideFromUtf8(c.taken.image));
-    EXPECT_EQ(windows.outputFolder, WideFromUtf8(c.taken.output));
-    EXPECT_EQ(windows.jobs, c.taken.jobs);
+    const DesktopOptions windows = ParseDesktopOptions(c.arguments, DesktopProgram::kWin32);
+    const DesktopSettings start = StartSettings(windows);
+    EXPECT_EQ(start.imagePath,
+              std::filesystem::path(std::u8string(c.taken.image.begin(), c.taken.image.end())));
+    EXPECT_EQ(start.outputFolder, std::filesystem::path(c.taken.output));
+    EXPECT_EQ(start.jobs, c.taken.jobs);
     EXPECT_EQ(windows.names.value_or(""), c.taken.names);
     EXPECT_EQ(windows.error, c.taken.error);
     if (c.arguments.size() > 0 && c.arguments[0] == "--screenshot") continue;

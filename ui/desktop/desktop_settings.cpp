@@ -18,7 +18,19 @@ std::filesystem::path Absolute(const std::filesystem::path& folder) {
   return normal;
 }
 
+std::filesystem::path Utf8Path(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 }  // namespace
+
+DesktopSettings StartSettings(const options::DesktopOptions& options) {
+  return {Utf8Path(options.imagePath), Utf8Path(options.output), options.jobs.value_or(0)};
+}
+
+const MovieNames& StartNames(const options::DesktopOptions& options) {
+  return options.names ? MovieNamesIn(*options.names == "ja") : UserMovieNames();
+}
 
 WindowSettings::WindowSettings(const DesktopSettings& start, const MovieNames& names)
     : imagePath_(start.imagePath),

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/catalogue.h"
+#include "options/desktop_options.h"
 
 namespace reelout {
 
@@ -14,6 +15,11 @@ struct DesktopSettings {
   std::filesystem::path outputFolder;  // the current folder when empty
   int jobs = 0;                        // DefaultJobCount() when 0 or less
 };
+
+// The settings a desktop program's command line asks for, and the movie names it asks for (the
+// locale's unless --names says).
+DesktopSettings StartSettings(const options::DesktopOptions& options);
+const MovieNames& StartNames(const options::DesktopOptions& options);
 
 class WindowSettings {
  public:

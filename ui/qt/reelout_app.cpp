@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/catalogue.h"
 #include "options/desktop_options.h"
+#include "ui/desktop/desktop_settings.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/language.h"
 #include "ui/qt/main_dialog.h"
@@ -13,32 +16,18 @@
 
 namespace reelout {
 
-AppArguments ParseArguments(const QStringList& arguments) {
-  std::vector<std::string> utf8;
-  for (qsizetype i = 1; i < arguments.size(); ++i) utf8.push_back(arguments[i].toStdString());
-  const options::DesktopOptions parsed =
-      options::ParseDesktopOptions(utf8, options::DesktopProgram::kQt);
-  AppArguments taken;
-  taken.imagePath = QString::fromStdString(parsed.imagePath);
-  taken.outputFolder = QString::fromStdString(parsed.output);
-  taken.jobs = parsed.jobs.value_or(0);
-  taken.names = parsed.names;
-  taken.screenshotFolder = QString::fromStdString(parsed.screenshotFolder);
-  taken.help = parsed.help;
-  taken.version = parsed.version;
-  taken.error = QString::fromStdString(parsed.error);
-  return taken;
-}
-
 int CReeloutApp::Run(const QStringList& arguments) {
   InitInstance(arguments);
   return ExitInstance();
 }
 
 bool CReeloutApp::InitInstance(const QStringList& arguments) {
-  const AppArguments parsed = ParseArguments(arguments);
+  std::vector<std::string> utf8;
+  for (qsizetype i = 1; i < arguments.size(); ++i) utf8.push_back(arguments[i].toStdString());
+  const options::DesktopOptions parsed =
+      options::ParseDesktopOptions(utf8, options::DesktopProgram::kQt);
   // The program still starts, with the default in place of what it could not take.
-  if (!parsed.error.isEmpty()) std::fprintf(stderr, "reelout: %s\n", qPrintable(parsed.error));
+  if (!parsed.error.empty()) std::fprintf(stderr, "reelout: %s\n", parsed.error.c_str());
   if (parsed.help || parsed.version) {
     std::fputs((parsed.help ? options::DesktopUsage("reelout") : options::DesktopVersion("reelout"))
                    .c_str(),
@@ -54,11 +43,12 @@ bool CReeloutApp::InitInstance(const QStringList& arguments) {
     }
   }
   QApplication::setWindowIcon(AppIcon());
-  const MovieNames& names = parsed.names ? MovieNamesIn(*parsed.names == "ja") : UserMovieNames();
-  CReeloutDlg dialog(names, MakeSystemDrive, parsed.imagePath);
-  if (!parsed.outputFolder.isEmpty()) dialog.SetOutputFolder(parsed.outputFolder);
-  if (parsed.jobs > 0) dialog.SetJobCount(parsed.jobs);
-  if (!parsed.screenshotFolder.isEmpty()) TakeScreenshots(parsed.screenshotFolder);
+  CReeloutDlg dialog(StartNames(parsed), MakeSystemDrive, QString::fromStdString(parsed.imagePath));
+  if (!parsed.output.empty()) dialog.SetOutputFolder(QString::fromStdString(parsed.output));
+  if (parsed.jobs) dialog.SetJobCount(*parsed.jobs);
+  if (!parsed.screenshotFolder.empty()) {
+    TakeScreenshots(QString::fromStdString(parsed.screenshotFolder));
+  }
   dialog.OnInitDialog();
   RunModal(dialog);
   SetModalHook({});

@@ -5,26 +5,8 @@
 #include <QStringList>
 #include <QTranslator>
 #include <memory>
-#include <optional>
-#include <string>
 
 namespace reelout {
-
-// What the program's command line asks (options/desktop_options.h): a disc image to pre-fill
-// in the drive selection dialog, the output folder, the movies a job from an image extracts at
-// once (0 when not given), the language of the movie names, the hidden screenshot folder, and
-// whether only the usage or the version is asked for. error tells what could not be taken.
-struct AppArguments {
-  QString imagePath;
-  QString outputFolder;
-  int jobs = 0;
-  std::optional<std::string> names;
-  QString screenshotFolder;
-  bool help = false;
-  bool version = false;
-  QString error;
-};
-AppArguments ParseArguments(const QStringList& arguments);
 
 class CReeloutApp {
  public:

@@ -2,14 +2,13 @@
 
 #include <windows.h>
 
+#include "options/desktop_options.h"
 #include "options/utf8_arguments.h"
-#include "ui/win32/command_line.h"
 #include "ui/win32/reelout_app.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  // The program starts whatever its command line holds, with the defaults for what it could
-  // not take: it has no console to tell it to.
-  reelout::CReeloutApp app(reelout::ParseArguments(reelout::options::Utf8Arguments(0, nullptr)));
+  using namespace reelout::options;
+  reelout::CReeloutApp app(ParseDesktopOptions(Utf8Arguments(0, nullptr), DesktopProgram::kWin32));
   app.InitInstance();
   return app.ExitInstance();
 }

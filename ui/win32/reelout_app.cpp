@@ -29,10 +29,10 @@ std::filesystem::path ProgramFolder() {
 
 bool CReeloutApp::InitInstance() {
   languageLibrary = nullptr;
-  if (arguments_.help || arguments_.version) {
+  if (options_.help || options_.version) {
     // A program without a console shows the text in a box.
-    const std::string text = arguments_.help ? options::DesktopUsage("Reelout.exe")
-                                             : options::DesktopVersion("Reelout.exe");
+    const std::string text = options_.help ? options::DesktopUsage("Reelout.exe")
+                                           : options::DesktopVersion("Reelout.exe");
     MessageBoxW(nullptr, Widen(text).c_str(), L"Reelout", MB_OK | MB_ICONINFORMATION);
     return false;
   }
@@ -51,10 +51,7 @@ bool CReeloutApp::InitInstance() {
   // For the taskbar button's progress and the file dialog.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   {
-    const MovieNames& names =
-        arguments_.names ? MovieNamesIn(*arguments_.names == "ja") : UserMovieNames();
-    CReeloutDlg dialog(resources, names,
-                       {arguments_.imagePath, arguments_.outputFolder, arguments_.jobs});
+    CReeloutDlg dialog(resources, StartNames(options_), StartSettings(options_));
     dialog.DoModal();
   }
   if (SUCCEEDED(com)) CoUninitialize();

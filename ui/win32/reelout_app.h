@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ui/win32/command_line.h"
+#include "options/desktop_options.h"
 
 namespace reelout {
 
@@ -15,9 +15,11 @@ inline constexpr const wchar_t* kLanguageFile = L"Reelout.ENG";
 
 class CReeloutApp {
  public:
-  // arguments: an image path to show in the drive selection dialog, the output folder, the
-  // movies at once and the names' language, where given.
-  explicit CReeloutApp(AppArguments arguments) : arguments_(std::move(arguments)) {}
+  // options: the program's command line (an image path to show in the drive selection dialog,
+  // the output folder, the movies at once and the names' language, where given). The program
+  // starts whatever it holds, with the defaults for what could not be taken: it has no
+  // console to tell.
+  explicit CReeloutApp(options::DesktopOptions options) : options_(std::move(options)) {}
 
   // Runs the program; false, as there is no message loop of the application's own.
   bool InitInstance();
@@ -28,7 +30,7 @@ class CReeloutApp {
   HMODULE languageLibrary = nullptr;
 
  private:
-  AppArguments arguments_;
+  options::DesktopOptions options_;
 };
 
 }  // namespace reelout
