@@ -54,28 +54,29 @@ TEST(JobThread, OneJobAtATime) {
   GateUi ui;
   Engine engine(drive, ui);
   JobThread worker(engine, ui);
-  MovieSelection selection{};
-  drive.RequestAbort();
-  ASSERT_TRUE(worker.Start(selection, 4));
-  EXPECT_FALSE(drive.AbortRequested());  // a start clears the flag
-  ui.WaitForMessage(1);                  // "DVD isn't inserted." holds the worker
+  const JobRequest request{.jobs = 4};
+  worker.RequestAbort();
+  ASSERT_TRUE(worker.Start(request));
+  EXPECT_FALSE(worker.Stop().Requested());  // a start clears the stop
+  ui.WaitForMessage(1);                     // "DVD isn't inserted." holds the worker
   EXPECT_TRUE(worker.Running());
-  EXPECT_FALSE(worker.Start(selection));
+  EXPECT_FALSE(worker.Start(request));
   ui.Open();
   worker.Join();
   EXPECT_FALSE(worker.Running());
-  EXPECT_TRUE(worker.Start(selection));
+  EXPECT_EQ(worker.Result().outcome, JobOutcome::kNotFinal);
+  EXPECT_EQ(worker.Result().text, "DVD isn't inserted.");
+  EXPECT_TRUE(worker.Start(request));
   worker.Join();
 }
 
 TEST(JobThread, OnlyAnImageIsReadInParallel) {
   CImageDrive image("disc.iso");
   FakeDrive drive(1000);
-  EXPECT_FALSE(ImageOpener(drive));
-  ParallelJob::DriveOpener opener = ImageOpener(image);
-  ASSERT_TRUE(opener);
-  std::unique_ptr<CDiscDrive> opened = opener();
-  EXPECT_EQ(static_cast<CImageDrive&>(*opened).ImagePath(), image.ImagePath());
+  EXPECT_EQ(drive.OpenAnother(), nullptr);
+  std::unique_ptr<CDiscDrive> opened = image.OpenAnother();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(dynamic_cast<CImageDrive&>(*opened).ImagePath(), image.ImagePath());
   EXPECT_GE(DefaultJobCount(), 1);
 }
 
@@ -112,17 +113,17 @@ class ImageJob : public ::testing::Test {
     Engine engine(drive, ui);
     engine.SetMovieNames(movieNamesEnglish);
     engine.SetOutputDirectory(out);
+    JobThread worker(engine, ui);
     int shown = 0;
     ui.onStatus = [&](int line, const std::string&) {
       if (line == 2 && ++shown == abortAt) {
-        drive.RequestAbort();
+        worker.RequestAbort();
         std::this_thread::sleep_for(hold);
       }
     };
-    JobThread worker(engine, ui);
     MovieSelection selection{};
     for (const auto& movie : kMovies) selection[movie.first - 1] = 1;
-    EXPECT_TRUE(worker.Start(selection, jobs));
+    EXPECT_TRUE(worker.Start({selection, out, &movieNamesEnglish, jobs}));
     worker.Join();
     return {ui.messages, ReadFolder(out), ui.progress, {ui.status[0], ui.status[1]}};
   }

@@ -235,7 +235,8 @@ void CReeloutDlg::Begin(const MovieSelection& selection) {
   engine_->SetOutputDirectory(std::filesystem::path(jobFolder_.toStdU16String()));
   engine_->SetDrive(*drives_.Current());
   // A worker that cannot be started must not leave the button disabled for good.
-  if (!jobThread_->Start(selection, jobCount_)) startButton_->setEnabled(true);
+  if (!jobThread_->Start(JobRequest{selection, engine_->OutputDirectory(), &names_, jobCount_}))
+    startButton_->setEnabled(true);
 }
 
 void CReeloutDlg::BeginDeferred() {
@@ -252,7 +253,7 @@ void CReeloutDlg::BeginDeferred() {
 
 void CReeloutDlg::OnAbort() {
   if (JobActive()) jobAborted_ = true;
-  if (CDiscDrive* drive = engine_ ? &engine_->Drive() : drives_.Current()) drive->RequestAbort();
+  if (jobThread_) jobThread_->RequestAbort();
   deferred_.reset();
   deferTimer_.stop();
   startButton_->setEnabled(true);
@@ -404,7 +405,7 @@ void CReeloutDlg::FinishJob() {
   deferTimer_.stop();
   if (!jobThread_) return;
   if (jobThread_->Running()) {
-    engine_->Drive().RequestAbort();
+    jobThread_->RequestAbort();
     jobUi_->Shut();
     QEventLoop loop;
     QTimer poll;

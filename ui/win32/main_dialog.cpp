@@ -339,12 +339,13 @@ void CReeloutDlg::Begin(const MovieSelection& selection) {
   jobReported_ = false;
   KillTimer(dialog_, kDriveTimer);  // a drive dialog waiting for the last job is not wanted now
   // A worker that cannot be started must not leave the button disabled for good.
-  if (!jobThread_->Start(selection, jobs_)) EnableWindow(Item(IDC_START), TRUE);
+  if (!jobThread_->Start(JobRequest{selection, jobFolder_, &names_, jobs_}))
+    EnableWindow(Item(IDC_START), TRUE);
 }
 
 void CReeloutDlg::OnAbort() {
   if (JobActive()) jobAborted_ = true;
-  if (engine_) engine_->Drive().RequestAbort();
+  if (jobThread_) jobThread_->RequestAbort();
   // From the flag on, the worker reports at most the record it stops at: what it reported
   // before is shown now.
   ShowJobUpdate();
@@ -455,7 +456,7 @@ void CReeloutDlg::OnClose() {
   closing_ = true;
   deferred_.reset();
   KillTimer(dialog_, kDeferTimer);
-  engine_->Drive().RequestAbort();
+  jobThread_->RequestAbort();
   SetTimer(dialog_, kCloseTimer, kClosePollMs, nullptr);
 }
 
