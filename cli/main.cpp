@@ -71,16 +71,13 @@ std::filesystem::path Utf8Path(const std::string& text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
-bool NamesDevice(const std::optional<std::string>& source) {
-  return source && ClassifySource(Utf8Path(*source)).IsDevice();
-}
-
 // The drive to read from: an image, a named device, or the first drive found.
 std::unique_ptr<CDiscDrive> OpenDisc(const std::optional<std::string>& source) {
-  if (source && !NamesDevice(source)) return std::make_unique<CImageDrive>(Utf8Path(*source));
+  const DiscSource named = source ? ClassifySource(Utf8Path(*source)) : DiscSource{};
+  if (source && !named.IsDevice()) return std::make_unique<CImageDrive>(Utf8Path(*source));
   std::unique_ptr<SelectableDrive> drive = CreatePlatformDrive();
   if (source) {
-    if (drive->SelectDevice(ClassifySource(Utf8Path(*source)).device)) return drive;
+    if (drive->SelectDevice(named.device)) return drive;
     std::fprintf(stderr, "Cannot open the CD/DVD device %s.\n", source->c_str());
     return nullptr;
   }
@@ -116,11 +113,9 @@ int PrintDiscInfo(CDiscDrive& drive) {
   return kExitOk;
 }
 
-// The workers for a job: one for a drive, where parallel reading only adds seeks.
+// The movies at once asked for; the job reads a drive one movie after another all the same.
 int JobCount(const CommandLine& line) {
-  if (!line.disc || NamesDevice(line.disc)) return 1;
-  if (line.jobs) return *line.jobs;
-  return DefaultJobCount();
+  return line.jobs ? *line.jobs : DefaultJobCount();
 }
 
 // Runs the job with Ctrl+C as its abort button. Its result; a stop asked before the job began

@@ -100,6 +100,7 @@ class ImageJob : public ::testing::Test {
     FolderFiles files;
     std::vector<JobProgress> progress;
     std::string status[2];  // at the job's end
+    JobResult result;
   };
 
   // abortAt: the showing of status line 2 at which the user aborts (0: never); the front end
@@ -125,7 +126,8 @@ class ImageJob : public ::testing::Test {
     for (const auto& movie : kMovies) selection[movie.first - 1] = 1;
     EXPECT_TRUE(worker.Start({selection, out, &movieNamesEnglish, jobs}));
     worker.Join();
-    return {ui.messages, ReadFolder(out), ui.progress, {ui.status[0], ui.status[1]}};
+    return {
+        ui.messages, ReadFolder(out), ui.progress, {ui.status[0], ui.status[1]}, worker.Result()};
   }
 
   const std::map<int, int> kMovies = {{2, 900}, {3, 400},  {5, 3000}, {7, 1500},
@@ -152,6 +154,9 @@ TEST_F(ImageJob, MoviesInParallelAsOneAfterAnother) {
     EXPECT_EQ(parallel.status[0], serial.status[0]);
     EXPECT_EQ(parallel.status[1], serial.status[1]);
     EXPECT_TRUE(parallel.files == serial.files);
+    EXPECT_EQ(parallel.result.outcome, JobOutcome::kComplete);
+    EXPECT_EQ(parallel.result.text, "Done!");
+    EXPECT_EQ(parallel.result.incomplete, serial.result.incomplete);
     // The whole job's progress only ever grows.
     double shown = 0;
     for (const JobProgress& progress : parallel.progress) {
@@ -197,6 +202,9 @@ TEST_F(ImageJob, AbortStopsEveryWorker) {
     const std::string& last = aborted.messages.back().text;
     EXPECT_EQ(last.substr(last.find(" | ") + 3),
               listed.empty() ? std::string("Done!") : "Incomplete: " + listed + ".");
+    EXPECT_EQ(aborted.result.text, last.substr(last.find(" | ") + 3));
+    EXPECT_EQ(aborted.result.outcome,
+              listed.empty() ? JobOutcome::kComplete : JobOutcome::kIncomplete);
   }
   EXPECT_GT(stoppedJobs, 0);
 }
