@@ -1,7 +1,8 @@
 // reelout-cli: the movies of the game disc, from a drive or a disc image, into standard files.
 
-#include <cctype>
+#include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -12,14 +13,15 @@
 
 #include "cli/command_line.h"
 #include "cli/terminal_ui.h"
+#include "drive/disc_source.h"
 #include "drive/image/image_drive.h"
 #include "drive/platform_drive.h"
 #include "engine/catalogue.h"
 #include "engine/disc_check.h"
 #include "engine/engine.h"
+#include "engine/job_request.h"
 #include "engine/job_thread.h"
 #include "engine/movie_selection.h"
-#include "engine/parallel_job.h"
 #include "reelout_version.h"
 
 #ifdef _WIN32
@@ -55,23 +57,14 @@ constexpr char kUsage[] =
     "  -h, --help          this text;  --version  the version\n"
     "MOVIES: \"all\", or movie numbers and ranges separated by commas: 1,5,7-9\n";
 
-// The drive currently in use, for the Ctrl+C handler.
-CDiscDrive* interruptibleDrive = nullptr;
+// The stop of the job that runs, for the Ctrl+C handler.
+std::atomic<int32_t>* interruptibleJob = nullptr;
 volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void OnInterrupt(int) {
   interrupted = 1;
-  // A lock-free atomic store: safe in a signal handler.
-  if (interruptibleDrive) interruptibleDrive->RequestAbort();
-}
-
-bool IsDevicePath(const std::string& source) {
-#ifdef _WIN32
-  return source.size() == 2 && std::isalpha(static_cast<unsigned char>(source[0])) &&
-         source[1] == ':';
-#else
-  return source.rfind("/dev/", 0) == 0;
-#endif
+  // A lock-free atomic store, as StopFlag::Request makes: safe in a signal handler.
+  if (interruptibleJob) interruptibleJob->store(1, std::memory_order_relaxed);
 }
 
 std::filesystem::path Utf8Path(const std::string& text) {
@@ -80,10 +73,11 @@ std::filesystem::path Utf8Path(const std::string& text) {
 
 // The drive to read from: an image, a named device, or the first drive found.
 std::unique_ptr<CDiscDrive> OpenDisc(const std::optional<std::string>& source) {
-  if (source && !IsDevicePath(*source)) return std::make_unique<CImageDrive>(Utf8Path(*source));
+  const DiscSource named = source ? ClassifySource(Utf8Path(*source)) : DiscSource{};
+  if (source && !named.IsDevice()) return std::make_unique<CImageDrive>(Utf8Path(*source));
   std::unique_ptr<SelectableDrive> drive = CreatePlatformDrive();
   if (source) {
-    if (drive->SelectDevice(*source)) return drive;
+    if (drive->SelectDevice(named.device)) return drive;
     std::fprintf(stderr, "Cannot open the CD/DVD device %s.\n", source->c_str());
     return nullptr;
   }
@@ -119,16 +113,28 @@ int PrintDiscInfo(CDiscDrive& drive) {
   return kExitOk;
 }
 
-// The workers for a job: one for a drive, where parallel reading only adds seeks.
+// The movies at once asked for; the job reads a drive one movie after another all the same.
 int JobCount(const CommandLine& line) {
-  if (!line.disc || IsDevicePath(*line.disc)) return 1;
-  if (line.jobs) return *line.jobs;
-  return DefaultJobCount();
+  return line.jobs ? *line.jobs : DefaultJobCount();
 }
 
-int Extract(CDiscDrive& drive, const MovieSelection& selection, const MovieNames& names,
-            const std::filesystem::path& output, bool quiet, int jobs) {
+// Runs the job with Ctrl+C as its abort button. Its result; a stop asked before the job began
+// still stops it.
+JobResult RunInterruptible(JobThread& job, const JobRequest& request) {
+  interruptibleJob = &job.Stop().abortRequested;
+  std::signal(SIGINT, OnInterrupt);
+  if (job.Start(request)) {
+    if (interrupted) job.RequestAbort();
+    job.Join();
+  }
+  std::signal(SIGINT, SIG_DFL);
+  interruptibleJob = nullptr;
+  return job.Result();
+}
+
+int Extract(CDiscDrive& drive, const JobRequest& request, bool quiet) {
   std::error_code error;
+  const std::filesystem::path& output = request.outputDirectory;
   std::filesystem::create_directories(output, error);
   if (error || !std::filesystem::is_directory(output, error)) {
     std::fprintf(stderr, "Cannot create the output folder %s.\n",
@@ -137,22 +143,11 @@ int Extract(CDiscDrive& drive, const MovieSelection& selection, const MovieNames
   }
   TerminalUi ui(stderr, !quiet && isatty(fileno(stderr)));
   Engine engine(drive, ui);
-  engine.SetMovieNames(names);
-  engine.SetOutputDirectory(output);
-  std::unique_ptr<ParallelJob> pool;
-  if (jobs > 1) {
-    std::filesystem::path image = static_cast<CImageDrive&>(drive).ImagePath();
-    pool = std::make_unique<ParallelJob>(
-        engine, ui, [image] { return std::make_unique<CImageDrive>(image); }, jobs);
-  }
-  interruptibleDrive = &drive;
-  std::signal(SIGINT, OnInterrupt);
-  int32_t result = engine.ExtractThread(&selection);
-  std::signal(SIGINT, SIG_DFL);
-  interruptibleDrive = nullptr;
+  JobThread job(engine, ui);
+  const JobResult result = RunInterruptible(job, request);
   ui.EndProgress();
   if (interrupted) return kExitInterrupted;
-  return result < 0 || !engine.LastJobComplete() ? kExitFailed : kExitOk;
+  return result.Complete() ? kExitOk : kExitFailed;
 }
 
 int Run(const std::vector<std::string>& arguments) {
@@ -185,7 +180,11 @@ int Run(const std::vector<std::string>& arguments) {
   std::unique_ptr<CDiscDrive> drive = OpenDisc(line.disc);
   if (!drive) return kExitFailed;
   if (line.info) return PrintDiscInfo(*drive);
-  return Extract(*drive, *selection, names, Utf8Path(line.output), line.quiet, JobCount(line));
+  const JobRequest request{.selection = *selection,
+                           .outputDirectory = Utf8Path(line.output),
+                           .names = &names,
+                           .jobs = JobCount(line)};
+  return Extract(*drive, request, line.quiet);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // The one road from the program to a disc: 2048-byte sectors by LBA, whatever stands behind.
 
 #include <array>
-#include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace reelout {
 
@@ -33,33 +33,19 @@ class CDiscDrive {
   // others read into their own buffer. Returns where the sectors are, destination or that
   // buffer, which the caller then copies from.
   virtual const uint8_t* ReadSectorsInto(uint8_t* destination, uint32_t lba, uint32_t count);
+  // Another drive over the same source, for a worker that reads beside this one; null (the
+  // default) for a source that cannot be read by several readers at once, such as a device,
+  // where reading in parallel would only add seeks.
+  virtual std::unique_ptr<CDiscDrive> OpenAnother() const { return nullptr; }
 
-  // Written by the user-interface thread and the worker; carries no other data, so relaxed.
-  std::atomic<int32_t> abortRequested{0};
   // Sectors that reads could not deliver since the counter was last cleared, and the LBAs of the
   // first of them in the order they failed (valid up to unreadSectors). Worker only.
   uint64_t unreadSectors = 0;
   std::array<uint32_t, kNamedUnreadSectors> firstUnreadLbas{};
 
-  void RequestAbort() { abortRequested.store(1, std::memory_order_relaxed); }
-  void ClearAbort() { abortRequested.store(0, std::memory_order_relaxed); }
-  // Also up while the leader's is (see FollowAbortOf).
-  bool AbortRequested() const {
-    return abortRequested.load(std::memory_order_relaxed) != 0 ||
-           (abortLeader_ && abortLeader_->AbortRequested());
-  }
-  // Makes this drive's abort follow the leader's as well, until the drive is destroyed: a
-  // worker's drive follows the front end's, so that a stop the user asks for reaches every
-  // worker at its next record, however long the front end takes to pass it on. The leader
-  // must outlive this drive; set before another thread reads the flag.
-  void FollowAbortOf(const CDiscDrive* leader) { abortLeader_ = leader; }
-
  protected:
   // Counts `count` sectors from lba on as not delivered.
   void CountUnread(uint32_t lba, uint64_t count);
-
- private:
-  const CDiscDrive* abortLeader_ = nullptr;
 };
 
 }  // namespace reelout

@@ -46,6 +46,17 @@ std::string UnreadSectorsMessage(int index, const CDiscDrive& drive) {
       lbas.c_str());
 }
 
+// "Done!", "Incomplete: 05, 22." or "No movie is marked.": the job's last message.
+std::string OutcomeText(JobOutcome outcome, const std::vector<int>& incomplete) {
+  if (outcome == JobOutcome::kNothingMarked) return "No movie is marked.";
+  if (incomplete.empty()) return "Done!";
+  std::string text = "Incomplete: ";
+  for (size_t i = 0; i < incomplete.size(); ++i) {
+    text += Format(i == 0 ? "%02d" : ", %02d", incomplete[i]);
+  }
+  return text + ".";
+}
+
 }  // namespace
 
 Engine::Engine(CDiscDrive& drive, JobUi& ui)
@@ -58,63 +69,75 @@ Engine::Engine(CDiscDrive& drive, JobUi& ui)
 Engine::~Engine() = default;
 
 void Engine::SetDiagnostics(std::FILE* out, std::FILE* err) {
+  diagnosticsOut_ = out;
+  diagnosticsErr_ = err;
   video_->SetDiagnostics(out, err);
 }
 
+void Engine::CopySettingsTo(Engine& worker) const {
+  worker.currentMovieNames = currentMovieNames;
+  worker.currentEdition = currentEdition;
+  worker.outputDirectory_ = outputDirectory_;
+  worker.movieStream_.readAhead = movieStream_.readAhead;
+  worker.SetOutputFaults(faults_);
+  worker.stop_ = stop_;
+}
+
 int32_t Engine::ExtractThread(const MovieSelection* selection) {
+  if (!BeginJob(*selection)) return -1;
+  EndJob(*selection, ExtractMarked(*selection));
+  return 0;
+}
+
+bool Engine::BeginJob(const MovieSelection& selection) {
   lastResult_ = JobResult{};
+  progress_ = JobProgress{};
+  progress_.movieCount = static_cast<int>(std::count(selection.begin(), selection.end(), 1));
   DiscCheck check = CheckDisc(*drive_);
   if (check.failure) {
     lastResult_.text = check.failure;
     ui_.ShowMessage(check.failure, MessageKind::kError);
     ui_.EnableStartButton();
-    return -1;
+    return false;
   }
   currentEdition = *check.edition;
-  ExtractMarked(currentEdition.startSectors, *selection);
-  lastResult_.incomplete = incomplete_;
-  lastResult_.text = OutcomeMessage();
-  lastResult_.outcome = progress_.movieCount == 0 ? JobOutcome::kNothingMarked
-                        : incomplete_.empty()     ? JobOutcome::kComplete
-                                                  : JobOutcome::kIncomplete;
-  drive_->ClearAbort();
+  return true;
+}
+
+void Engine::EndJob(const MovieSelection& selection, const MarkedOutcome& movies) {
+  const auto marked = std::count(selection.begin(), selection.end(), 1);
+  lastResult_.incomplete = movies.incomplete;
+  lastResult_.unreadSectors = movies.unreadSectors;
+  lastResult_.outcome = marked == 0                 ? JobOutcome::kNothingMarked
+                        : movies.incomplete.empty() ? JobOutcome::kComplete
+                                                    : JobOutcome::kIncomplete;
+  lastResult_.text = OutcomeText(lastResult_.outcome, movies.incomplete);
   ui_.EnableStartButton();
   ui_.ShowResult(lastResult_);
-  return 0;
 }
 
-std::string Engine::OutcomeMessage() const {
-  if (progress_.movieCount == 0) return "No movie is marked.";
-  if (incomplete_.empty()) return "Done!";
-  std::string text = "Incomplete: ";
-  for (size_t i = 0; i < incomplete_.size(); ++i) {
-    text += Format(i == 0 ? "%02d" : ", %02d", incomplete_[i]);
-  }
-  return text + ".";
-}
-
-void Engine::ExtractMarked(const std::array<uint32_t, kMovieCount>& startTable,
-                           const MovieSelection& selection) {
-  progress_ = JobProgress{};
-  progress_.movieCount = static_cast<int>(std::count(selection.begin(), selection.end(), 1));
-  incomplete_.clear();
-  if (markedExtractor_) {
-    incomplete_ = markedExtractor_(currentEdition, selection);
-    return;
-  }
+MarkedOutcome Engine::ExtractMarked(const MovieSelection& selection) {
+  MarkedOutcome movies;
   bool stopped = false;
   for (int i = 0; i < kMovieCount; ++i) {
     if (selection[i] != 1) continue;
     ++progress_.position;
     // Once the job is told to stop, the movies after are never begun.
-    stopped = stopped || drive_->AbortRequested();
+    stopped = stopped || stop_->Requested();
     movieComplete_ = !stopped;
-    if (!stopped && ExtractMovie(i, startTable[i]) < 0) {
-      movieComplete_ = false;
-      stopped = true;
-    }
-    if (!movieComplete_) incomplete_.push_back(i + 1);
+    if (!stopped) stopped = !ExtractMarkedMovie(i, movies);
+    if (!movieComplete_) movies.incomplete.push_back(i + 1);
   }
+  return movies;
+}
+
+bool Engine::ExtractMarkedMovie(int index, MarkedOutcome& movies) {
+  if (ExtractMovie(index, currentEdition.startSectors[index]) < 0) {
+    movieComplete_ = false;
+    return false;
+  }
+  movies.unreadSectors += outcome_.unreadSectors;
+  return !outcome_.stopsJob;
 }
 
 int Engine::ActiveDcPrecisionFlag() const {
@@ -223,8 +246,9 @@ int32_t Engine::ExtractMovie(int index, uint32_t startSector) {
   outcome_ = MovieOutcome{};
   if (!CreateFiles(index)) return -1;
   outcome_.started = true;
+  stopMovie_ = false;
   drive_->unreadSectors = 0;
-  movieStream_.StartMovie(*drive_, startSector, currentEdition.sectorCount);
+  movieStream_.StartMovie(*drive_, startSector, currentEdition.sectorCount, stop_);
   FrameIndex frameIndex;
   IndexStatus indexStatus = movieStream_.ReadFrameIndex(frameIndex);
   video_->StartMovie(files_->video, pendingFile_, currentEdition.isPal, index + 1);
@@ -258,7 +282,7 @@ int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
     ui_.SetStatusLine(2, FramesText(k + 1, n));
     progress_.framesDone = k + 1;
     ui_.ShowProgress(progress_);
-    if (drive_->AbortRequested()) return StopMovie(index, k, {});
+    if (stopMovie_ || stop_->Requested()) return StopMovie(index, k, {});
     uint32_t size = frameIndex[k];
     if (size > movieStream_.BytesLeftOnDisc()) {
       return StopMovie(index, k,
@@ -288,8 +312,11 @@ int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
       // Even in a movie's last record the sound of that chunk is missing from its files.
       movieComplete_ = false;
       outcome_.lostData = true;
+      outcome_.stopsJob = true;
       ui_.ShowMessage(refusal, MessageKind::kError);
-      drive_->RequestAbort();
+      // Only this movie's: a worker running a movie ahead of the serial order must not stop
+      // the movies before it. The job stops after it (stopsJob), at its turn.
+      stopMovie_ = true;
     }
     if (WriteFailed(index)) return -1;
   }
@@ -334,7 +361,9 @@ int32_t Engine::FinishMovie(int index, uint32_t recordCount) {
     outcome_.lostData = true;
     files_->afterCommit = UnreadSectorsMessage(index, *drive_);
   }
-  return CloseMovie(index, recordCount) ? 0 : -1;
+  if (!CloseMovie(index, recordCount)) return -1;
+  outcome_.unreadSectors = drive_->unreadSectors;
+  return 0;
 }
 
 }  // namespace reelout

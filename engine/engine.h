@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "engine/job_ui.h"
 #include "engine/movie_selection.h"
 #include "engine/movie_stream.h"
+#include "engine/stop_flag.h"
 #include "io/output_file.h"
 #include "video/diagnostics.h"
 
@@ -33,6 +33,14 @@ struct MovieOutcome {
   bool setPrecision = false;           // an intra record opened a sequence: it set its own value
   bool lostData = false;               // a refused audio chunk or unread sectors
   bool started = false;                // its files were made and the rewriter started it
+  bool stopsJob = false;               // a refused audio chunk: the movies after are not begun
+  uint64_t unreadSectors = 0;          // written to its end: the sectors it could not read
+};
+
+// What the marked movies of a job came to, serial or parallel alike.
+struct MarkedOutcome {
+  std::vector<int> incomplete;  // the numbers of those not written to their end, every sector read
+  uint64_t unreadSectors = 0;   // over the movies written to their end
 };
 
 // A movie's output files. Written under temporary names; a movie run out of serial order keeps
@@ -52,21 +60,20 @@ struct MovieFiles {
 
 class Engine {
  public:
-  // Extracts the marked movies in place of ExtractMarked; returns the numbers of those that
-  // were not written to their end with every sector read.
-  using MarkedExtractor =
-      std::function<std::vector<int>(const DiscEdition& edition, const MovieSelection& selection)>;
-
   Engine(CDiscDrive& drive, JobUi& ui);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The job: checks the disc, extracts the marked movies, ends with "Done!". 0 when the movies
-  // were walked, -1 when a check failed.
+  // The job in one: BeginJob, ExtractMarked, EndJob. 0 when the movies were walked, -1 when a
+  // check failed.
   int32_t ExtractThread(const MovieSelection* selection);
-  void ExtractMarked(const std::array<uint32_t, kMovieCount>& startTable,
-                     const MovieSelection& selection);
+  // The job's steps, for a job that runs its movies elsewhere between them. BeginJob checks
+  // the disc and sets currentEdition; false, the refusal reported and the job ended, when it
+  // fails. EndJob makes the job's result from what its movies came to and reports it.
+  bool BeginJob(const MovieSelection& selection);
+  MarkedOutcome ExtractMarked(const MovieSelection& selection);
+  void EndJob(const MovieSelection& selection, const MarkedOutcome& movies);
   // 0 when the movie was written to its end, -1 when it stopped early.
   int32_t ExtractMovie(int index, uint32_t startSector);
 
@@ -82,9 +89,17 @@ class Engine {
   void SetMovieNames(const MovieNames& names) { currentMovieNames = &names; }
   // Where the video rewriter's diagnostics go (standard output and standard error by default).
   void SetDiagnostics(std::FILE* out, std::FILE* err);
+  std::FILE* DiagnosticsOut() const { return diagnosticsOut_; }
+  std::FILE* DiagnosticsErr() const { return diagnosticsErr_; }
+  // The job's stop, which the engine reads at every record; null: the engine's own.
+  void SetStopFlag(StopFlag* stop) { stop_ = stop ? stop : &ownStop_; }
+  StopFlag& Stop() { return *stop_; }
+  // Gives worker the settings of this engine that shape a movie: names, output folder,
+  // read-ahead, injected output faults, the job's stop and the disc's edition. The
+  // diagnostics streams stay the worker's own.
+  void CopySettingsTo(Engine& worker) const;
 
   // Hooks for the parallel pool.
-  void SetMarkedExtractor(MarkedExtractor extractor) { markedExtractor_ = std::move(extractor); }
   const MovieOutcome& LastMovieOutcome() const { return outcome_; }
   // The place in the job that the progress of the next movie extracted shows.
   void SetJobPosition(int position) { progress_.position = position; }
@@ -128,8 +143,8 @@ class Engine {
   // for TakeFinishedFiles); false when a write failed (then reported, and the movie's files
   // removed).
   bool CloseMovie(int index, uint32_t recordCount);
-  // "Done!", "Incomplete: 05, 22." or "No movie is marked.": the job's last message.
-  std::string OutcomeMessage() const;
+  // Extracts one marked movie; false when the job stops with it.
+  bool ExtractMarkedMovie(int index, MarkedOutcome& movies);
   int32_t ExtractRecords(int index, const FrameIndex& frameIndex);
   int32_t FinishMovie(int index, uint32_t recordCount);
   uint8_t* RecordBuffer(uint32_t size);
@@ -148,11 +163,14 @@ class Engine {
   std::unique_ptr<uint8_t[]> record_;
   size_t recordCapacity_ = 0;
   JobResult lastResult_;
+  StopFlag ownStop_;
+  StopFlag* stop_ = &ownStop_;
+  // A refused audio chunk stops its movie at the next record, whatever the job's stop says.
+  bool stopMovie_ = false;
+  std::FILE* diagnosticsOut_ = stdout;
+  std::FILE* diagnosticsErr_ = stderr;
   // Whether the movie being extracted is written to its end with every sector read.
   bool movieComplete_ = true;
-  // The numbers of the marked movies of the last job that were not.
-  std::vector<int> incomplete_;
-  MarkedExtractor markedExtractor_;
   MovieOutcome outcome_;
   // Where the job stands; a movie extracted on its own is the first of one.
   JobProgress progress_{.position = 1, .movieCount = 1};

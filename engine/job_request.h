@@ -12,6 +12,9 @@
 
 namespace reelout {
 
+// The most movies at once a user may ask for.
+inline constexpr int kMaxJobCount = 256;
+
 struct JobRequest {
   MovieSelection selection{};
   // Where the files go; the front end has made sure it exists.

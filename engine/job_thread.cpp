@@ -4,29 +4,23 @@
 #include <memory>
 #include <system_error>
 
-#include "drive/image/image_drive.h"
-
 namespace reelout {
 
 int DefaultJobCount() {
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-ParallelJob::DriveOpener ImageOpener(CDiscDrive& source) {
-  const auto* image = dynamic_cast<const CImageDrive*>(&source);
-  if (!image) return {};
-  return [path = image->ImagePath()] { return std::make_unique<CImageDrive>(path); };
-}
-
-bool JobThread::Start(const MovieSelection& selection, int jobs) {
+bool JobThread::Start(const JobRequest& request) {
   if (Running()) return false;
   Join();
-  selection_ = selection;
-  engine_.Drive().ClearAbort();
+  request_ = request;
+  engine_.SetOutputDirectory(request.outputDirectory);
+  if (request.names) engine_.SetMovieNames(*request.names);
+  stop_.Clear();
   running_.store(true, std::memory_order_release);
   try {
-    thread_ = std::thread([this, jobs] {
-      Run(jobs);
+    thread_ = std::thread([this] {
+      Run();
       running_.store(false, std::memory_order_release);
     });
   } catch (const std::system_error&) {
@@ -36,20 +30,21 @@ bool JobThread::Start(const MovieSelection& selection, int jobs) {
   return true;
 }
 
-bool JobThread::Start(const JobRequest& request) {
-  if (Running()) return false;
-  engine_.SetOutputDirectory(request.outputDirectory);
-  if (request.names) engine_.SetMovieNames(*request.names);
-  return Start(request.selection, request.jobs);
+void JobThread::Run() {
+  // The engine reads this job's stop for as long as the job runs, and its own after.
+  engine_.SetStopFlag(&stop_);
+  if (engine_.BeginJob(request_.selection)) engine_.EndJob(request_.selection, RunMovies());
+  engine_.SetStopFlag(nullptr);
 }
 
-void JobThread::Run(int jobs) {
-  // The pool takes over the engine's movies for this job only: the next job may read a drive.
-  std::unique_ptr<ParallelJob> pool;
-  ParallelJob::DriveOpener opener = jobs > 1 ? ImageOpener(engine_.Drive()) : nullptr;
-  if (opener && driveOpener_) opener = driveOpener_;
-  if (opener) pool = std::make_unique<ParallelJob>(engine_, ui_, std::move(opener), jobs);
-  engine_.ExtractThread(&selection_);
+MarkedOutcome JobThread::RunMovies() {
+  // Only a source that gives another drive is read by several workers; this one only tells.
+  const bool parallel = request_.jobs > 1 && engine_.Drive().OpenAnother() != nullptr;
+  if (!parallel) return engine_.ExtractMarked(request_.selection);
+  ParallelJob::DriveOpener opener = driveOpener_;
+  if (!opener) opener = [&drive = engine_.Drive()] { return drive.OpenAnother(); };
+  ParallelJob pool(engine_, ui_, std::move(opener), request_.jobs);
+  return pool.Run(request_.selection);
 }
 
 void JobThread::Join() {

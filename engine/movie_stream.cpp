@@ -32,9 +32,11 @@ MovieStream::~MovieStream() {
   StopReading();
 }
 
-void MovieStream::StartMovie(CDiscDrive& drive, uint32_t startSector, uint32_t discSectorCount) {
+void MovieStream::StartMovie(CDiscDrive& drive, uint32_t startSector, uint32_t discSectorCount,
+                             const StopFlag* stop) {
   StopReading();
   drive_ = &drive;
+  jobStop_ = stop;
   discSectorCount_ = discSectorCount;
   currentSector = startSector;
   position = 0;
@@ -99,7 +101,7 @@ void MovieStream::ReadAhead() {
       released_.wait(lock, [&] { return stop_ || block < takenBlock_ + kReadAheadBlocks; });
       if (stop_) break;
     }
-    if (drive_->AbortRequested()) break;
+    if (jobStop_ && jobStop_->Requested()) break;
     FetchBlock(block);
     {
       std::lock_guard lock(mutex_);

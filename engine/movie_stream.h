@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "drive/disc_drive.h"
+#include "engine/stop_flag.h"
 
 namespace reelout {
 
@@ -38,7 +39,9 @@ class MovieStream {
   MovieStream(const MovieStream&) = delete;
   MovieStream& operator=(const MovieStream&) = delete;
 
-  void StartMovie(CDiscDrive& drive, uint32_t startSector, uint32_t discSectorCount);
+  // stop, when given, is the job's: once it is up, the reader thread reads no further ahead.
+  void StartMovie(CDiscDrive& drive, uint32_t startSector, uint32_t discSectorCount,
+                  const StopFlag* stop = nullptr);
   IndexStatus ReadFrameIndex(FrameIndex& index);
   void ReadBytes(uint8_t* destination, uint32_t n);
   // Stops the reader thread and waits for it: from then on nothing reads the drive behind the
@@ -75,6 +78,7 @@ class MovieStream {
   void ReadAhead();
 
   CDiscDrive* drive_ = nullptr;
+  const StopFlag* jobStop_ = nullptr;
   uint32_t discSectorCount_ = 0;
   // The first sector the current block's byte 0 stands for.
   uint32_t bufferStartSector_ = 0;

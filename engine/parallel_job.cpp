@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <numeric>
 #include <string>
 #include <system_error>
@@ -38,7 +39,7 @@ struct ParallelJob::MovieRun {
   MovieOutcome outcome;
   int guessedFlag = 0;
   int endFlag = 0;
-  bool abortAfter = false;  // the drive's abort flag was up when the movie ended
+  bool abortAfter = false;  // the job stops after it: its stop was up, or the movie asked
   std::vector<Message> messages;
   std::string status[2];              // the status lines the movie showed last
   std::unique_ptr<MovieFiles> files;  // finished, under their temporary names until its turn
@@ -101,17 +102,12 @@ struct ParallelJob::Worker {
 };
 
 ParallelJob::ParallelJob(Engine& engine, JobUi& ui, DriveOpener openDrive, int workers)
-    : engine_(engine), ui_(ui), openDrive_(std::move(openDrive)), workerCount_(workers) {
-  engine_.SetMarkedExtractor([this](const DiscEdition& edition, const MovieSelection& selection) {
-    return Run(edition, selection);
-  });
-}
+    : engine_(engine), ui_(ui), openDrive_(std::move(openDrive)), workerCount_(workers) {}
 
-ParallelJob::~ParallelJob() {
-  engine_.SetMarkedExtractor({});
-}
+ParallelJob::~ParallelJob() = default;
 
-std::vector<int> ParallelJob::Run(const DiscEdition& edition, const MovieSelection& selection) {
+MarkedOutcome ParallelJob::Run(const MovieSelection& selection) {
+  const DiscEdition& edition = engine_.currentEdition;
   edition_ = &edition;
   movies_.clear();
   for (int i = 0; i < kMovieCount; ++i) {
@@ -126,21 +122,21 @@ std::vector<int> ParallelJob::Run(const DiscEdition& edition, const MovieSelecti
   });
   nextInQueue_ = committed_ = 0;
   stopping_ = false;
-  incomplete_.clear();
+  outcome_ = MarkedOutcome{};
   shownMovie_ = -1;
   carriedFlag_ = engine_.ActiveDcPrecisionFlag();
   StartWorkers();
   for (size_t p = 0; p < movies_.size(); ++p) {
     if (Commit(p)) continue;
-    for (size_t q = p + 1; q < movies_.size(); ++q) incomplete_.push_back(movies_[q] + 1);
+    for (size_t q = p + 1; q < movies_.size(); ++q) outcome_.incomplete.push_back(movies_[q] + 1);
     break;
   }
-  StopWorkers();
+  // Every movie was passed on, or the job stopped at one and stopped its workers with it.
   JoinWorkers();
-  workers_.clear();  // their drives follow the front end's, which may change before the next job
+  workers_.clear();  // their drives read this job's source; the next job's may differ
   engine_.SetActiveDcPrecisionFlag(carriedFlag_);
   runs_.clear();
-  return incomplete_;
+  return outcome_;
 }
 
 void ParallelJob::StartWorkers() {
@@ -151,12 +147,8 @@ void ParallelJob::StartWorkers() {
     auto worker = std::make_unique<Worker>();
     worker->drive = openDrive_();
     if (!worker->drive) break;
-    worker->drive->FollowAbortOf(&engine_.Drive());
     worker->engine = std::make_unique<Engine>(*worker->drive, worker->ui);
-    worker->engine->currentEdition = *edition_;
-    worker->engine->SetMovieNames(*engine_.currentMovieNames);
-    worker->engine->SetOutputDirectory(engine_.OutputDirectory());
-    worker->engine->SetReadAhead(readAhead_);
+    engine_.CopySettingsTo(*worker->engine);
     worker->engine->SetDeferredCommit(true);
     std::lock_guard<std::mutex> lock(mutex_);
     try {
@@ -183,7 +175,6 @@ void ParallelJob::WorkerLoop(Worker& worker) {
       position = queue_[nextInQueue_++];
       runs_[position]->begun = true;
       runs_[position]->state = MovieRun::State::kRunning;
-      worker.drive->ClearAbort();
       guess = GuessIncomingFlag(position);
     }
     RunOnWorker(worker, position, guess);
@@ -210,7 +201,7 @@ void ParallelJob::RunOnWorker(Worker& worker, size_t position, int guessedFlag) 
   // Not the worker's next movie's to give: the serial order decides who gives it.
   run.tally = worker.engine->TakeDiagnosticsTally();
   run.endFlag = worker.engine->ActiveDcPrecisionFlag();
-  run.abortAfter = worker.drive->AbortRequested();
+  run.abortAfter = run.outcome.stopsJob || engine_.Stop().Requested();
   run.captured = true;
 }
 
@@ -232,7 +223,7 @@ void ParallelJob::WaitForRun(size_t position) {
   while (run.state != MovieRun::State::kDone) {
     // A movie no worker will take runs in its turn.
     if (run.state == MovieRun::State::kQueued && (stopping_ || activeWorkers_ == 0)) return;
-    bool abort = !stopping_ && engine_.Drive().AbortRequested();
+    bool abort = !stopping_ && engine_.Stop().Requested();
     lock.unlock();
     if (abort) StopWorkers();
     ShowJobProgress();
@@ -253,7 +244,7 @@ bool ParallelJob::Commit(size_t position) {
     begun = run.begun;
   }
   // Told to stop before its turn, the serial run would not have begun it.
-  bool stopped = !begun && engine_.Drive().AbortRequested();
+  bool stopped = !begun && engine_.Stop().Requested();
   if (stopped) {
     run.result = -1;
   } else if (inPlace) {
@@ -262,12 +253,15 @@ bool ParallelJob::Commit(size_t position) {
     Replay(run);
     // Only at its turn does a movie replace what stood under its files' final names.
     if (run.files && !engine_.CommitFiles(movies_[position], *run.files)) run.result = -1;
+    if (run.result < 0) run.outcome.unreadSectors = 0;
     run.files.reset();
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (run.outcome.setPrecision) carriedFlag_ = run.endFlag;
-    if (run.result < 0 || run.outcome.lostData) incomplete_.push_back(movies_[position] + 1);
+    if (run.result < 0 || run.outcome.lostData)
+      outcome_.incomplete.push_back(movies_[position] + 1);
+    outcome_.unreadSectors += run.outcome.unreadSectors;
     committed_ = position + 1;
   }
   if (run.result >= 0 && !run.abortAfter) return true;
@@ -293,7 +287,7 @@ void ParallelJob::RunInPlace(size_t position) {
   run.result = result;
   run.outcome = engine_.LastMovieOutcome();
   run.endFlag = engine_.ActiveDcPrecisionFlag();
-  run.abortAfter = engine_.Drive().AbortRequested();
+  run.abortAfter = run.outcome.stopsJob || engine_.Stop().Requested();
 }
 
 void ParallelJob::Replay(MovieRun& run) {
@@ -305,17 +299,17 @@ void ParallelJob::Replay(MovieRun& run) {
   }
   long at = 0;
   for (const MovieRun::Message& message : run.messages) {
-    CopyBytes(run.err, diagnosticsErr_, message.errPosition - at);
+    CopyBytes(run.err, engine_.DiagnosticsErr(), message.errPosition - at);
     at = message.errPosition;
-    std::fflush(diagnosticsErr_);
+    std::fflush(engine_.DiagnosticsErr());
     ShowStatus(message.status);
     ui_.ShowMessage(message.text, message.kind);
   }
   ShowStatus(run.status);
-  CopyBytes(run.err, diagnosticsErr_, LONG_MAX);
-  CopyBytes(run.out, diagnosticsOut_, LONG_MAX);
-  std::fflush(diagnosticsErr_);
-  std::fflush(diagnosticsOut_);
+  CopyBytes(run.err, engine_.DiagnosticsErr(), LONG_MAX);
+  CopyBytes(run.out, engine_.DiagnosticsOut(), LONG_MAX);
+  std::fflush(engine_.DiagnosticsErr());
+  std::fflush(engine_.DiagnosticsOut());
   run.CloseCaptures();
   if (run.outcome.started) engine_.SetDiagnosticsTally(run.tally);
 }
@@ -332,7 +326,9 @@ void ParallelJob::ShowStatus(const std::string (&status)[2]) {
 void ParallelJob::StopWorkers() {
   std::lock_guard<std::mutex> lock(mutex_);
   stopping_ = true;
-  for (auto& worker : workers_) worker->drive->RequestAbort();
+  // The job ends here, by the user's stop or at a movie that stops it: the same stop reaches
+  // every worker at its next record, and nothing runs on this job after it.
+  engine_.Stop().Request();
 }
 
 void ParallelJob::JoinWorkers() {

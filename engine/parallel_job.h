@@ -7,7 +7,6 @@
 // the serial run would never have begun.
 
 #include <condition_variable>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,27 +23,22 @@ class ParallelJob {
  public:
   using DriveOpener = std::function<std::unique_ptr<CDiscDrive>()>;
 
-  // engine is the front end's: the pool takes over its ExtractMarked until destroyed, runs on it
-  // what must run in serial order, and leaves in it the DC precision of the job's last movie.
-  // openDrive gives each worker a drive of its own over the same image.
+  // engine is the front end's, its job begun (BeginJob): the pool runs on it what must run in
+  // serial order, gives each worker's engine its settings, passes the workers' diagnostics on
+  // to its streams, and leaves in it the DC precision of the job's last movie. openDrive gives
+  // each worker a drive of its own over the same image.
   ParallelJob(Engine& engine, JobUi& ui, DriveOpener openDrive, int workers);
   ~ParallelJob();
   ParallelJob(const ParallelJob&) = delete;
   ParallelJob& operator=(const ParallelJob&) = delete;
 
-  // The engine's settings that the workers' engines take too (the output folder and the names
-  // they take from it).
-  void SetDiagnostics(std::FILE* out, std::FILE* err) {
-    diagnosticsOut_ = out;
-    diagnosticsErr_ = err;
-  }
-  void SetReadAhead(bool on) { readAhead_ = on; }
+  // Extracts the marked movies of the engine's edition, in place of Engine::ExtractMarked.
+  MarkedOutcome Run(const MovieSelection& selection);
 
   struct MovieRun;
   struct Worker;
 
  private:
-  std::vector<int> Run(const DiscEdition& edition, const MovieSelection& selection);
   void StartWorkers();
   void WorkerLoop(Worker& worker);
   void RunOnWorker(Worker& worker, size_t position, int guessedFlag);
@@ -65,9 +59,6 @@ class ParallelJob {
   JobUi& ui_;
   DriveOpener openDrive_;
   int workerCount_;
-  std::FILE* diagnosticsOut_ = stdout;
-  std::FILE* diagnosticsErr_ = stderr;
-  bool readAhead_ = true;
 
   // The job's state, guarded by mutex_.
   std::mutex mutex_;
@@ -79,7 +70,7 @@ class ParallelJob {
   size_t committed_ = 0;  // the positions passed on so far
   int activeWorkers_ = 0;
   bool stopping_ = false;
-  std::vector<int> incomplete_;  // the numbers of the movies not written to their end
+  MarkedOutcome outcome_;  // what the movies passed on so far came to
   std::vector<std::unique_ptr<MovieRun>> runs_;
   std::vector<std::unique_ptr<Worker>> workers_;
   int carriedFlag_ = 0;  // the DC precision after the movies committed so far

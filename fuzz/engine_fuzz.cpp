@@ -44,15 +44,15 @@ class FuzzUi : public JobUi {
  public:
   void ShowMessage(const std::string& text, MessageKind) override { messages.push_back(text); }
   void SetStatusLine(int line, const std::string& text) override {
-    if (line != 2 || abortAt == 0 || !drive) return;
-    if (text.rfind("frames: " + std::to_string(abortAt) + "/", 0) == 0) drive->RequestAbort();
+    if (line != 2 || abortAt == 0 || !stop) return;
+    if (text.rfind("frames: " + std::to_string(abortAt) + "/", 0) == 0) stop->Request();
   }
   void ShowProgress(const JobProgress&) override {}
   void EnableStartButton() override {}
 
   std::vector<std::string> messages;
   uint32_t abortAt = 0;
-  CDiscDrive* drive = nullptr;
+  StopFlag* stop = nullptr;
 };
 
 const std::filesystem::path& OutputFolder() {
@@ -134,12 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     drive.Place(start, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     for (uint32_t offset : bad) drive.FailSector(start + offset);
   }
-  ui.drive = &drive;
 
   std::filesystem::remove_all(OutputFolder());
   std::filesystem::create_directories(OutputFolder());
   static FILE* sink = std::fopen("/dev/null", "w");
   Engine engine(drive, ui);
+  ui.stop = &engine.Stop();
   engine.SetOutputDirectory(OutputFolder());
   engine.SetMovieNames(movieNamesEnglish);
   engine.SetDiagnostics(sink, sink);

@@ -1,6 +1,6 @@
 #include "options/desktop_options.h"
 
-#include "engine/job_thread.h"
+#include "engine/job_request.h"
 #include "options/option_set.h"
 #include "reelout_version.h"
 

@@ -1,6 +1,6 @@
 #include "options/shared_options.h"
 
-#include "engine/job_thread.h"
+#include "engine/job_request.h"
 #include "options/option_set.h"
 
 namespace reelout::options {

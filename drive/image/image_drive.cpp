@@ -93,6 +93,10 @@ void CImageDrive::Close() {
   position_ = kUnknownPosition;
 }
 
+std::unique_ptr<CDiscDrive> CImageDrive::OpenAnother() const {
+  return std::make_unique<CImageDrive>(path_);
+}
+
 bool CImageDrive::SelectImage(const std::filesystem::path& path) {
   Close();
   path_ = path;

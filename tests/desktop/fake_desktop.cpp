@@ -37,7 +37,7 @@ bool FakeView::ShowOutcome(const OutcomeBox& box) {
 
 bool FakeDrive::IsReady() {
   waiting = true;
-  while (holdUntilAbort && !AbortRequested()) {
+  while (holdUntilAbort && !stopAsked()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   waiting = false;

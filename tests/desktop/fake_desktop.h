@@ -67,6 +67,8 @@ class FakeDrive : public SelectableDrive {
 
   // The job's disc check waits until the job is told to stop.
   std::atomic<bool> holdUntilAbort{false};
+  // Whether the job has been told to stop; set before a held job starts.
+  std::function<bool()> stopAsked = [] { return true; };
   std::atomic<bool> waiting{false};
   std::vector<int> rowsSelected;
   std::vector<std::string> devicesSelected;

@@ -36,6 +36,7 @@ class JobControllerTest : public ::testing::Test {
 
   // A job whose worker waits in its disc check until it is told to stop.
   void StartHeld(const MovieSelection& marks) {
+    drive->stopAsked = [this] { return controller.Worker().Stop().Requested(); };
     drive->holdUntilAbort = true;
     controller.OnStart(marks);
     while (!drive->waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -298,10 +298,9 @@ TEST_F(ExtractionJob, AFailedOutputOperationLeavesNoHalfFile) {
 
 TEST_F(ExtractionJob, AbortBeforeTheFirstMovieBeginsNone) {
   Master(kAc3Edition, {{1, TinyMovie(3)}, {2, TinyMovie(3)}});
-  drive_.RequestAbort();  // as if pressed during the disc checks
+  engine_.Stop().Request();  // as if pressed during the disc checks
   EXPECT_EQ(Run({1, 2}), 0);
   EXPECT_FALSE(engine_.LastJobComplete());
-  EXPECT_FALSE(drive_.AbortRequested());
   EXPECT_TRUE(OutputFiles().empty());
   EXPECT_EQ(ui_.status[1], "");
   EXPECT_EQ(ui_.events, (std::vector<std::string>{"enable start", "message: Incomplete: 01, 02."}));
@@ -310,7 +309,7 @@ TEST_F(ExtractionJob, AbortBeforeTheFirstMovieBeginsNone) {
 TEST_F(ExtractionJob, AbortInTheMiddleStopsTheWalk) {
   Master(kNtscEdition, {{1, TinyMovie(6)}, {2, TinyMovie(2)}});
   ui_.onStatus = [&](int, const std::string& text) {
-    if (text == "frames: 4/6") drive_.RequestAbort();
+    if (text == "frames: 4/6") engine_.Stop().Request();
   };
   EXPECT_EQ(Run({1, 2}), 0);
   EXPECT_EQ(ui_.messages.back().text, "Incomplete: 01, 02.");
@@ -327,7 +326,7 @@ TEST_F(ExtractionJob, AbortInTheMiddleStopsTheWalk) {
 TEST_F(ExtractionJob, AStoppedMovieWithoutAc3LeavesNoAc3File) {
   Master(kAc3Edition, {{1, TinyMovie(4)}});
   ui_.onStatus = [&](int, const std::string& text) {
-    if (text == "frames: 3/4") drive_.RequestAbort();
+    if (text == "frames: 3/4") engine_.Stop().Request();
   };
   EXPECT_EQ(Run({1}), 0);
   EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Zanarkand.m2v", "Zanarkand.wav"}));

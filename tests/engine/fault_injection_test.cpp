@@ -77,12 +77,13 @@ class FaultInjection : public ::testing::Test {
 
   // Runs a job on a fresh output folder with a fresh engine over drive.
   void Run(CDiscDrive& drive, std::initializer_list<int> marked,
-           std::function<void(CDiscDrive&, const std::string&)> onStatus = {}) {
+           std::function<void(StopFlag&, const std::string&)> onStatus = {}) {
     fs::remove_all(output_);
     fs::create_directories(output_);
     ui_ = RecordingUi();
-    if (onStatus) ui_.onStatus = [&](int, const std::string& text) { onStatus(drive, text); };
     Engine engine(drive, ui_);
+    if (onStatus)
+      ui_.onStatus = [&](int, const std::string& text) { onStatus(engine.Stop(), text); };
     engine.SetMovieNames(movieNamesEnglish);
     engine.SetOutputDirectory(output_);
     MovieSelection selection{};
@@ -175,8 +176,8 @@ TEST_F(FaultInjection, AbortAtEveryRecord) {
   for (int k = 1; k <= kRecords; ++k) {
     SCOPED_TRACE("abort at record " + std::to_string(k));
     std::string at = "frames: " + std::to_string(k) + "/" + std::to_string(kRecords);
-    Run(drive, {1, 2}, [&](CDiscDrive& d, const std::string& text) {
-      if (text == at) d.RequestAbort();
+    Run(drive, {1, 2}, [&](StopFlag& stop, const std::string& text) {
+      if (text == at) stop.Request();
     });
     EXPECT_FALSE(complete_);
     EXPECT_EQ(ui_.status[1], at);

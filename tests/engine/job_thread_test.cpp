@@ -54,28 +54,29 @@ TEST(JobThread, OneJobAtATime) {
   GateUi ui;
   Engine engine(drive, ui);
   JobThread worker(engine, ui);
-  MovieSelection selection{};
-  drive.RequestAbort();
-  ASSERT_TRUE(worker.Start(selection, 4));
-  EXPECT_FALSE(drive.AbortRequested());  // a start clears the flag
-  ui.WaitForMessage(1);                  // "DVD isn't inserted." holds the worker
+  const JobRequest request{.jobs = 4};
+  worker.RequestAbort();
+  ASSERT_TRUE(worker.Start(request));
+  EXPECT_FALSE(worker.Stop().Requested());  // a start clears the stop
+  ui.WaitForMessage(1);                     // "DVD isn't inserted." holds the worker
   EXPECT_TRUE(worker.Running());
-  EXPECT_FALSE(worker.Start(selection));
+  EXPECT_FALSE(worker.Start(request));
   ui.Open();
   worker.Join();
   EXPECT_FALSE(worker.Running());
-  EXPECT_TRUE(worker.Start(selection));
+  EXPECT_EQ(worker.Result().outcome, JobOutcome::kNotFinal);
+  EXPECT_EQ(worker.Result().text, "DVD isn't inserted.");
+  EXPECT_TRUE(worker.Start(request));
   worker.Join();
 }
 
 TEST(JobThread, OnlyAnImageIsReadInParallel) {
   CImageDrive image("disc.iso");
   FakeDrive drive(1000);
-  EXPECT_FALSE(ImageOpener(drive));
-  ParallelJob::DriveOpener opener = ImageOpener(image);
-  ASSERT_TRUE(opener);
-  std::unique_ptr<CDiscDrive> opened = opener();
-  EXPECT_EQ(static_cast<CImageDrive&>(*opened).ImagePath(), image.ImagePath());
+  EXPECT_EQ(drive.OpenAnother(), nullptr);
+  std::unique_ptr<CDiscDrive> opened = image.OpenAnother();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(dynamic_cast<CImageDrive&>(*opened).ImagePath(), image.ImagePath());
   EXPECT_GE(DefaultJobCount(), 1);
 }
 
@@ -99,6 +100,7 @@ class ImageJob : public ::testing::Test {
     FolderFiles files;
     std::vector<JobProgress> progress;
     std::string status[2];  // at the job's end
+    JobResult result;
   };
 
   // abortAt: the showing of status line 2 at which the user aborts (0: never); the front end
@@ -112,19 +114,20 @@ class ImageJob : public ::testing::Test {
     Engine engine(drive, ui);
     engine.SetMovieNames(movieNamesEnglish);
     engine.SetOutputDirectory(out);
+    JobThread worker(engine, ui);
     int shown = 0;
     ui.onStatus = [&](int line, const std::string&) {
       if (line == 2 && ++shown == abortAt) {
-        drive.RequestAbort();
+        worker.RequestAbort();
         std::this_thread::sleep_for(hold);
       }
     };
-    JobThread worker(engine, ui);
     MovieSelection selection{};
     for (const auto& movie : kMovies) selection[movie.first - 1] = 1;
-    EXPECT_TRUE(worker.Start(selection, jobs));
+    EXPECT_TRUE(worker.Start({selection, out, &movieNamesEnglish, jobs}));
     worker.Join();
-    return {ui.messages, ReadFolder(out), ui.progress, {ui.status[0], ui.status[1]}};
+    return {
+        ui.messages, ReadFolder(out), ui.progress, {ui.status[0], ui.status[1]}, worker.Result()};
   }
 
   const std::map<int, int> kMovies = {{2, 900}, {3, 400},  {5, 3000}, {7, 1500},
@@ -151,6 +154,9 @@ TEST_F(ImageJob, MoviesInParallelAsOneAfterAnother) {
     EXPECT_EQ(parallel.status[0], serial.status[0]);
     EXPECT_EQ(parallel.status[1], serial.status[1]);
     EXPECT_TRUE(parallel.files == serial.files);
+    EXPECT_EQ(parallel.result.outcome, JobOutcome::kComplete);
+    EXPECT_EQ(parallel.result.text, "Done!");
+    EXPECT_EQ(parallel.result.incomplete, serial.result.incomplete);
     // The whole job's progress only ever grows.
     double shown = 0;
     for (const JobProgress& progress : parallel.progress) {
@@ -196,6 +202,9 @@ TEST_F(ImageJob, AbortStopsEveryWorker) {
     const std::string& last = aborted.messages.back().text;
     EXPECT_EQ(last.substr(last.find(" | ") + 3),
               listed.empty() ? std::string("Done!") : "Incomplete: " + listed + ".");
+    EXPECT_EQ(aborted.result.text, last.substr(last.find(" | ") + 3));
+    EXPECT_EQ(aborted.result.outcome,
+              listed.empty() ? JobOutcome::kComplete : JobOutcome::kIncomplete);
   }
   EXPECT_GT(stoppedJobs, 0);
 }

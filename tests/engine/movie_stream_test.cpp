@@ -128,7 +128,7 @@ struct IndexedMovie {
   IndexedMovie(uint32_t capacity, FrameIndex recordSizes)
       : drive(capacity), sizes(std::move(recordSizes)) {
     drive.Put(kStart, mkdisc::BuildIndexSectors(sizes));
-    stream.StartMovie(drive, kStart, capacity);
+    stream.StartMovie(drive, kStart, capacity, &stop);
     FrameIndex index;
     EXPECT_EQ(stream.ReadFrameIndex(index), IndexStatus::kComplete);
   }
@@ -143,6 +143,7 @@ struct IndexedMovie {
   }
   FakeDrive drive;
   FrameIndex sizes;
+  StopFlag stop;
   MovieStream stream;
   uint64_t address = kRecords;
 };
@@ -183,7 +184,7 @@ TEST(ReadAhead, StaysWithinItsBlocksAndGoesOnAfterAStop) {
 TEST(ReadAhead, AnAbortStopsItBeforeItReads) {
   FrameIndex sizes(100, 30000);
   IndexedMovie movie(100000, sizes);
-  movie.drive.RequestAbort();
+  movie.stop.Request();
   movie.ReadRecords(0, 3);  // what is still asked for is read all the same
   EXPECT_EQ(movie.drive.reads.size(), 1u + 2u);
 }

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "drive/image/image_drive.h"
+#include "engine/job_thread.h"
 #include "tests/engine/job_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -52,6 +53,17 @@ mkdisc::Records Movie(const std::string& kinds) {
         DeltaChunkOneBlock()));
   }
   return records;
+}
+
+// A job of engine run as a front end runs it, `workers` movies at once (1: one after another),
+// each worker's drive from open when given.
+JobResult RunJob(Engine& engine, JobUi& ui, const MovieSelection& selection, int workers,
+                 ParallelJob::DriveOpener open = {}) {
+  JobThread job(engine, ui);
+  job.SetDriveOpener(std::move(open));
+  EXPECT_TRUE(job.Start({selection, engine.OutputDirectory(), nullptr, workers}));
+  job.Join();
+  return job.Result();
 }
 
 // An image drive whose reads wait until one of sector `second` has come, so that the movie
@@ -106,13 +118,9 @@ TEST(ParallelJob, AMovieRunAgainInPlaceShowsItsPlaceInTheJob) {
   engine.SetOutputDirectory(dir.Path());
   MovieSelection selection{};
   selection[0] = selection[1] = 1;
-  {
-    GatedDrive::Gate gate;
-    ParallelJob pool(
-        engine, ui,
-        [&] { return std::make_unique<GatedDrive>(image, gate, edition->startSectors[1]); }, 2);
-    ASSERT_EQ(engine.ExtractThread(&selection), 0);
-  }
+  GatedDrive::Gate gate;
+  RunJob(engine, ui, selection, 2,
+         [&] { return std::make_unique<GatedDrive>(image, gate, edition->startSectors[1]); });
   ASSERT_EQ(ui.messages.back().text, "Done!");
   int inPlace = 0;
   for (const JobProgress& progress : ui.progress) {
@@ -159,20 +167,14 @@ JobsSeen TwoJobs(const fs::path& image, const fs::path& folder, int workers) {
   engine.SetOutputDirectory(folder);
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
+  // Set on the engine alone: the workers' diagnostics reach them in serial order.
   engine.SetDiagnostics(out, err);
-  std::unique_ptr<ParallelJob> pool;
-  if (workers > 1) {
-    pool = std::make_unique<ParallelJob>(
-        engine, ui, [&] { return std::make_unique<CImageDrive>(image); }, workers);
-    pool->SetDiagnostics(out, err);
-  }
   MovieSelection both{};
   both[0] = both[1] = 1;
   MovieSelection first{};
   first[0] = 1;
-  engine.ExtractThread(&both);
-  engine.ExtractThread(&first);
-  pool.reset();
+  RunJob(engine, ui, both, workers);
+  RunJob(engine, ui, first, workers);
   JobsSeen seen{{}, Contents(out), Contents(err)};
   for (const ShownMessage& message : ui.messages) seen.messages.push_back(message.text);
   return seen;
@@ -211,6 +213,55 @@ TEST(ParallelJob, TheSummaryAFailedWriteLeavesComesWithTheNextJobsFirstMovie) {
   EXPECT_EQ(parallel.err, serial.err);
 }
 
+// An intra record, then predicted ones whose macroblock is preceded by the game's stuffing
+// (an escape and increment 2), which the rewriter reports on its output stream.
+std::vector<uint8_t> StuffedPredictedPicture1x1() {
+  return Bits("010 00000001000 011 1 1111 0011");
+}
+
+mkdisc::Records StuffedMovie(int predicted) {
+  mkdisc::Records records;
+  for (int k = 0; k <= predicted; ++k) {
+    mkdisc::RecordFields fields;
+    fields.isPredicted = k > 0;
+    fields.widthMb = fields.heightMb = 1;
+    records.push_back(mkdisc::BuildFrameRecord(
+        fields, k > 0 ? StuffedPredictedPicture1x1() : IntraPicture1x1(), DeltaChunkOneBlock()));
+  }
+  return records;
+}
+
+// The diagnostics of movies run by workers reach the streams set on the front end's engine,
+// and only them, in serial order: the pool keeps no streams of its own.
+TEST(ParallelJob, DiagnosticsOfWorkersMoviesReachTheEnginesStreams) {
+  TempDir dir;
+  const fs::path image =
+      Master(dir, {{1, TinyMovie(30)}, {2, StuffedMovie(25)}, {3, StuffedMovie(3)}});
+  MovieSelection selection{};
+  selection[0] = selection[1] = selection[2] = 1;
+  JobsSeen seen[2];
+  for (int workers : {1, 3}) {
+    CImageDrive drive(image);
+    RecordingUi ui;
+    Engine engine(drive, ui);
+    engine.SetMovieNames(movieNamesEnglish);
+    engine.SetOutputDirectory(dir.Path());
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    engine.SetDiagnostics(out, err);
+    RunJob(engine, ui, selection, workers);
+    JobsSeen& job = seen[workers > 1];
+    job.out = Contents(out);
+    job.err = Contents(err);
+    for (const ShownMessage& message : ui.messages) job.messages.push_back(message.text);
+  }
+  EXPECT_NE(seen[0].out.find("MAI == 0x23 in B-frame"), std::string::npos) << seen[0].out;
+  EXPECT_NE(seen[0].out.find("more like this in movie 02"), std::string::npos) << seen[0].out;
+  EXPECT_EQ(seen[1].messages, seen[0].messages);
+  EXPECT_EQ(seen[1].out, seen[0].out);
+  EXPECT_EQ(seen[1].err, seen[0].err);
+}
+
 // An image drive that cannot read one sector: it counts it as lost, as a drive does.
 class LosingDrive : public CImageDrive {
  public:
@@ -240,14 +291,13 @@ TEST(ParallelJob, UnreadSectorsAreToldAtTheMoviesTurn) {
     Engine engine(drive, ui);
     engine.SetMovieNames(movieNamesEnglish);
     engine.SetOutputDirectory(dir.Path());
-    std::unique_ptr<ParallelJob> pool;
-    if (workers > 1) {
-      pool = std::make_unique<ParallelJob>(
-          engine, ui, [&] { return std::make_unique<LosingDrive>(image, lost); }, workers);
-    }
     MovieSelection selection{};
     selection[0] = selection[1] = selection[2] = 1;
-    ASSERT_EQ(engine.ExtractThread(&selection), 0);
+    const JobResult result = RunJob(engine, ui, selection, workers,
+                                    [&] { return std::make_unique<LosingDrive>(image, lost); });
+    EXPECT_EQ(result.unreadSectors, 1u);
+    EXPECT_EQ(result.incomplete, std::vector<int>{2});
+    EXPECT_EQ(result.outcome, JobOutcome::kIncomplete);
     for (const ShownMessage& message : ui.messages) seen[workers > 1].push_back(message.text);
   }
   EXPECT_EQ(seen[0],
@@ -255,6 +305,40 @@ TEST(ParallelJob, UnreadSectorsAreToldAtTheMoviesTurn) {
                                           std::to_string(lost) + "); its files may be damaged.",
                                       "Incomplete: 02."}));
   EXPECT_EQ(seen[1], seen[0]);
+}
+
+// An output failure injected through the front end's engine reaches the worker's engine that
+// runs the movie: whichever operation fails, the job says what the serial run says.
+TEST(ParallelJob, AnOutputFailureInAWorkersMovieIsReportedAsInTheSerialRun) {
+  TempDir dir;
+  const fs::path image = Master(dir, {{1, TinyMovie(6)}});
+  MovieSelection selection{};
+  selection[0] = 1;
+  uint64_t operations = 0;
+  for (uint64_t k = 1; operations == 0 || k <= operations; ++k) {
+    SCOPED_TRACE("operation " + std::to_string(k));
+    std::vector<std::string> seen[2];
+    for (int workers : {1, 2}) {
+      fs::remove_all(dir / "out");
+      fs::create_directories(dir / "out");
+      CImageDrive drive(image);
+      RecordingUi ui;
+      Engine engine(drive, ui);
+      engine.SetMovieNames(movieNamesEnglish);
+      engine.SetOutputDirectory(dir / "out");
+      OutputFaults faults;
+      faults.failAt = k;
+      engine.SetOutputFaults(&faults);
+      const JobResult result = RunJob(engine, ui, selection, workers);
+      if (operations == 0) operations = faults.operations;
+      EXPECT_EQ(result.incomplete, std::vector<int>{1});
+      for (const ShownMessage& message : ui.messages) seen[workers > 1].push_back(message.text);
+    }
+    ASSERT_EQ(seen[0].size(), 2u);
+    EXPECT_NE(seen[0][0].find("could not write"), std::string::npos) << seen[0][0];
+    EXPECT_EQ(seen[1], seen[0]);
+  }
+  EXPECT_GE(operations, 6u);
 }
 
 }  // namespace

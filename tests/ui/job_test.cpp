@@ -63,6 +63,7 @@ class JobTest : public ::testing::Test {
     Open(
         [this]() -> std::unique_ptr<SelectableDrive> {
           auto drive = std::make_unique<GatedImageDrive>(image);
+          drive->stopAsked = [this] { return dialog && dialog->Worker().Stop().Requested(); };
           gated = drive.get();
           return drive;
         },
@@ -498,7 +499,7 @@ TEST_F(ParallelJobTest, AbortAndClosingStopEveryWorkerAndLeaveWhatTheSerialRunWo
       for (int number : movies) Mark(number - 1);
     }
     HeldReads& reads = held.emplace_back();
-    dialog->Worker().SetDriveOpener(reads.Opener(image));
+    dialog->Worker().SetDriveOpener(reads.Opener(image, dialog->Worker().Stop()));
     QString note;
     // Closing answers its question with the default, Yes.
     script.onMessage = [&note](QMessageBox& box) {

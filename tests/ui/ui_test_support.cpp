@@ -105,8 +105,8 @@ std::filesystem::path MasterImage(const std::filesystem::path& folder,
 
 class HeldReads::Drive : public CImageDrive {
  public:
-  Drive(const std::filesystem::path& image, std::atomic<int>& held)
-      : CImageDrive(image), held_(held) {}
+  Drive(const std::filesystem::path& image, std::atomic<int>& held, const StopFlag& stop)
+      : CImageDrive(image), held_(held), stop_(stop) {}
   const uint8_t* ReadSector(uint32_t lba) override { return Wait(CImageDrive::ReadSector(lba)); }
   const uint8_t* Read32Sectors(uint32_t lba) override {
     return Wait(CImageDrive::Read32Sectors(lba));
@@ -118,22 +118,24 @@ class HeldReads::Drive : public CImageDrive {
  private:
   const uint8_t* Wait(const uint8_t* data) {
     if (!counted_.exchange(true)) ++held_;
-    while (!AbortRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!stop_.Requested()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return data;
   }
   std::atomic<int>& held_;
+  const StopFlag& stop_;
   std::atomic<bool> counted_{false};
 };
 
-ParallelJob::DriveOpener HeldReads::Opener(const std::filesystem::path& image) {
-  return [this, image] { return std::make_unique<Drive>(image, held_); };
+ParallelJob::DriveOpener HeldReads::Opener(const std::filesystem::path& image,
+                                           const StopFlag& stop) {
+  return [this, image, &stop] { return std::make_unique<Drive>(image, held_, stop); };
 }
 
 bool GatedImageDrive::IsReady() {
   // The drive dialog's own check on confirming is not held; only the job's is.
   if (QThread::currentThread() == App().thread()) return ListingDrive::IsReady();
   waiting_.store(true);
-  while (!open_.load() && (holdThroughAbort.load() || !AbortRequested())) {
+  while (!open_.load() && (holdThroughAbort.load() || !stopAsked())) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   waiting_.store(false);

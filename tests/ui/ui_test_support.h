@@ -13,6 +13,7 @@
 #include "drive/image/image_drive.h"
 #include "drive/selectable_drive.h"
 #include "engine/parallel_job.h"
+#include "engine/stop_flag.h"
 #include "tests/support/temp_dir.h"
 #include "ui/desktop/drive_choice.h"
 
@@ -136,6 +137,8 @@ class GatedImageDrive : public ListingDrive {
   void Open() { open_.store(true); }
   bool Waiting() const { return waiting_.load(); }
   std::atomic<bool> holdThroughAbort{false};
+  // Whether the job is asked to stop; set before the job starts.
+  std::function<bool()> stopAsked = [] { return false; };
 
  private:
   std::atomic<bool> open_{false};
@@ -146,7 +149,7 @@ class GatedImageDrive : public ListingDrive {
 // a parallel job held in their movies. Outlives the job.
 class HeldReads {
  public:
-  ParallelJob::DriveOpener Opener(const std::filesystem::path& image);
+  ParallelJob::DriveOpener Opener(const std::filesystem::path& image, const StopFlag& stop);
   // How many of the drives have begun to wait.
   int Held() const { return held_.load(); }
 
