@@ -5,6 +5,7 @@
 // or whose write, seek or close failed, is Failed() from then on and takes no further bytes,
 // so the caller can look once per record instead of after every byte.
 
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -18,11 +19,17 @@
 namespace reelout {
 
 // Makes the k-th operation (write, seek, flush, close or rename) of the files that share it
-// fail, for the tests of what a failed write leaves behind. Counted on the writing thread.
+// fail, for the tests of what a failed write leaves behind. The workers of a parallel job share
+// one, so it counts atomically; which worker's operation is the k-th is then theirs to race for.
 struct OutputFaults {
   uint64_t failAt = 0;  // 0: nothing fails
-  uint64_t operations = 0;
-  bool Next() { return ++operations == failAt; }
+  std::atomic<uint64_t> operations{0};
+  bool Next() { return operations.fetch_add(1, std::memory_order_relaxed) + 1 == failAt; }
+  // Counts anew; the k-th operation from here fails (0: none).
+  void Reset(uint64_t k = 0) {
+    failAt = k;
+    operations = 0;
+  }
 };
 
 class OutputFile {

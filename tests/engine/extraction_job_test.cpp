@@ -276,8 +276,7 @@ TEST_F(ExtractionJob, AFailedOutputOperationLeavesNoHalfFile) {
           .write(reinterpret_cast<const char*>(old.data()),
                  static_cast<std::streamsize>(old.size()));
     }
-    faults_ = {};
-    faults_.failAt = k;
+    faults_.Reset(k);
     engine_.SetOutputFaults(&faults_);
     ui_.messages.clear();
     EXPECT_EQ(Run({1}), 0);
@@ -419,8 +418,7 @@ TEST_F(ExtractionJob, DamagedDiscsAndFailedOutputStopTheMovieWithAMessage) {
       {"disk full",
        [](ExtractionJob& t) {
          t.Master(kNtscEdition, {{1, TinyMovie(3)}});
-         t.faults_ = {};
-         t.faults_.failAt = 1;
+         t.faults_.Reset(1);
        },
        "could not write",
        {}},
@@ -436,7 +434,7 @@ TEST_F(ExtractionJob, DamagedDiscsAndFailedOutputStopTheMovieWithAMessage) {
     SCOPED_TRACE(c.name);
     fs::remove_all(output_);
     fs::create_directories(output_);
-    faults_ = {};
+    faults_.Reset();
     c.prepare(*this);
     engine_.SetOutputFaults(&faults_);
     ui_.messages.clear();

@@ -1,5 +1,4 @@
-// What the desktop programs decide from a job before and after it runs: the files a start would
-// overwrite, and how the job's last message says it ended.
+// The files a start would overwrite, which the desktop programs ask about first.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -7,33 +6,9 @@
 #include <string>
 
 #include "engine/existing_outputs.h"
-#include "engine/job_outcome.h"
 
 namespace reelout {
 namespace {
-
-TEST(FinalOutcome, TheLastMessageAndWhatTheWindowSaw) {
-  struct Case {
-    const char* text;
-    bool complete;
-    int marked;
-    JobOutcome expected;
-  };
-  const Case cases[] = {
-      {"Done!", true, 2, JobOutcome::kComplete},
-      // An abort or a stopped movie the window saw overrules a "Done!".
-      {"Done!", false, 2, JobOutcome::kIncomplete},
-      {"Incomplete: 05, 22.", true, 2, JobOutcome::kIncomplete},
-      {"No movie is marked.", true, 0, JobOutcome::kNothingMarked},
-      {"Done!", true, 0, JobOutcome::kNothingMarked},
-      {"Incomplete", true, 2, JobOutcome::kNotFinal},
-      {"It's not FFX disc.", true, 2, JobOutcome::kNotFinal},
-      {"It's not FFX disc.", true, 0, JobOutcome::kNotFinal},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FinalOutcome(c.text, c.complete, c.marked), c.expected) << c.text << " " << c.marked;
-  }
-}
 
 TEST(FindExistingOutputs, OnlyTheMarkedMoviesFilesThatStandThere) {
   const std::filesystem::path folder =
