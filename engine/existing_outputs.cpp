@@ -5,12 +5,15 @@
 namespace reelout {
 
 ExistingOutputs FindExistingOutputs(const std::filesystem::path& folder, const MovieNames& names,
-                                    const MovieSelection& selection) {
+                                    const MovieSelection& selection, FileChoice files) {
+  std::vector<const char*> extensions;
+  if (WritesParts(files)) extensions = {".m2v", ".wav", ".ac3"};
+  if (WritesMatroska(files)) extensions.push_back(".mkv");
   ExistingOutputs existing;
   for (int i = 0; i < kMovieCount; ++i) {
     if (selection[i] != 1) continue;
     bool found = false;
-    for (const char* extension : {".m2v", ".wav", ".ac3"}) {
+    for (const char* extension : extensions) {
       const std::string file = std::string(MovieName(names, i)) + extension;
       std::error_code error;
       // The names are UTF-8 on every system, whatever its code page.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "engine/job_request.h"
 #include "engine/movie_selection.h"
 
 namespace reelout {
@@ -15,9 +16,11 @@ struct ExistingOutputs {
   std::vector<int> movies;         // the indices of the marked movies they belong to
 };
 
-// The .m2v, .wav and .ac3 files of the marked movies that stand in folder already. The edition
-// is not known before the job checks the disc, so an .ac3 file counts in every edition.
+// The files of the marked movies that a job writing `files` would replace in folder: the .m2v,
+// .wav and .ac3, the .mkv, or all four. The edition is not known before the job checks the
+// disc, so an .ac3 file counts in every edition.
 ExistingOutputs FindExistingOutputs(const std::filesystem::path& folder, const MovieNames& names,
-                                    const MovieSelection& selection);
+                                    const MovieSelection& selection,
+                                    FileChoice files = FileChoice::kParts);
 
 }  // namespace reelout

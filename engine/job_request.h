@@ -15,6 +15,17 @@ namespace reelout {
 // The most movies at once a user may ask for.
 inline constexpr int kMaxJobCount = 256;
 
+// The files a movie is written to: NAME.m2v, NAME.wav (and NAME.ac3 where the disc has AC-3),
+// NAME.mkv holding them all, or both.
+enum class FileChoice { kParts, kMatroska, kBoth };
+
+inline bool WritesParts(FileChoice files) {
+  return files != FileChoice::kMatroska;
+}
+inline bool WritesMatroska(FileChoice files) {
+  return files != FileChoice::kParts;
+}
+
 struct JobRequest {
   MovieSelection selection{};
   // Where the files go; the front end has made sure it exists.
@@ -24,6 +35,7 @@ struct JobRequest {
   // How many movies run at once when the source is a disc image (1 or less: one after
   // another); a drive is always read one movie after another.
   int jobs = 1;
+  FileChoice files = FileChoice::kParts;
 };
 
 struct JobResult {

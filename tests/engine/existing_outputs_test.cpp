@@ -22,6 +22,7 @@ TEST(FindExistingOutputs, OnlyTheMarkedMoviesFilesThatStandThere) {
   touch(first + ".wav");
   touch(first + ".ac3");
   touch(third + ".m2v");
+  touch(third + ".mkv");
   touch(std::string(MovieName(movieNamesJapanese, 1)) + ".m2v");  // not marked
   std::filesystem::create_directories(folder / "sub");
 
@@ -31,6 +32,12 @@ TEST(FindExistingOutputs, OnlyTheMarkedMoviesFilesThatStandThere) {
   EXPECT_EQ(found.files,
             (std::vector<std::string>{first + ".wav", first + ".ac3", third + ".m2v"}));
   EXPECT_EQ(found.movies, (std::vector<int>{0, 2}));
+  // A Matroska file stands in the way of a job that writes one, and only of such a job.
+  EXPECT_EQ(FindExistingOutputs(folder, movieNamesJapanese, selection, FileChoice::kMatroska).files,
+            std::vector<std::string>{third + ".mkv"});
+  EXPECT_EQ(
+      FindExistingOutputs(folder, movieNamesJapanese, selection, FileChoice::kBoth).files,
+      (std::vector<std::string>{first + ".wav", first + ".ac3", third + ".m2v", third + ".mkv"}));
   EXPECT_TRUE(FindExistingOutputs(folder / "missing", movieNamesJapanese, selection).files.empty());
   std::filesystem::remove_all(folder);
 }
