@@ -93,15 +93,15 @@ check_desktop_window() {
   start_screen "$name"
   wine_settings en_US.UTF-8
   (cd "$1" && in_wine en_US.UTF-8 Reelout.exe >/dev/null 2>&1 &)
-  local i
-  for i in $(seq 60); do
+  local tries
+  for tries in $(seq 60); do
     if xwininfo -root -tree 2>/dev/null | grep -q "\"Reelout v$version\""; then
       echo "$name: Reelout.exe shows its main dialog"
       return 0
     fi
     sleep 0.5
   done
-  fail "Reelout.exe showed no main dialog in 30 s"
+  fail "Reelout.exe showed no main dialog after $tries looks, half a second apart"
 }
 
 check_deb
