@@ -88,20 +88,41 @@ check_zip() {
   check_desktop_window "$folder"
 }
 
-# check_desktop_window FOLDER: Reelout.exe started from FOLDER shows its main dialog.
+# check_desktop_window FOLDER: Reelout.exe started from FOLDER with the disc image shows the
+# drive selection dialog first, and its main dialog once the dialog's Select is pressed.
 check_desktop_window() {
   start_screen "$name"
   wine_settings en_US.UTF-8
-  (cd "$1" && in_wine en_US.UTF-8 Reelout.exe >/dev/null 2>&1 &)
+  (cd "$1" && in_wine en_US.UTF-8 Reelout.exe "$(windows_path "$work/disc.iso")" >/dev/null 2>&1 &)
+  wait_for "the drive selection dialog" drive_dialog_shown
+  wait_for "the main dialog" press_select
+  echo "$name: Reelout.exe shows the drive selection dialog, then its main dialog"
+}
+
+main_dialog_shown() {
+  xwininfo -name "Reelout v$version" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+drive_dialog_shown() {
+  ! main_dialog_shown && [ -n "$(xdotool search --onlyvisible --class reelout.exe 2>/dev/null)" ]
+}
+
+# Select is the drive dialog's default button; a dialog just shown may not take the key yet.
+# Only while that dialog is up: in the main dialog the key would be Start.
+press_select() {
+  main_dialog_shown && return 0
+  if drive_dialog_shown; then xdotool key Return; fi
+  return 1
+}
+
+# wait_for WHAT CHECK: CHECK passes within 30 s.
+wait_for() {
   local tries
   for tries in $(seq 60); do
-    if xwininfo -root -tree 2>/dev/null | grep -q "\"Reelout v$version\""; then
-      echo "$name: Reelout.exe shows its main dialog"
-      return 0
-    fi
+    "$2" && return 0
     sleep 0.5
   done
-  fail "Reelout.exe showed no main dialog after $tries looks, half a second apart"
+  fail "Reelout.exe showed no $1 after $tries looks, half a second apart"
 }
 
 check_deb
