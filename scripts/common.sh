@@ -20,6 +20,10 @@ BENCH_PACKAGES=(time bc)
 # The virtual machine of the drive test: emulator, the initramfs's shell and its archiver.
 VM_PACKAGES=(qemu-system-x86 busybox-static cpio)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 fonts-wine locales)
+# The packages of a release and their checks: CPack's Debian generator needs dpkg-shlibdeps and
+# file; the checks read the manual pages, the menu entry and the zip, and find and press the
+# Windows program's windows on the virtual screen.
+PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils man-db unzip x11-utils xdotool)
 
 # Installs the Debian packages named that are not installed yet.
 install_packages() {

@@ -72,6 +72,11 @@ if [ -x "$REPO_ROOT/scripts/windows-build.sh" ]; then
   "$REPO_ROOT/scripts/windows-smoke.sh"
   "$REPO_ROOT/tests/win32/run-wine-tests.sh"
 fi
+stage "The packages: the Debian package and the Windows zip, unpacked and run"
+"$REPO_ROOT/scripts/package.sh" deb
+"$REPO_ROOT/scripts/package.sh" windows
+"$REPO_ROOT/scripts/package-smoke.sh"
+
 stage "The drive backend against a real kernel's DVD drive in a virtual machine"
 "$REPO_ROOT/scripts/drive-vm-test.sh"
 printf 'All tests passed in %dm%02ds.\n' $((SECONDS / 60)) $((SECONDS % 60))

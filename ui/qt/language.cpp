@@ -18,7 +18,11 @@ bool InterfaceIsJapanese() {
 
 QStringList LanguageFileFolders() {
   const QString program = QCoreApplication::applicationDirPath();
-  QStringList folders{program, QDir(program).filePath(QStringLiteral("../share/reelout"))};
+  // Beside the program in its build folder; in the data folder of the tree it was installed
+  // into, found from the program's own place.
+  QStringList folders{
+      program,
+      QDir::cleanPath(QDir(program).filePath(QStringLiteral(REELOUT_INSTALLED_LANGUAGE_FOLDER)))};
   folders += QStandardPaths::standardLocations(QStandardPaths::AppDataLocation);
   return folders;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the application icon (a film reel with a strip of film) as 32 and 16 pixel PNGs.
+"""Draws the application icon (a film reel with a strip of film) as PNGs of every size used.
 
-Run it again after changing the drawing; the PNGs beside it are what the build uses.
+Run it again after changing the drawing; the PNGs beside it are what the build uses: 16 and 32
+pixels inside the program, and all of them in the icon theme of an installed system.
 """
 import math
 import struct
@@ -10,6 +11,7 @@ import zlib
 from pathlib import Path
 
 SUPERSAMPLE = 8
+SIZES = (16, 32, 48, 64, 128, 256)
 REEL = (52, 92, 160)
 HUB = (220, 226, 236)
 FILM = (40, 40, 44)
@@ -73,7 +75,7 @@ def png(size, pixels):
 
 def main():
     folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).parent
-    for size in (32, 16):
+    for size in SIZES:
         (folder / f"reelout-{size}.png").write_bytes(png(size, render(size)))
 
 
