@@ -59,6 +59,7 @@ bool VideoBlocks::Open(const std::filesystem::path& path, uint64_t assumedFrameD
   }
   std::span<const uint8_t> header = frame.bytes.subspan(sequence_.offset, sequence_.size);
   sequenceHeader_.assign(header.begin(), header.end());
+  currentSequence_ = sequenceHeader_;
   first_ = frame;
   return true;
 }
@@ -79,6 +80,16 @@ bool VideoBlocks::Next(MuxBlock& block) {
   block.timestampNs = clock_.Next(frame) * static_cast<int64_t>(frameDurationNs_);
   block.durationNs = static_cast<int64_t>(frameDurationNs_);
   block.flags = VideoFlags(frame.type);
+  block.codecState = {};
+  if (frame.sequence && frame.type == PictureCodingType::kIntra) {
+    std::span<const uint8_t> header =
+        frame.bytes.subspan(frame.sequence->offset, frame.sequence->size);
+    if (!std::ranges::equal(header, currentSequence_)) {
+      // Players learn of a change of picture size from the container, as mkvmerge tells them.
+      currentSequence_.assign(header.begin(), header.end());
+      block.codecState = header;
+    }
+  }
   return true;
 }
 

@@ -23,6 +23,9 @@ struct MuxBlock {
   int64_t timestampNs = 0;
   int64_t durationNs = 0;
   uint8_t flags = 0;  // the SimpleBlock flags: key frame, discardable
+  // A key frame that opens a sequence unlike the one before: its sequence header and
+  // extensions, which the block carries as its new codec state. Empty otherwise.
+  std::span<const uint8_t> codecState;
 };
 
 class VideoBlocks {
@@ -50,6 +53,7 @@ class VideoBlocks {
   std::optional<Mpeg2Frame> first_;
   SequenceFields sequence_;
   std::vector<uint8_t> sequenceHeader_;
+  std::vector<uint8_t> currentSequence_;  // the last sequence header seen
   uint64_t frameDurationNs_ = 0;
   bool ended_ = false;
   bool failed_ = false;

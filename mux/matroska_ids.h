@@ -61,6 +61,9 @@ inline constexpr uint64_t kTrackTypeAudio = 2;
 inline constexpr uint32_t kCluster = 0x1F43B675;
 inline constexpr uint32_t kClusterTimestamp = 0xE7;
 inline constexpr uint32_t kSimpleBlock = 0xA3;
+inline constexpr uint32_t kBlockGroup = 0xA0;
+inline constexpr uint32_t kBlock = 0xA1;
+inline constexpr uint32_t kCodecState = 0xA4;
 
 // SimpleBlock flags
 inline constexpr uint8_t kKeyFrame = 0x80;

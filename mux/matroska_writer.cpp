@@ -62,10 +62,10 @@ void PutSeek(EbmlBuffer& entries, uint32_t id, uint64_t position) {
 }  // namespace
 
 void PutSimpleBlockHeader(EbmlBuffer& out, uint64_t track, int16_t relativeTimestamp, uint8_t flags,
-                          size_t frameBytes) {
+                          size_t frameBytes, uint32_t id) {
   EbmlBuffer number;
   number.PutSize(track);  // a track number is coded as a size is
-  out.PutId(kSimpleBlock);
+  out.PutId(id);
   out.PutSize(number.Size() + 3 + frameBytes);
   out.PutBytes(number.Bytes());
   out.PutBigEndian(static_cast<uint16_t>(relativeTimestamp), 2);
@@ -110,13 +110,15 @@ bool MatroskaWriter::Fits(const PendingBlock& block) const {
 }
 
 void MatroskaWriter::Add(uint64_t track, const MuxBlock& block) {
-  PendingBlock pending{track, ToScale(block.timestampNs), block.flags, 0, block.bytes.size()};
+  PendingBlock pending{track, ToScale(block.timestampNs), block.flags,
+                       0,     block.bytes.size(),         block.codecState.size()};
   if (!Fits(pending)) WriteCluster();
   if (blocks_.empty()) clusterFirst_ = clusterLast_ = pending.timestamp;
   clusterFirst_ = std::min(clusterFirst_, pending.timestamp);
   clusterLast_ = std::max(clusterLast_, pending.timestamp);
   pending.offset = payload_.size();
   payload_.insert(payload_.end(), block.bytes.begin(), block.bytes.end());
+  payload_.insert(payload_.end(), block.codecState.begin(), block.codecState.end());
   blocks_.push_back(pending);
   endNs_ = std::max(endNs_, block.timestampNs + block.durationNs);
 }
@@ -127,14 +129,11 @@ void MatroskaWriter::WriteCluster() {
   if (blocks_.empty()) return;
   EbmlBuffer body;
   body.PutUnsigned(kClusterTimestamp, static_cast<uint64_t>(clusterFirst_));
-  std::vector<EbmlBuffer> headers(blocks_.size());
+  std::vector<BlockHeads> heads;
   uint64_t size = body.Size();
-  for (size_t k = 0; k < blocks_.size(); ++k) {
-    const PendingBlock& block = blocks_[k];
-    PutSimpleBlockHeader(headers[k], block.track,
-                         static_cast<int16_t>(block.timestamp - clusterFirst_), block.flags,
-                         block.size);
-    size += headers[k].Size() + block.size;
+  for (const PendingBlock& block : blocks_) {
+    heads.push_back(Heads(block));
+    size += heads.back().Size() + block.size + block.stateSize;
   }
   const uint64_t cluster = file_.Position() - segmentData_;
   EbmlBuffer head;
@@ -148,12 +147,34 @@ void MatroskaWriter::WriteCluster() {
     if (block.track == kVideoTrack && (block.flags & kKeyFrame)) {
       cues_.Add(static_cast<uint64_t>(block.timestamp), block.track, cluster, relative);
     }
-    file_.Write(headers[k].Bytes().data(), headers[k].Size());
-    file_.Write(payload_.data() + block.offset, block.size);
-    relative += headers[k].Size() + block.size;
+    const uint8_t* frame = payload_.data() + block.offset;
+    file_.Write(heads[k].frame.Bytes().data(), heads[k].frame.Size());
+    file_.Write(frame, block.size);
+    file_.Write(heads[k].state.Bytes().data(), heads[k].state.Size());
+    file_.Write(frame + block.size, block.stateSize);
+    relative += heads[k].Size() + block.size + block.stateSize;
   }
   blocks_.clear();
   payload_.clear();
+}
+
+// A SimpleBlock; or for a block with a codec state a BlockGroup, whose Block without a
+// ReferenceBlock is a key frame, and whose Block flags have no key or discardable bit.
+MatroskaWriter::BlockHeads MatroskaWriter::Heads(const PendingBlock& block) const {
+  const auto relative = static_cast<int16_t>(block.timestamp - clusterFirst_);
+  BlockHeads heads;
+  if (block.stateSize == 0) {
+    PutSimpleBlockHeader(heads.frame, block.track, relative, block.flags, block.size);
+    return heads;
+  }
+  EbmlBuffer inner;
+  PutSimpleBlockHeader(inner, block.track, relative, 0, block.size, kBlock);
+  heads.state.PutId(kCodecState);
+  heads.state.PutSize(block.stateSize);
+  heads.frame.PutId(kBlockGroup);
+  heads.frame.PutSize(inner.Size() + block.size + heads.state.Size() + block.stateSize);
+  heads.frame.PutBytes(inner.Bytes());
+  return heads;
 }
 
 bool MatroskaWriter::Finish() {

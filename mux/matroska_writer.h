@@ -15,6 +15,7 @@
 #include "mux/block_sources.h"
 #include "mux/cue_index.h"
 #include "mux/ebml_writer.h"
+#include "mux/matroska_ids.h"
 #include "mux/track_entries.h"
 
 namespace reelout {
@@ -22,9 +23,9 @@ namespace reelout {
 inline constexpr uint64_t kTimestampScaleNs = 1000000;
 
 // A SimpleBlock's element ID and size, track number, relative timestamp and flags: what
-// precedes its frame's bytes.
+// precedes its frame's bytes. `id` kBlock gives a Block's, inside a BlockGroup.
 void PutSimpleBlockHeader(EbmlBuffer& out, uint64_t track, int16_t relativeTimestamp, uint8_t flags,
-                          size_t frameBytes);
+                          size_t frameBytes, uint32_t id = matroska::kSimpleBlock);
 
 class MatroskaWriter {
  public:
@@ -44,7 +45,14 @@ class MatroskaWriter {
     int64_t timestamp;
     uint8_t flags;
     size_t offset, size;  // in payload_
+    size_t stateSize;     // a codec state after the frame's bytes in payload_, or 0
   };
+  // What goes before a block's frame bytes, and between them and its codec state.
+  struct BlockHeads {
+    EbmlBuffer frame, state;
+    size_t Size() const { return frame.Size() + state.Size(); }
+  };
+  BlockHeads Heads(const PendingBlock& block) const;
   bool Fits(const PendingBlock& block) const;
   void WriteCluster();
   void Patch(uint64_t position, const std::vector<uint8_t>& bytes);

@@ -119,7 +119,7 @@ bool Mpeg2FrameSplitter::Next(Mpeg2Frame& frame) {
       return Emit(end, frame);
     }
     if (value == kPictureStartCode) sawPicture_ = true;
-    if (value == kSequenceEndCode && sawPicture_) sequenceEnd_ = code;
+    if (value == kSequenceEndCode && sawPicture_ && !sequenceEnd_) sequenceEnd_ = code;
   }
   // The last three bytes may begin a start code that the next block completes.
   scan_ = data.size() > 3 ? data.size() - 3 : 0;

@@ -23,7 +23,10 @@ int64_t TimeCodePictures(const GopTimeCode& time) {
 }
 
 int64_t PresentationClock::Next(const Mpeg2Frame& frame) {
-  if (frame.gop) gopStart_ = TimeCodePictures(*frame.gop);
+  // A GOP never starts among the pictures already given: the filler picture that closes a
+  // sequence before a change of size has no number of its own in our time codes, so the next
+  // GOP's time code repeats the filler's.
+  if (frame.gop) gopStart_ = std::max(TimeCodePictures(*frame.gop), end_);
   int64_t number =
       frame.type == PictureCodingType::kNone ? end_ : gopStart_ + frame.temporalReference;
   end_ = std::max(end_, number + 1);

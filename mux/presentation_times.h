@@ -1,7 +1,8 @@
 #pragma once
 // Presentation times of the frames of an MPEG-2 video stream in coding order: a GOP header's
-// time code gives the number of the GOP's first picture in display order, and a picture's
-// temporal reference counts on from it.
+// time code gives the number of the GOP's first picture in display order, unless pictures up
+// to that number were given already (then the GOP follows them), and a picture's temporal
+// reference counts on from it. These are the times mkvmerge gives the same stream.
 
 #include <cstdint>
 
