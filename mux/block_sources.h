@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "mux/file_reader.h"
 #include "mux/mpeg2_frames.h"
 #include "mux/presentation_times.h"
+#include "mux/split_file.h"
 #include "mux/wav_format.h"
 
 namespace reelout {
@@ -40,23 +40,18 @@ class VideoBlocks {
   uint64_t FrameDurationNs() const { return frameDurationNs_; }
   // False at the end or on a failure (then Failed).
   bool Next(MuxBlock& block);
-  bool Failed() const { return failed_; }
-  // The end of the last picture shown.
-  int64_t EndNs() const { return clock_.End() * static_cast<int64_t>(frameDurationNs_); }
+  bool Failed() const { return file_.Failed(); }
 
  private:
-  bool Pull(Mpeg2Frame& frame);
+  // The sequence header of an intra frame that differs from the last one, or nothing.
+  std::span<const uint8_t> NewSequence(const Mpeg2Frame& frame);
 
-  FileReader reader_;
-  Mpeg2FrameSplitter splitter_;
+  SplitFile<Mpeg2FrameSplitter, Mpeg2Frame> file_;
   PresentationClock clock_;
-  std::optional<Mpeg2Frame> first_;
   SequenceFields sequence_;
   std::vector<uint8_t> sequenceHeader_;
   std::vector<uint8_t> currentSequence_;  // the last sequence header seen
   uint64_t frameDurationNs_ = 0;
-  bool ended_ = false;
-  bool failed_ = false;
 };
 
 class PcmBlocks {
@@ -78,22 +73,16 @@ class Ac3Blocks {
  public:
   // False when the file cannot be read; Empty when it holds no AC-3 frame.
   bool Open(const std::filesystem::path& path);
-  bool Empty() const { return !first_; }
+  bool Empty() const { return !file_.First(); }
   // The format of the first frame.
   const Ac3Frame& Format() const { return format_; }
   bool Next(MuxBlock& block);
-  bool Failed() const { return failed_; }
+  bool Failed() const { return file_.Failed(); }
 
  private:
-  bool Pull(Ac3Frame& frame);
-
-  FileReader reader_;
-  Ac3FrameSplitter splitter_;
-  std::optional<Ac3Frame> first_;
+  SplitFile<Ac3FrameSplitter, Ac3Frame> file_;
   Ac3Frame format_;
   int64_t frames_ = 0;
-  bool ended_ = false;
-  bool failed_ = false;
 };
 
 }  // namespace reelout

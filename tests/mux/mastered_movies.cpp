@@ -1,7 +1,6 @@
 #include "tests/mux/mastered_movies.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 
