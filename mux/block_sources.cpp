@@ -1,0 +1,118 @@
+#include "mux/block_sources.h"
+
+#include <algorithm>
+
+#include "mux/matroska_ids.h"
+
+namespace reelout {
+namespace {
+
+constexpr int64_t kSecondNs = 1000000000;
+constexpr size_t kPcmBlockFrames = 1920;  // 40 ms at 48 kHz
+
+uint8_t VideoFlags(PictureCodingType type) {
+  if (type == PictureCodingType::kIntra) return matroska::kKeyFrame;
+  return type == PictureCodingType::kBidirectional ? matroska::kDiscardable : 0;
+}
+
+}  // namespace
+
+bool VideoBlocks::Open(const std::filesystem::path& path, uint64_t assumedFrameDurationNs,
+                       std::string* error) {
+  if (!file_.Open(path)) {
+    *error = "cannot read the video";
+    return false;
+  }
+  const std::optional<Mpeg2Frame>& frame = file_.First();
+  if (!frame || !frame->sequence || frame->type == PictureCodingType::kNone) {
+    *error = "the video does not start with a sequence header and a picture";
+    return false;
+  }
+  sequence_ = *frame->sequence;
+  frameDurationNs_ = reelout::FrameDurationNs(sequence_.frameRateCode);
+  if (frameDurationNs_ == 0) frameDurationNs_ = assumedFrameDurationNs;
+  if (sequence_.horizontalSize == 0 || sequence_.verticalSize == 0) {
+    *error = "the video's sequence header gives no picture size";
+    return false;
+  }
+  std::span<const uint8_t> header = frame->bytes.subspan(sequence_.offset, sequence_.size);
+  sequenceHeader_.assign(header.begin(), header.end());
+  currentSequence_ = sequenceHeader_;
+  return true;
+}
+
+bool VideoBlocks::Next(MuxBlock& block) {
+  Mpeg2Frame frame;
+  if (!file_.Next(frame)) return false;
+  block.bytes = frame.bytes;
+  block.timestampNs = clock_.Next(frame) * static_cast<int64_t>(frameDurationNs_);
+  block.durationNs = static_cast<int64_t>(frameDurationNs_);
+  block.flags = VideoFlags(frame.type);
+  block.codecState = NewSequence(frame);
+  return true;
+}
+
+// Players learn of a change of picture size from the container, as mkvmerge tells them.
+std::span<const uint8_t> VideoBlocks::NewSequence(const Mpeg2Frame& frame) {
+  if (!frame.sequence || frame.type != PictureCodingType::kIntra) return {};
+  std::span<const uint8_t> header =
+      frame.bytes.subspan(frame.sequence->offset, frame.sequence->size);
+  if (std::ranges::equal(header, currentSequence_)) return {};
+  currentSequence_.assign(header.begin(), header.end());
+  return header;
+}
+
+bool PcmBlocks::Open(const std::filesystem::path& path, std::string* error) {
+  std::span<const uint8_t> head = reader_.Open(path) ? reader_.Read() : std::span<const uint8_t>();
+  if (head.empty()) {
+    *error = "cannot read the sound";
+    return false;
+  }
+  if (!ReadWavFormat(head, format_, error)) return false;
+  std::span<const uint8_t> samples = head.subspan(format_.dataOffset);
+  samples = samples.first(std::min<uint64_t>(samples.size(), format_.dataSize));
+  window_.Append(samples);
+  left_ = format_.dataSize - samples.size();
+  return true;
+}
+
+bool PcmBlocks::Next(MuxBlock& block) {
+  const size_t frameBytes = static_cast<size_t>(format_.channels) * 2;
+  const size_t blockBytes = kPcmBlockFrames * frameBytes;
+  while (window_.PendingSize() < blockBytes && left_ > 0) {
+    std::span<const uint8_t> read =
+        reader_.Read(static_cast<size_t>(std::min<uint64_t>(left_, FileReader::kBlockSize)));
+    if (read.empty()) break;  // the file ends before the size its header gives
+    window_.Append(read);
+    left_ -= read.size();
+  }
+  const size_t whole = std::min(window_.PendingSize(), blockBytes) / frameBytes;
+  if (whole == 0 || reader_.Failed()) return false;
+  block.bytes = window_.Take(whole * frameBytes);
+  block.timestampNs = static_cast<int64_t>(framesDone_) * kSecondNs / format_.sampleRate;
+  framesDone_ += whole;
+  block.durationNs =
+      static_cast<int64_t>(framesDone_) * kSecondNs / format_.sampleRate - block.timestampNs;
+  block.flags = matroska::kKeyFrame;
+  return true;
+}
+
+bool Ac3Blocks::Open(const std::filesystem::path& path) {
+  if (!file_.Open(path)) return false;
+  if (file_.First()) format_ = *file_.First();
+  return true;
+}
+
+bool Ac3Blocks::Next(MuxBlock& block) {
+  Ac3Frame frame;
+  if (!file_.Next(frame)) return false;
+  block.bytes = frame.bytes;
+  const int64_t samples = int64_t{kAc3SamplesPerFrame};
+  block.timestampNs = frames_ * samples * kSecondNs / format_.sampleRate;
+  ++frames_;
+  block.durationNs = frames_ * samples * kSecondNs / format_.sampleRate - block.timestampNs;
+  block.flags = matroska::kKeyFrame;
+  return true;
+}
+
+}  // namespace reelout
