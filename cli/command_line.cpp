@@ -30,11 +30,18 @@ std::string ParseCommandLine(const std::vector<std::string>& arguments, CommandL
   set->add_flag("--info", line.info);
   set->add_flag("--drives", line.drives);
   set->add_flag("-q,--quiet", line.quiet);
+  set->add_flag("--mkv", line.mkv);
+  set->add_flag("--mkv-only", line.mkvOnly);
   std::vector<std::string> operands;
   set->add_option("movies", operands);
   std::string error = options::Parse(*set, arguments);
   if (!error.empty()) return error;
   return TakeMovies(operands, line);
+}
+
+FileChoice FilesOf(const CommandLine& line) {
+  if (line.mkvOnly) return FileChoice::kMatroska;
+  return line.mkv ? FileChoice::kBoth : FileChoice::kParts;
 }
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/job_request.h"
 #include "options/shared_options.h"
 
 namespace reelout::cli {
@@ -17,8 +18,13 @@ struct CommandLine : options::SharedOptions {
   bool info = false;                // --info
   bool drives = false;              // --drives
   bool quiet = false;               // -q, --quiet
+  bool mkv = false;                 // --mkv: NAME.mkv beside the other files
+  bool mkvOnly = false;             // --mkv-only: NAME.mkv alone
   std::string movies;               // the one operand
 };
+
+// The files the options ask for.
+FileChoice FilesOf(const CommandLine& line);
 
 // Fills line from the arguments after the program name; returns an error text, empty if none.
 std::string ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& line);

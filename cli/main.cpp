@@ -53,6 +53,8 @@ constexpr char kUsage[] =
     "      --drives        print the CD/DVD drives found and exit\n"
     "  -j, --jobs N        movies extracted at once from a disc image (default: the number of\n"
     "                      cores; always 1 for a drive)\n"
+    "      --mkv           also write each movie as one Matroska file, NAME.mkv\n"
+    "      --mkv-only      write NAME.mkv alone (the other files are only its parts)\n"
     "  -q, --quiet         no progress display\n"
     "  -h, --help          this text;  --version  the version\n"
     "MOVIES: \"all\", or movie numbers and ranges separated by commas: 1,5,7-9\n";
@@ -183,7 +185,8 @@ int Run(const std::vector<std::string>& arguments) {
   const JobRequest request{.selection = *selection,
                            .outputDirectory = Utf8Path(line.output),
                            .names = &names,
-                           .jobs = JobCount(line)};
+                           .jobs = JobCount(line),
+                           .files = FilesOf(line)};
   return Extract(*drive, request, line.quiet);
 }
 

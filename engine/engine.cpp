@@ -9,6 +9,7 @@
 #include "engine/disc_check.h"
 #include "engine/status_text.h"
 #include "engine/text_format.h"
+#include "mux/movie_muxer.h"
 #include "video/bit_reader.h"
 #include "video/video_rewriter.h"
 
@@ -80,6 +81,7 @@ void Engine::CopySettingsTo(Engine& worker) const {
   worker.outputDirectory_ = outputDirectory_;
   worker.movieStream_.readAhead = movieStream_.readAhead;
   worker.SetOutputFaults(faults_);
+  worker.fileChoice_ = fileChoice_;
   worker.stop_ = stop_;
 }
 
@@ -168,10 +170,11 @@ bool Engine::CreateFiles(int index) {
   }
   const char* name = MovieName(*currentMovieNames, index);
   const char* extensions[] = {".m2v", ".wav", ".ac3"};
-  std::array<OutputFile*, 3> files = files_->All();
+  std::array<OutputFile*, 4> files = files_->All();
   for (OutputFile* file : files) file->Reset();
   pendingFile_.Reset();
   files_->dropAc3 = false;
+  files_->keepParts = false;
   files_->afterCommit.clear();
   int count = currentEdition.hasAc3 ? 3 : 2;
   for (int i = 0; i < count; ++i) {
@@ -199,7 +202,7 @@ void Engine::RemoveFiles(MovieFiles& files) {
 }
 
 bool Engine::WriteFailed(int index, MovieFiles& files, OutputFile* pending) {
-  std::array<OutputFile*, 4> all = {&files.video, &files.wav, &files.ac3, pending};
+  std::array<OutputFile*, 5> all = {&files.video, &files.wav, &files.ac3, &files.mkv, pending};
   for (OutputFile* file : all) {
     if (!file || !file->Failed()) continue;
     // A half-written movie must not pass for a finished one: its files go.
@@ -334,6 +337,10 @@ bool Engine::CloseMovie(int index, uint32_t recordCount) {
   }
   pendingFile_.Close();
   if (WriteFailed(index)) return false;
+  // A movie without a picture makes no Matroska file: nothing there would play.
+  if (WritesMatroska(fileChoice_) && recordCount > 0 && !WriteMatroska(index, files)) {
+    return false;
+  }
   if (!deferCommit_) return CommitFiles(index, files);
   // Closed now, renamed at the movie's turn; a failed close is reported then, as a rename
   // would be.
@@ -342,11 +349,48 @@ bool Engine::CloseMovie(int index, uint32_t recordCount) {
   return true;
 }
 
-bool Engine::CommitFiles(int index, MovieFiles& files) {
-  // The finished files take their final names only now, each replacing what stood there.
-  for (OutputFile* file : files.All()) file->Commit();
+bool Engine::WriteMatroska(int index, MovieFiles& files) {
+  const char* name = MovieName(*currentMovieNames, index);
+  std::string error;
+  if (!files.mkv.CreateStaged(OutputPath(outputDirectory_, name, ".mkv"))) {
+    ui_.ShowMessage(Format("Cannot create the file \"%s\".", files.mkv.Name().c_str()),
+                    MessageKind::kError);
+    RemoveFiles(files);
+    return false;
+  }
+  const MuxInput input{files.video.StagingPath(), files.wav.StagingPath(),
+                       files.ac3.IsOpen() ? files.ac3.StagingPath() : std::filesystem::path(), name,
+                       currentEdition.isPal};
+  const bool muxed = MuxMovie(input, files.mkv, &error);
+  files.mkv.Flush();
   if (WriteFailed(index, files, nullptr)) return false;
-  if (files.dropAc3) {
+  if (!muxed) {
+    // Nothing of the movie is lost: its other files stay, whatever was asked for.
+    movieComplete_ = false;
+    outcome_.lostData = true;
+    files.mkv.Reset();
+    files.keepParts = true;
+    ui_.ShowMessage(Format("Movie %02d: no Matroska file could be made of it (%s); its .m2v and "
+                           ".wav files are kept.",
+                           index + 1, error.c_str()),
+                    MessageKind::kError);
+  }
+  return true;
+}
+
+bool Engine::CommitFiles(int index, MovieFiles& files) {
+  // The finished files take their final names only now, each replacing what stood there; the
+  // parts of a Matroska file alone go once it has its name.
+  const bool parts = WritesParts(fileChoice_) || files.keepParts;
+  files.mkv.Commit();
+  if (parts) {
+    for (OutputFile* file : {&files.video, &files.wav, &files.ac3}) file->Commit();
+  }
+  if (WriteFailed(index, files, nullptr)) return false;
+  if (!parts) {
+    for (OutputFile* file : {&files.video, &files.wav, &files.ac3}) file->Reset();
+  }
+  if (files.dropAc3 && parts) {
     // A finished movie without AC-3 leaves no .ac3 of an earlier run beside its files.
     std::error_code ignored;
     std::filesystem::remove(files.ac3.Path(), ignored);

@@ -50,12 +50,15 @@ struct MovieFiles {
   OutputFile video;
   OutputFile wav;
   OutputFile ac3;
+  OutputFile mkv;  // made from the other three once they are finished, when asked for
   // Finished without AC-3: an .ac3 of an earlier run under the final name goes with the commit.
   bool dropAc3 = false;
+  // No Matroska file could be made of the movie: its other files stay in every case.
+  bool keepParts = false;
   // Said once the files have their final names: the sectors that could not be read.
   std::string afterCommit;
 
-  std::array<OutputFile*, 3> All() { return {&video, &wav, &ac3}; }
+  std::array<OutputFile*, 4> All() { return {&video, &wav, &ac3, &mkv}; }
 };
 
 class Engine {
@@ -87,6 +90,8 @@ class Engine {
   }
   const std::filesystem::path& OutputDirectory() const { return outputDirectory_; }
   void SetMovieNames(const MovieNames& names) { currentMovieNames = &names; }
+  // Which files a movie is written to (the .m2v, .wav and .ac3 by default).
+  void SetFileChoice(FileChoice files) { fileChoice_ = files; }
   // Where the video rewriter's diagnostics go (standard output and standard error by default).
   void SetDiagnostics(std::FILE* out, std::FILE* err);
   std::FILE* DiagnosticsOut() const { return diagnosticsOut_; }
@@ -143,6 +148,9 @@ class Engine {
   // for TakeFinishedFiles); false when a write failed (then reported, and the movie's files
   // removed).
   bool CloseMovie(int index, uint32_t recordCount);
+  // NAME.mkv from the movie's finished files; false when a write failed (then reported, and
+  // the movie's files removed). A movie whose files cannot be muxed keeps them, and says so.
+  bool WriteMatroska(int index, MovieFiles& files);
   // Extracts one marked movie; false when the job stops with it.
   bool ExtractMarkedMovie(int index, MarkedOutcome& movies);
   int32_t ExtractRecords(int index, const FrameIndex& frameIndex);
@@ -159,6 +167,7 @@ class Engine {
   std::unique_ptr<MovieFiles> finished_;
   bool deferCommit_ = false;
   OutputFaults* faults_ = nullptr;
+  FileChoice fileChoice_ = FileChoice::kParts;
   OutputFile pendingFile_;
   std::unique_ptr<uint8_t[]> record_;
   size_t recordCapacity_ = 0;

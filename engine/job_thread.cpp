@@ -16,6 +16,7 @@ bool JobThread::Start(const JobRequest& request) {
   request_ = request;
   engine_.SetOutputDirectory(request.outputDirectory);
   if (request.names) engine_.SetMovieNames(*request.names);
+  engine_.SetFileChoice(request.files);
   stop_.Clear();
   running_.store(true, std::memory_order_release);
   try {

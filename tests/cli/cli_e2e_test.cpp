@@ -234,5 +234,76 @@ TEST_F(ExtractionEndToEnd, MoviesStoppedByARefusedAudioChunkStillPlay) {
   }
 }
 
+std::vector<std::string> FileNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    auto name = entry.path().filename().u8string();
+    names.emplace_back(name.begin(), name.end());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A stream copied out of a Matroska file as ffmpeg's muxer `format` writes it.
+std::vector<uint8_t> CopiedOut(const fs::path& mkv, const char* map, const char* format,
+                               const fs::path& to) {
+  CommandResult copy = RunCommand("ffmpeg -nostdin -v error -y -i " + Quote(mkv) + " -map " + map +
+                                  " -c copy -f " + format + " " + Quote(to));
+  EXPECT_EQ(copy.status, 0) << copy.output;
+  return ReadFileBytes(to);
+}
+
+// NAME.mkv beside the other files or alone: the same bytes either way and from any number of
+// workers, the tracks give back the other files byte for byte, and mkvmerge takes it without a
+// word; a movie stopped early gets one that plays too.
+TEST_F(ExtractionEndToEnd, MatroskaBesideOrInPlaceOfTheParts) {
+  const DiscEdition* edition = FindDiscEdition(2238352);
+  MasteredMovie movie = MasterMovie(7, {32768, 64, 0}, MakeAc3());
+  MasteredMovie stopped = MasterMovie(8, {64}, {});
+  stopped.records[5] =
+      BuildFrameRecord(stopped.encoded[5].first, stopped.encoded[5].second, RefusedAudioChunk());
+  fs::path image = dir_ / "disc.iso";
+  DiscImage disc;
+  ASSERT_TRUE(disc.Create(image, edition->sectorCount, "FINAL_FANTASY_X"));
+  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[0], movie.records));
+  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[21], movie.records));
+  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[30], stopped.records));
+  ASSERT_TRUE(disc.Close());
+  const auto extract = [&](const std::string& name, const std::string& options, int status) {
+    fs::path out = dir_ / name;
+    auto result = Cli("-q -d " + image.string() + " -o " + out.string() + " --names en " + options +
+                      " 1,22,31");
+    EXPECT_EQ(result.status, status) << options << "\n" << result.err;
+    return out;
+  };
+  const fs::path parts = extract("parts", "--jobs 1", 1);
+  const fs::path both = extract("both", "--mkv --jobs 1", 1);
+  const fs::path both8 = extract("both8", "--mkv --jobs 8", 1);
+  const fs::path only = extract("only", "--mkv-only --jobs 8", 1);
+  const std::string zanarkand = "Zanarkand", stop = "Sinrise";
+  for (const std::string& file : FileNames(parts)) {
+    EXPECT_EQ(ReadFileBytes(both / file), ReadFileBytes(parts / file)) << file;
+  }
+  EXPECT_EQ(FileNames(both).size(), FileNames(parts).size() + 3);
+  for (const std::string& name : {zanarkand, std::string("Nayto Du Ku!"), stop}) {
+    SCOPED_TRACE(name);
+    const fs::path mkv = both / (name + ".mkv");
+    EXPECT_EQ(ReadFileBytes(both8 / (name + ".mkv")), ReadFileBytes(mkv));
+    EXPECT_EQ(ReadFileBytes(only / (name + ".mkv")), ReadFileBytes(mkv));
+    CommandResult identify = RunCommand("mkvmerge -J " + Quote(mkv));
+    EXPECT_EQ(identify.status, 0) << identify.output;
+    EXPECT_NE(identify.output.find("\"errors\": []"), std::string::npos) << identify.output;
+    EXPECT_NE(identify.output.find("\"warnings\": []"), std::string::npos) << identify.output;
+    EXPECT_EQ(CopiedOut(mkv, "0:v", "mpeg2video", dir_ / "video.m2v"),
+              ReadFileBytes(both / (name + ".m2v")));
+    EXPECT_EQ(RunCommand("ffmpeg -nostdin -v error -xerror -i " + Quote(mkv) + " -f null -").status,
+              0);
+  }
+  EXPECT_EQ(CopiedOut(both / (zanarkand + ".mkv"), "0:a:1", "ac3", dir_ / "audio.ac3"),
+            ReadFileBytes(both / (zanarkand + ".ac3")));
+  EXPECT_EQ(FileNames(only),
+            (std::vector<std::string>{"Nayto Du Ku!.mkv", stop + ".mkv", zanarkand + ".mkv"}));
+}
+
 }  // namespace
 }  // namespace reelout

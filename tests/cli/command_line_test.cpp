@@ -60,6 +60,8 @@ std::string Described(const CommandLine& line) {
                             {line.version, "version"}}) {
     if (flag) text += std::string(" ") + name;
   }
+  if (FilesOf(line) == FileChoice::kBoth) text += " files=both";
+  if (FilesOf(line) == FileChoice::kMatroska) text += " files=mkv";
   if (!line.movies.empty()) text += " movies=" + line.movies;
   return text.empty() ? text : text.substr(1);
 }
@@ -79,6 +81,10 @@ TEST(CommandLine, TakesEachSpellingOfAnOptionAndNamesWhatItRefuses) {
       {{"-o", "a", "--output", "b", "--disc=c=d", "1"}, "disc=c=d output=b movies=1"},
       {{"--names=en", "-lq"}, "names=en list quiet"},
       {{"--info"}, "info"},
+      {{"--mkv", "all"}, "files=both movies=all"},
+      {{"all", "--mkv-only"}, "files=mkv movies=all"},
+      {{"--mkv", "--mkv-only", "1"}, "files=mkv movies=1"},
+      {{"--mkv=1", "1"}, "unknown option --mkv=1"},
       {{"-h"}, "help"},
       {{"--version", "1", "2"}, "version"},
       {{"--jobs=0", "all"}, "--jobs takes a number from 1 to 256"},

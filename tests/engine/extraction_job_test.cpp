@@ -257,42 +257,52 @@ TEST_F(ExtractionJob, FilesAppearUnderTheirNamesOnlyWhenFinished) {
 }
 
 // Whichever write, seek, flush, close or rename fails, the movie's unfinished files go, and no
-// file under a final name holds anything but the old bytes or a finished movie's.
+// file under a final name holds anything but the old bytes or a finished movie's; with a
+// Matroska file asked for too, or alone.
 TEST_F(ExtractionJob, AFailedOutputOperationLeavesNoHalfFile) {
   Master(kAc3Edition, {{1, TinyMovie(3)}});
-  EXPECT_EQ(Run({1}), 0);
-  std::map<std::string, std::vector<uint8_t>> finished;
-  for (const std::string& name : OutputFiles()) finished[name] = Output(name);
-  ASSERT_EQ(finished.size(), 2u);  // no AC-3 in this movie
   const std::vector<uint8_t> old(300, 0xEE);
-  const std::vector<std::string> names = {"Zanarkand.ac3", "Zanarkand.m2v", "Zanarkand.wav"};
-  uint64_t operations = 0;
-  for (uint64_t k = 1; operations == 0 || k <= operations; ++k) {
-    SCOPED_TRACE("operation " + std::to_string(k));
+  const std::vector<std::string> names = {"Zanarkand.ac3", "Zanarkand.m2v", "Zanarkand.mkv",
+                                          "Zanarkand.wav"};
+  const std::pair<FileChoice, size_t> choices[] = {
+      {FileChoice::kParts, 2}, {FileChoice::kBoth, 3}, {FileChoice::kMatroska, 1}};
+  for (auto [files, count] : choices) {
+    SCOPED_TRACE("files " + std::to_string(static_cast<int>(files)));
+    engine_.SetFileChoice(files);
     fs::remove_all(output_);
     fs::create_directories(output_);
-    for (const std::string& name : names) {
-      std::ofstream(output_ / name, std::ios::binary)
-          .write(reinterpret_cast<const char*>(old.data()),
-                 static_cast<std::streamsize>(old.size()));
-    }
-    faults_.Reset(k);
-    engine_.SetOutputFaults(&faults_);
-    ui_.messages.clear();
     EXPECT_EQ(Run({1}), 0);
-    if (operations == 0) operations = faults_.operations;
-    engine_.SetOutputFaults(nullptr);
-    ASSERT_EQ(ui_.messages.size(), 2u);
-    EXPECT_NE(ui_.messages[0].text.find("could not write"), std::string::npos);
-    EXPECT_EQ(ui_.messages[1].text, "Incomplete: 01.");
-    for (const std::string& name : OutputFiles()) {
-      SCOPED_TRACE(name);
-      ASSERT_NE(std::find(names.begin(), names.end(), name), names.end());
-      std::vector<uint8_t> bytes = Output(name);
-      EXPECT_TRUE(bytes == old || bytes == finished[name]);
+    std::map<std::string, std::vector<uint8_t>> finished;
+    for (const std::string& name : OutputFiles()) finished[name] = Output(name);
+    ASSERT_EQ(finished.size(), count);  // no AC-3 in this movie
+    uint64_t operations = 0;
+    for (uint64_t k = 1; operations == 0 || k <= operations; ++k) {
+      SCOPED_TRACE("operation " + std::to_string(k));
+      fs::remove_all(output_);
+      fs::create_directories(output_);
+      for (const std::string& name : names) {
+        std::ofstream(output_ / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(old.data()),
+                   static_cast<std::streamsize>(old.size()));
+      }
+      faults_.Reset(k);
+      engine_.SetOutputFaults(&faults_);
+      ui_.messages.clear();
+      EXPECT_EQ(Run({1}), 0);
+      if (operations == 0) operations = faults_.operations;
+      engine_.SetOutputFaults(nullptr);
+      ASSERT_EQ(ui_.messages.size(), 2u);
+      EXPECT_NE(ui_.messages[0].text.find("could not write"), std::string::npos);
+      EXPECT_EQ(ui_.messages[1].text, "Incomplete: 01.");
+      for (const std::string& name : OutputFiles()) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(std::find(names.begin(), names.end(), name), names.end());
+        std::vector<uint8_t> bytes = Output(name);
+        EXPECT_TRUE(bytes == old || bytes == finished[name]);
+      }
     }
+    EXPECT_GE(operations, 6u);
   }
-  EXPECT_GE(operations, 6u);
 }
 
 TEST_F(ExtractionJob, AbortBeforeTheFirstMovieBeginsNone) {
