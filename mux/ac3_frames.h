@@ -27,6 +27,9 @@ bool ReadAc3Header(std::span<const uint8_t> bytes, size_t& frameSize, Ac3Frame& 
 class Ac3FrameSplitter {
  public:
   void Push(std::span<const uint8_t> bytes) { window_.Append(bytes); }
+  // Reading a block straight into the splitter: where its n bytes go, then how many came.
+  uint8_t* Room(size_t n) { return window_.Room(n); }
+  void Added(size_t n) { window_.Added(n); }
   void Finish() { finished_ = true; }
   // The next whole frame; false when more bytes are needed, or after the last frame.
   bool Next(Ac3Frame& frame);

@@ -63,30 +63,32 @@ std::span<const uint8_t> VideoBlocks::NewSequence(const Mpeg2Frame& frame) {
 }
 
 bool PcmBlocks::Open(const std::filesystem::path& path, std::string* error) {
-  std::span<const uint8_t> head = reader_.Open(path) ? reader_.Read() : std::span<const uint8_t>();
+  if (reader_.Open(path)) window_.Added(reader_.Read(window_.Room(FileReader::kBlockSize)));
+  std::span<const uint8_t> head = window_.Pending();
   if (head.empty()) {
     *error = "cannot read the sound";
     return false;
   }
   if (!ReadWavFormat(head, format_, error)) return false;
-  std::span<const uint8_t> samples = head.subspan(format_.dataOffset);
-  samples = samples.first(std::min<uint64_t>(samples.size(), format_.dataSize));
-  window_.Append(samples);
-  left_ = format_.dataSize - samples.size();
+  const uint64_t read = head.size() - format_.dataOffset;
+  window_.Take(static_cast<size_t>(format_.dataOffset));
+  // Bytes past the data chunk are not samples.
+  left_ = format_.dataSize - std::min(read, format_.dataSize);
+  extra_ = read - std::min(read, format_.dataSize);
   return true;
 }
 
 bool PcmBlocks::Next(MuxBlock& block) {
   const size_t frameBytes = static_cast<size_t>(format_.channels) * 2;
   const size_t blockBytes = kPcmBlockFrames * frameBytes;
-  while (window_.PendingSize() < blockBytes && left_ > 0) {
-    std::span<const uint8_t> read =
-        reader_.Read(static_cast<size_t>(std::min<uint64_t>(left_, FileReader::kBlockSize)));
-    if (read.empty()) break;  // the file ends before the size its header gives
-    window_.Append(read);
-    left_ -= read.size();
+  while (window_.PendingSize() - extra_ < blockBytes && left_ > 0) {
+    const auto size = static_cast<size_t>(std::min<uint64_t>(left_, FileReader::kBlockSize));
+    const size_t got = reader_.Read(window_.Room(size), size);
+    if (got == 0) break;  // the file ends before the size its header gives
+    window_.Added(got);
+    left_ -= got;
   }
-  const size_t whole = std::min(window_.PendingSize(), blockBytes) / frameBytes;
+  const size_t whole = std::min(window_.PendingSize() - extra_, blockBytes) / frameBytes;
   if (whole == 0 || reader_.Failed()) return false;
   block.bytes = window_.Take(whole * frameBytes);
   block.timestampNs = static_cast<int64_t>(framesDone_) * kSecondNs / format_.sampleRate;

@@ -66,6 +66,7 @@ class PcmBlocks {
   StreamWindow window_;
   WavFormat format_;
   uint64_t left_ = 0;        // sample bytes not yet read from the file
+  uint64_t extra_ = 0;       // bytes read past the samples, at the window's end
   uint64_t framesDone_ = 0;  // sample frames handed out
 };
 

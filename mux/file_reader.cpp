@@ -1,7 +1,5 @@
 #include "mux/file_reader.h"
 
-#include <algorithm>
-
 namespace reelout {
 
 FileReader::~FileReader() {
@@ -19,21 +17,11 @@ bool FileReader::Open(const std::filesystem::path& path) {
   return !failed_;
 }
 
-std::span<const uint8_t> FileReader::Read(size_t limit) {
-  if (!file_ || failed_) return {};
-  block_.resize(std::min(limit, kBlockSize));
-  size_t got = std::fread(block_.data(), 1, block_.size(), file_);
-  if (got < block_.size() && std::ferror(file_)) failed_ = true;
-  return std::span(block_).first(failed_ ? 0 : got);
-}
-
-bool FileReader::Skip(uint64_t bytes) {
-  while (bytes > 0 && !failed_) {
-    size_t got = Read(static_cast<size_t>(std::min<uint64_t>(bytes, kBlockSize))).size();
-    if (got == 0) return false;
-    bytes -= got;
-  }
-  return !failed_;
+size_t FileReader::Read(uint8_t* to, size_t size) {
+  if (!file_ || failed_) return 0;
+  size_t got = std::fread(to, 1, size, file_);
+  if (got < size && std::ferror(file_)) failed_ = true;
+  return failed_ ? 0 : got;
 }
 
 }  // namespace reelout

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <span>
-#include <vector>
 
 namespace reelout {
 
@@ -21,14 +19,13 @@ class FileReader {
   FileReader& operator=(const FileReader&) = delete;
 
   bool Open(const std::filesystem::path& path);
-  // The next block, at most `limit` bytes; empty at the end of the file or on a failure.
-  std::span<const uint8_t> Read(size_t limit = kBlockSize);
-  bool Skip(uint64_t bytes);
+  // Reads the next kBlockSize bytes (or `size`) into `to`: how many came, 0 at the end of the
+  // file or on a failure.
+  size_t Read(uint8_t* to, size_t size = kBlockSize);
   bool Failed() const { return failed_; }
 
  private:
   std::FILE* file_ = nullptr;
-  std::vector<uint8_t> block_;
   bool failed_ = false;
 };
 

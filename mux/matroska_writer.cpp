@@ -59,6 +59,24 @@ void PutSeek(EbmlBuffer& entries, uint32_t id, uint64_t position) {
   entries.PutMaster(kSeek, target);
 }
 
+// The seek head of the Info and Tracks that follow it, and of the Cues, whose position is
+// patched at the end: their entry comes last. Its size does not depend on the positions.
+EbmlBuffer SeekHeadElement(uint64_t infoPosition, uint64_t tracksPosition) {
+  EbmlBuffer entries;
+  PutSeek(entries, kInfo, infoPosition);
+  PutSeek(entries, kTracks, tracksPosition);
+  PutSeek(entries, kCues, 0);
+  EbmlBuffer seekHead;
+  seekHead.PutMaster(kSeekHead, entries);
+  return seekHead;
+}
+
+size_t SeekEntryLength() {
+  EbmlBuffer entry;
+  PutSeek(entry, kCues, 0);
+  return entry.Size();
+}
+
 }  // namespace
 
 void PutSimpleBlockHeader(EbmlBuffer& out, uint64_t track, int16_t relativeTimestamp, uint8_t flags,
@@ -80,19 +98,9 @@ bool MatroskaWriter::Begin(const std::string& title, const MovieTracks& tracks) 
   segmentData_ = file_.Position() + head.Size();
   EbmlBuffer info = InfoElement(title);
   EbmlBuffer trackElement = TracksElement(tracks);
-  // The seek head's own size does not depend on the positions it holds.
-  EbmlBuffer entries;
-  for (uint32_t id : {kInfo, kTracks, kCues}) PutSeek(entries, id, 0);
-  EbmlBuffer seekHead;
-  seekHead.PutMaster(kSeekHead, entries);
-  entries.Clear();
-  PutSeek(entries, kInfo, seekHead.Size());
-  PutSeek(entries, kTracks, seekHead.Size() + info.Size());
-  const size_t cuesEntry = entries.Size();
-  PutSeek(entries, kCues, 0);
-  cuesSeekLength_ = entries.Size() - cuesEntry;
-  seekHead.Clear();
-  seekHead.PutMaster(kSeekHead, entries);
+  const size_t seekHeadSize = SeekHeadElement(0, 0).Size();
+  EbmlBuffer seekHead = SeekHeadElement(seekHeadSize, seekHeadSize + info.Size());
+  cuesSeekLength_ = SeekEntryLength();
   cuesSeek_ = segmentData_ + seekHead.Size() - cuesSeekLength_;
   durationValue_ = segmentData_ + seekHead.Size() + info.Size() - 8;
   for (const EbmlBuffer* part : {&head, &seekHead, &info, &trackElement}) {

@@ -71,36 +71,55 @@ bool Fail(std::string* error, const std::string& why) {
   return false;
 }
 
-}  // namespace
-
-bool MuxMovie(const MuxInput& input, OutputFile& mkv, std::string* error) {
-  std::string why;
+struct Sources {
   VideoBlocks video;
   PcmBlocks pcm;
   Ac3Blocks ac3;
+  bool Failed() const { return video.Failed() || pcm.Failed() || ac3.Failed(); }
+};
+
+// Opens the files and reads what the track entries need.
+bool OpenSources(const MuxInput& input, Sources& sources, MovieTracks& tracks, std::string* why) {
   const uint64_t assumedFrame = FrameDurationNs(input.pal ? kPalFrameRateCode : kNtscFrameRateCode);
-  if (!video.Open(input.video, assumedFrame, &why) || !pcm.Open(input.wav, &why)) {
-    return Fail(error, why);
+  if (!sources.video.Open(input.video, assumedFrame, why) || !sources.pcm.Open(input.wav, why)) {
+    return false;
   }
-  if (!input.ac3.empty() && !ac3.Open(input.ac3)) return Fail(error, "cannot read the AC-3 sound");
-  MovieTracks tracks{VideoFormat(video), PcmFormat(pcm.Format()), std::nullopt};
-  if (!ac3.Empty()) tracks.ac3 = Ac3Format(ac3.Format());
-  MatroskaWriter writer(mkv);
-  if (!writer.Begin(input.title, tracks)) return Fail(error, "cannot write " + mkv.Name());
+  if (!input.ac3.empty() && !sources.ac3.Open(input.ac3)) {
+    *why = "cannot read the AC-3 sound";
+    return false;
+  }
+  tracks = MovieTracks{VideoFormat(sources.video), PcmFormat(sources.pcm.Format()), std::nullopt};
+  if (!sources.ac3.Empty()) tracks.ac3 = Ac3Format(sources.ac3.Format());
+  return true;
+}
+
+// Every block, the video's frames in coding order with the sound beside them.
+void WriteBlocks(Sources& sources, bool ac3, MatroskaWriter& writer, const OutputFile& mkv) {
   std::vector<Lane> lanes;
-  lanes.push_back({kPcmTrack, [&](MuxBlock& block) { return pcm.Next(block); }, {}});
-  if (tracks.ac3)
-    lanes.push_back({kAc3Track, [&](MuxBlock& block) { return ac3.Next(block); }, {}});
+  lanes.push_back({kPcmTrack, [&](MuxBlock& block) { return sources.pcm.Next(block); }, {}});
+  if (ac3)
+    lanes.push_back({kAc3Track, [&](MuxBlock& block) { return sources.ac3.Next(block); }, {}});
   for (Lane& lane : lanes) lane.waiting = lane.next(lane.block);
   MuxBlock frame;
-  while (!mkv.Failed() && video.Next(frame)) {
+  while (!mkv.Failed() && sources.video.Next(frame)) {
     WriteSoundBefore(frame.timestampNs, lanes, writer);
     writer.Add(kVideoTrack, frame);
   }
   WriteSoundBefore(std::numeric_limits<int64_t>::max(), lanes, writer);
+}
+
+}  // namespace
+
+bool MuxMovie(const MuxInput& input, OutputFile& mkv, std::string* error) {
+  Sources sources;
+  MovieTracks tracks;
+  std::string why;
+  if (!OpenSources(input, sources, tracks, &why)) return Fail(error, why);
+  MatroskaWriter writer(mkv);
+  if (!writer.Begin(input.title, tracks)) return Fail(error, "cannot write " + mkv.Name());
+  WriteBlocks(sources, tracks.ac3.has_value(), writer, mkv);
   const bool written = writer.Finish();
-  if (video.Failed() || pcm.Failed() || ac3.Failed())
-    return Fail(error, "cannot read the movie's files");
+  if (sources.Failed()) return Fail(error, "cannot read the movie's files");
   if (!written) return Fail(error, "cannot write " + mkv.Name());
   return true;
 }

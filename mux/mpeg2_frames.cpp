@@ -13,15 +13,32 @@ constexpr uint8_t kGroupStartCode = 0xB8;
 constexpr uint8_t kSequenceExtensionId = 1;
 constexpr size_t kNone = static_cast<size_t>(-1);
 
+bool IsStartCode(const uint8_t* p) {
+  return p[0] == 0 && p[1] == 0 && p[2] == 1;
+}
+
 // Where the next start code (00 00 01 xx, all four bytes there) begins at or after `from`.
+// Slice data is most of a stream and seldom holds two zero bytes in a row, with which every
+// start code begins: a word without such a pair is passed over at once. Words overlap by a
+// byte, so that no pair falls between two of them.
 size_t FindStartCode(std::span<const uint8_t> data, size_t from) {
-  size_t at = from + 2;
-  while (at + 1 < data.size()) {
-    const void* one = std::memchr(data.data() + at, 0x01, data.size() - 1 - at);
-    if (!one) return kNone;
-    at = static_cast<size_t>(static_cast<const uint8_t*>(one) - data.data());
-    if (data[at - 1] == 0 && data[at - 2] == 0) return at - 2;
-    ++at;
+  constexpr uint64_t kLow = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  constexpr size_t kStep = 7;
+  const uint8_t* bytes = data.data();
+  size_t at = from;
+  for (; at + 11 <= data.size(); at += kStep) {
+    uint64_t word;
+    std::memcpy(&word, bytes + at, sizeof word);
+    // The zero bytes, and at times a byte beside one: a closer look settles it.
+    uint64_t zeros = (word - kLow) & ~word & kHigh;
+    if ((zeros & (zeros >> 8)) == 0) continue;
+    for (size_t k = at; k < at + kStep; ++k) {
+      if (IsStartCode(bytes + k)) return k;
+    }
+  }
+  for (; at + 3 < data.size(); ++at) {
+    if (IsStartCode(bytes + at)) return at;
   }
   return kNone;
 }

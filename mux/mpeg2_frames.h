@@ -52,6 +52,9 @@ Mpeg2Frame DescribeFrame(std::span<const uint8_t> bytes);
 class Mpeg2FrameSplitter {
  public:
   void Push(std::span<const uint8_t> bytes) { window_.Append(bytes); }
+  // Reading a block straight into the splitter: where its n bytes go, then how many came.
+  uint8_t* Room(size_t n) { return window_.Room(n); }
+  void Added(size_t n) { window_.Added(n); }
   // No more bytes come: what is left is the last frame.
   void Finish() { finished_ = true; }
   // The next whole frame; false when more bytes are needed, or after the last frame.

@@ -42,14 +42,14 @@ class SplitFile {
   bool Pull(Frame& frame) {
     while (!splitter_.Next(frame)) {
       if (ended_ || failed_) return false;
-      std::span<const uint8_t> block = reader_.Read();
-      failed_ = reader_.Failed() || splitter_.Buffered() > kMaxFrameBytes;
+      failed_ = splitter_.Buffered() > kMaxFrameBytes;
+      const size_t got = failed_ ? 0 : reader_.Read(splitter_.Room(FileReader::kBlockSize));
+      failed_ = failed_ || reader_.Failed();
       if (failed_) return false;
-      if (block.empty()) {
+      splitter_.Added(got);
+      if (got == 0) {
         splitter_.Finish();
         ended_ = true;
-      } else {
-        splitter_.Push(block);
       }
     }
     return true;

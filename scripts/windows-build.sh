@@ -21,7 +21,7 @@ cmake -S "$root" -B "$build" $generator \
   -DCMAKE_BUILD_TYPE=Release \
   -DREELOUT_WERROR=ON -DREELOUT_TESTS=OFF -DREELOUT_BENCHMARKS=OFF -DREELOUT_GUI=OFF "$@"
 # reelout_driver works the desktop program's dialogs in the Wine tests.
-cmake --build "$build" --target reelout-cli Reelout Reelout_ENG reelout_driver reelout_lacking_language \
+cmake --build "$build" --target reelout-cli Reelout Reelout_ENG reelout_driver reelout_lacking_language reelout_mux \
   --parallel "$(nproc 2>/dev/null || echo 2)"
 echo "windows-build: $build/cli/reelout-cli.exe"
 echo "windows-build: $build/ui/win32/Reelout.exe and Reelout.ENG"

@@ -183,9 +183,18 @@ TEST(PresentationTimes, FromTimeCodesAndTemporalReferences) {
   };
   using enum PictureCodingType;
   const Step steps[] = {
-      {0, 2, kIntra, 2},          {-1, 0, kBidirectional, 0}, {-1, 1, kBidirectional, 1},
-      {3, 3, kIntra, 6},          {-1, 0, kBidirectional, 3}, {-1, 2, kBidirectional, 5},
-      {-1, 1, kBidirectional, 4}, {1865, 0, kIntra, 1865},    {-1, 0, kNone, 1866},
+      {0, 2, kIntra, 2},
+      {-1, 0, kBidirectional, 0},
+      {-1, 1, kBidirectional, 1},
+      {3, 3, kIntra, 6},
+      {-1, 0, kBidirectional, 3},
+      {-1, 2, kBidirectional, 5},
+      {-1, 1, kBidirectional, 4},
+      {1865, 0, kIntra, 1865},
+      {-1, 0, kNone, 1866},
+      // A time code among the pictures given (a sequence's closing filler has none of its
+      // own): the GOP follows them.
+      {1866, 0, kIntra, 1867},
   };
   PresentationClock clock;
   for (const Step& step : steps) {
@@ -198,7 +207,7 @@ TEST(PresentationTimes, FromTimeCodesAndTemporalReferences) {
     frame.type = step.type;
     EXPECT_EQ(clock.Next(frame), step.number);
   }
-  EXPECT_EQ(clock.End(), 1867);
+  EXPECT_EQ(clock.End(), 1868);
   EXPECT_EQ(TimeCodePictures(GopTimeCode{false, 1, 2, 3, 4}), ((60 + 2) * 60 + 3) * 30 + 4);
   const std::pair<int, uint64_t> durations[] = {
       {0, 0}, {1, 41708333}, {3, 40000000}, {4, 33366666}, {7, 16683333}, {8, 16666666}, {9, 0}};
