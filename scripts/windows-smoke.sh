@@ -84,9 +84,10 @@ echo "windows-smoke: extraction from a mastered image"
   --height-mb 6 >/dev/null
 # Japanese names, so the wide file API is what writes the files.
 # The rewriter's diagnostics go to both streams; they are not compared.
-"$host/cli/reelout-cli" --disc disc.iso --output linux --names ja --quiet 1,2 \
+# With --mkv: the Matroska files of both systems must be the same bytes too.
+"$host/cli/reelout-cli" --disc disc.iso --output linux --names ja --quiet --mkv 1,2 \
   >linux-stdout.txt 2>linux-stderr.txt || fail "the Linux extraction failed" linux-stderr.txt
-run_windows --disc disc.iso --output windows --names ja --quiet 1,2 >windows-stdout.txt ||
+run_windows --disc disc.iso --output windows --names ja --quiet --mkv 1,2 >windows-stdout.txt ||
   fail "the Windows extraction failed" windows-stderr.txt
 
 (cd linux && find . -type f | sort) >linux-files.txt
