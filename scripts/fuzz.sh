@@ -4,10 +4,12 @@
 # mkdisc at build time) and the saved regression inputs in fuzz/regressions/. Prints per target
 # the executions, executions per second and coverage; fails when any target found something.
 # No allocation may pass 64 MiB: no real record comes near it, whatever the disc claims.
+# The targets share the cores: on a machine of 2 the run takes as long, each target runs slower.
 #
 # Usage: scripts/fuzz.sh SECONDS [--jobs N] [--keep-going] [--only NAME,...]
 #   --jobs N       N fuzzing processes per target (default 1)
-#   --only NAMES   these targets alone: picture, audio_chunk, movie_stream, engine
+#   --only NAMES   these targets alone: picture, audio_chunk, movie_stream, engine, image_drive,
+#                  scsi_drive, disc_check, selection
 #   --keep-going   a finding does not stop the target: every one is saved, and the run goes on
 #                  (for long runs)
 source "$(dirname "$0")/common.sh"
@@ -21,7 +23,8 @@ seconds=$1
 shift
 per_target=1
 keep_going=0
-targets=(picture_fuzz audio_chunk_fuzz movie_stream_fuzz engine_fuzz)
+targets=(picture_fuzz audio_chunk_fuzz movie_stream_fuzz engine_fuzz image_drive_fuzz
+  scsi_drive_fuzz disc_check_fuzz selection_fuzz)
 while [ $# -gt 0 ]; do
   case $1 in
     --jobs)
@@ -84,7 +87,7 @@ report() {
   execs=$(sed -nE 's/^#([0-9]+).*/\1/p' <<<"$line")
   cov=$(sed -nE 's/.*cov: ([0-9]+).*/\1/p' <<<"$line")
   ft=$(sed -nE 's/.*ft: ([0-9]+).*/\1/p' <<<"$line")
-  printf '%-14s %12s executions %9s per second   coverage %6s edges %7s features   %s\n' \
+  printf '%-13s %12s executions %9s per second   coverage %6s edges %7s features   %s\n' \
     "$name" "${execs:-?}" "$(( ${execs:-0} / (seconds > 0 ? seconds : 1) ))" "${cov:-?}" \
     "${ft:-?}" "$status"
 }
