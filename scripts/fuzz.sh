@@ -64,7 +64,9 @@ run_target() {
   local corpus="$out/$name/corpus" findings="$out/$name/findings"
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings" "$REPO_ROOT/fuzz/regressions/$name"
-  local parallel=()
+  local parallel=() dict=()
+  [ ! -f "$REPO_ROOT/fuzz/dictionaries/$name.dict" ] ||
+    dict=(-dict="$REPO_ROOT/fuzz/dictionaries/$name.dict")
   if [ "$keep_going" -eq 1 ]; then
     parallel=(-fork="$per_target" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
   elif [ "$per_target" -gt 1 ]; then
@@ -74,7 +76,7 @@ run_target() {
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$REPO_ROOT/$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -malloc_limit_mb=64 \
-    -print_final_stats=1 -dict="$REPO_ROOT/fuzz/dictionaries/$name.dict" \
+    -print_final_stats=1 "${dict[@]}" \
     -artifact_prefix="$findings/" "${parallel[@]}" \
     "$corpus" "$REPO_ROOT/$build/fuzz/seeds/$name" "$REPO_ROOT/fuzz/regressions/$name" \
     >"$out/$name/log" 2>&1)
