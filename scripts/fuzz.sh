@@ -64,7 +64,8 @@ run_target() {
   local corpus="$out/$name/corpus" findings="$out/$name/findings"
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings" "$REPO_ROOT/fuzz/regressions/$name"
-  local parallel=() dict=()
+  local parallel=() dict=() seeds=()
+  [ ! -d "$REPO_ROOT/$build/fuzz/seeds/$name" ] || seeds=("$REPO_ROOT/$build/fuzz/seeds/$name")
   [ ! -f "$REPO_ROOT/fuzz/dictionaries/$name.dict" ] ||
     dict=(-dict="$REPO_ROOT/fuzz/dictionaries/$name.dict")
   if [ "$keep_going" -eq 1 ]; then
@@ -78,7 +79,7 @@ run_target() {
     -malloc_limit_mb=64 \
     -print_final_stats=1 "${dict[@]}" \
     -artifact_prefix="$findings/" "${parallel[@]}" \
-    "$corpus" "$REPO_ROOT/$build/fuzz/seeds/$name" "$REPO_ROOT/fuzz/regressions/$name" \
+    "$corpus" "${seeds[@]}" "$REPO_ROOT/fuzz/regressions/$name" \
     >"$out/$name/log" 2>&1)
 }
 
