@@ -39,10 +39,20 @@ class MemoryImageFiles : public ImageFiles {
 
   int Open(const std::filesystem::path&) override {
     if (opensFail) return -1;
-    ++openFiles;
-    return next_++ % kFiles;
+    // A descriptor is never one still open: each has a position of its own.
+    for (int file = 0; file < kFiles; ++file) {
+      if (!open_[file]) {
+        open_[file] = true;
+        ++openFiles;
+        return file;
+      }
+    }
+    return -1;
   }
-  void Close(int) override { --openFiles; }
+  void Close(int file) override {
+    open_[file] = false;
+    --openFiles;
+  }
 
   int64_t Seek(int file, int64_t offset, int whence) override {
     if (whence == SEEK_END) {
@@ -77,7 +87,7 @@ class MemoryImageFiles : public ImageFiles {
  private:
   static constexpr int kFiles = 4;
   uint64_t positions_[kFiles] = {};
-  int next_ = 0;
+  bool open_[kFiles] = {};
   uint32_t reads_ = 0;
 };
 
