@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!bytes.empty()) std::memcpy(chunk.get(), bytes.data(), bytes.size());
   AudioDecoder decoder;
   OutputFile wavFile, ac3File;
-  wavFile.CreateTemporary();
-  if (hasAc3) ac3File.CreateTemporary();
+  wavFile.CreateTemporary(fuzz::kInMemory);
+  if (hasAc3) ac3File.CreateTemporary(fuzz::kInMemory);
   decoder.StartMovie(wavFile, hasAc3 ? &ac3File : nullptr);
   decoder.WriteWavHeader();
   decoder.DecodeAudioChunk(chunk.get(), bytes.size());

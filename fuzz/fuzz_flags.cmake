@@ -5,6 +5,13 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
                       "${CMAKE_CXX_COMPILER_ID}): configure with -DCMAKE_CXX_COMPILER=clang++, "
                       "or run scripts/fuzz.sh.")
 endif()
-add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                    -fno-sanitize-recover=all)
-add_link_options(-fsanitize=address,undefined)
+option(REELOUT_FUZZ_COVERAGE "Fuzz targets with source coverage in place of the sanitizers" OFF)
+if(REELOUT_FUZZ_COVERAGE)
+  # Replaying the corpora for a coverage report: the lines reached, not the faults.
+  add_compile_options(-fprofile-instr-generate -fcoverage-mapping)
+  add_link_options(-fprofile-instr-generate)
+else()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()

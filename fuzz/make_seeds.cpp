@@ -82,11 +82,22 @@ Bytes PictureSeed(const Movie& movie, uint8_t options, int field, int value) {
 }
 
 void WriteSeeds(const Movie& movie, const std::filesystem::path& folder, const std::string& name) {
-  // The job: edition, movie 1 marked (and movie 2 in a second seed), no abort, no bad sector.
-  for (uint8_t marks : {0x00, 0x80}) {
-    Bytes seed = {static_cast<uint8_t>(movie.edition), marks, 0, 0};
+  // The job: edition, movie 1 marked (and movie 2 in a second seed, also run two at once and
+  // without the reader thread), no abort, no bad sector; then a failed write.
+  struct JobSeed {
+    const char* suffix;
+    uint8_t settings, marks, badSectors;
+  };
+  const JobSeed jobs[] = {{"", 0, 0x00, 0},
+                          {"-two", 0, 0x80, 0},
+                          {"-two-parallel", 1 << 3, 0x80, 0},
+                          {"-serial-direct", 1 << 2, 0x80, 0},
+                          {"-write-fails", 0, 0x00, 0x80}};
+  for (const JobSeed& job : jobs) {
+    Bytes seed = {static_cast<uint8_t>(movie.edition | job.settings), job.marks, 0, job.badSectors};
+    if (job.badSectors & 0x80) seed.insert(seed.end(), {40, 0});
     seed.insert(seed.end(), movie.bytes.begin(), movie.bytes.end());
-    Write(folder / "engine" / (name + (marks ? "-two" : "")), seed);
+    Write(folder / "engine" / (name + job.suffix), seed);
   }
   size_t sectors = movie.bytes.size() / kSectorSize + 2;
   Bytes stream = {static_cast<uint8_t>(sectors), static_cast<uint8_t>(sectors >> 8), 1, 0};

@@ -23,3 +23,17 @@ master noise --edition 2210704 --width-mb 2 --height-mb 2 --kinds IPPP --pattern
   --intra-quant 1 --pred-quant 2 --audio 0,64
 master wide --edition 2238352 --width-mb 40 --height-mb 1 --frames 3 --kinds IPP --audio 81
 rmdir "$discs"
+
+# The targets that need no disc: a few inputs of each one's own format.
+seed() {
+  mkdir -p "$folder/$1"
+  printf "$3" >"$folder/$1/$2"
+}
+seed selection all 'all'
+seed selection list '1,5,7-9'
+seed selection last '53'
+seed disc_check game '\x03\x00FINAL_FANTASY_X                 \x00\x00\x00\x00ja_JP.UTF-8'
+seed disc_check not-ready '\x00\x01FINAL_FANTASY_X'
+seed image_drive reads '\x00\x40\x00\x00\x40\x00\x00\x00\x00\x00\x00\x00\x10\x00\x01\x10\x00\x02\x20\x00\x05\x05\x00'
+seed image_drive shrunk '\x00\x40\x00\x00\x20\x00\x00\x08\x00\x03\x03\x01\x18\x00\x03\x1e\x00\x20\x08\x07\x00'
+seed scsi_drive drive '\x02\x03sr0\x03sr1\x03\x04\x07\x05\x00\x01\x00\x00\x00\x00\x00\x02\x20\x00\x00\x00\x00\x00\x02\x00'

@@ -8,6 +8,9 @@
 
 namespace reelout::fuzz {
 
+// The memory bound of a temporary output file that no input fills: no file is made per input.
+inline constexpr size_t kInMemory = size_t{16} << 20;
+
 inline std::vector<uint8_t> OutputBytes(OutputFile& file) {
   file.Flush();
   file.Rewind();

@@ -22,9 +22,15 @@ namespace {
 
 constexpr uint32_t kHeaderSize = 16;
 constexpr uint32_t kMaxRecords = 48;
-// Macroblocks written per input, border included: enough for the largest picture,
-// few enough to keep the fuzzer fast.
+// Macroblocks written per input, border included, grow with the input's length: a picture's
+// cost follows the size its header declares, so a short input may not buy a large picture and
+// the fuzzer's time goes where the input says something. The largest picture needs a few KiB.
 constexpr int kMacroblockBudget = 131 * 131;
+constexpr int kMacroblocksPerByte = 8;
+int MacroblockBudget(size_t inputSize) {
+  return static_cast<int>(
+      std::min<size_t>(kMacroblockBudget, 64 + kMacroblocksPerByte * inputSize));
+}
 
 std::FILE* Diagnostics() {
   static std::FILE* sink = std::fopen("/dev/null", "w");
@@ -49,8 +55,8 @@ void RewriteRecord(VideoRewriter& video, std::span<const uint8_t> bytes, uint32_
 // that an earlier movie left behind.
 void LeaveTenBitPrecision(VideoRewriter& video) {
   OutputFile videoFile, pendingFile;
-  videoFile.CreateTemporary();
-  pendingFile.CreateTemporary();
+  videoFile.CreateTemporary(fuzz::kInMemory);
+  pendingFile.CreateTemporary(fuzz::kInMemory);
   video.StartMovie(videoFile, pendingFile, false);
   uint8_t record[kHeaderSize] = {};
   record[11] = record[12] = 1;
@@ -70,11 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   video.SetDiagnostics(fuzz::Diagnostics(), fuzz::Diagnostics());
   if (options & 2) fuzz::LeaveTenBitPrecision(video);
   OutputFile videoFile, pendingFile;
-  videoFile.CreateTemporary();
-  pendingFile.CreateTemporary();
+  videoFile.CreateTemporary(fuzz::kInMemory);
+  pendingFile.CreateTemporary(fuzz::kInMemory);
   video.StartMovie(videoFile, pendingFile, options & 1);
   uint32_t records = 0;
-  for (int budget = fuzz::kMacroblockBudget; !input.Empty() && records < fuzz::kMaxRecords;) {
+  for (int budget = fuzz::MacroblockBudget(size); !input.Empty() && records < fuzz::kMaxRecords;) {
     std::span<const uint8_t> record = input.Bytes(input.Little16());
     uint8_t header[16] = {};
     std::copy_n(record.begin(), std::min<size_t>(record.size(), 16), header);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -24,12 +25,22 @@ class SectorDrive : public CDiscDrive {
   void FailSector(uint32_t lba) { bad_.insert(lba); }
   bool IsBad(uint32_t lba) const { return bad_.count(lba) != 0; }
 
-  bool IsReady() override { return true; }
+  bool IsReady() override { return ready; }
   const uint8_t* ReadSector(uint32_t lba) override { return Fill(lba, 1); }
   const uint8_t* Read32Sectors(uint32_t lba) override { return Fill(lba, kMaxSectorsPerRead); }
   const uint8_t* ReadSectors(uint32_t lba, uint32_t count) override { return Fill(lba, count); }
   uint32_t GetCapacity() override { return capacity_; }
+  // Workers of a parallel job read a copy: the same disc, each with its own buffer and count.
+  std::unique_ptr<CDiscDrive> OpenAnother() const override {
+    if (!parallel) return nullptr;
+    auto other = std::make_unique<SectorDrive>(*this);
+    other->unreadSectors = 0;
+    return other;
+  }
+  // Whether OpenAnother gives a drive: a disc image's may be read by several at once.
+  bool parallel = false;
 
+  bool ready = true;
   // Sectors asked for at or beyond the disc's end: not on the disc, so never delivered.
   uint64_t beyondEnd = 0;
 

@@ -87,8 +87,8 @@ const std::vector<uint8_t>& FillerRowPayload(int widthMb, int activeDcPrecisionF
   auto found = cache.find(key);
   if (found != cache.end()) return found->second;
   OutputFile video, pending;
-  video.CreateTemporary();
-  pending.CreateTemporary();
+  video.CreateTemporary(kInMemory);
+  pending.CreateTemporary(kInMemory);
   BitReader reader;
   BitWriter videoWriter(video), pendingWriter(pending);
   VideoDiagnostics diagnostics;

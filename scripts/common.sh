@@ -3,7 +3,7 @@
 
 set -euo pipefail
 REPO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # CLI11: the header-only option parser of every program, the Windows ones included.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libcli11-dev)
@@ -15,6 +15,8 @@ PLAYER_PACKAGES=(mpeg2dec gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer
   python3)
 GUI_PACKAGES=(qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools fonts-noto-cjk xvfb xauth)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The coverage report of the fuzz corpora: llvm-profdata, llvm-cov, llvm-cxxfilt.
+FUZZ_COVERAGE_PACKAGES=(llvm-14)
 # The benchmarks' peak resident sizes and their arithmetic.
 BENCH_PACKAGES=(time bc)
 # The virtual machine of the drive test: emulator, the initramfs's shell and its archiver.

@@ -4,10 +4,12 @@
 # mkdisc at build time) and the saved regression inputs in fuzz/regressions/. Prints per target
 # the executions, executions per second and coverage; fails when any target found something.
 # No allocation may pass 64 MiB: no real record comes near it, whatever the disc claims.
+# The targets share the cores: on a machine of 2 the run takes as long, each target runs slower.
 #
 # Usage: scripts/fuzz.sh SECONDS [--jobs N] [--keep-going] [--only NAME,...]
 #   --jobs N       N fuzzing processes per target (default 1)
-#   --only NAMES   these targets alone: picture, audio_chunk, movie_stream, engine
+#   --only NAMES   these targets alone: picture, audio_chunk, movie_stream, engine, image_drive,
+#                  scsi_drive, disc_check, selection
 #   --keep-going   a finding does not stop the target: every one is saved, and the run goes on
 #                  (for long runs)
 source "$(dirname "$0")/common.sh"
@@ -21,7 +23,8 @@ seconds=$1
 shift
 per_target=1
 keep_going=0
-targets=(picture_fuzz audio_chunk_fuzz movie_stream_fuzz engine_fuzz)
+targets=(picture_fuzz audio_chunk_fuzz movie_stream_fuzz engine_fuzz image_drive_fuzz
+  scsi_drive_fuzz disc_check_fuzz selection_fuzz)
 while [ $# -gt 0 ]; do
   case $1 in
     --jobs)
@@ -61,7 +64,10 @@ run_target() {
   local corpus="$out/$name/corpus" findings="$out/$name/findings"
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings" "$REPO_ROOT/fuzz/regressions/$name"
-  local parallel=()
+  local parallel=() dict=() seeds=()
+  [ ! -d "$REPO_ROOT/$build/fuzz/seeds/$name" ] || seeds=("$REPO_ROOT/$build/fuzz/seeds/$name")
+  [ ! -f "$REPO_ROOT/fuzz/dictionaries/$name.dict" ] ||
+    dict=(-dict="$REPO_ROOT/fuzz/dictionaries/$name.dict")
   if [ "$keep_going" -eq 1 ]; then
     parallel=(-fork="$per_target" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
   elif [ "$per_target" -gt 1 ]; then
@@ -71,9 +77,9 @@ run_target() {
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$REPO_ROOT/$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -malloc_limit_mb=64 \
-    -print_final_stats=1 -dict="$REPO_ROOT/fuzz/dictionaries/$name.dict" \
+    -print_final_stats=1 "${dict[@]}" \
     -artifact_prefix="$findings/" "${parallel[@]}" \
-    "$corpus" "$REPO_ROOT/$build/fuzz/seeds/$name" "$REPO_ROOT/fuzz/regressions/$name" \
+    "$corpus" "${seeds[@]}" "$REPO_ROOT/fuzz/regressions/$name" \
     >"$out/$name/log" 2>&1)
 }
 
@@ -84,7 +90,7 @@ report() {
   execs=$(sed -nE 's/^#([0-9]+).*/\1/p' <<<"$line")
   cov=$(sed -nE 's/.*cov: ([0-9]+).*/\1/p' <<<"$line")
   ft=$(sed -nE 's/.*ft: ([0-9]+).*/\1/p' <<<"$line")
-  printf '%-14s %12s executions %9s per second   coverage %6s edges %7s features   %s\n' \
+  printf '%-13s %12s executions %9s per second   coverage %6s edges %7s features   %s\n' \
     "$name" "${execs:-?}" "$(( ${execs:-0} / (seconds > 0 ? seconds : 1) ))" "${cov:-?}" \
     "${ft:-?}" "$status"
 }

@@ -17,46 +17,49 @@ namespace {
 
 // Plain descriptor reads put the bytes straight into the transfer buffer, with no stdio
 // buffer between the kernel and it.
-int OpenForReading(const std::filesystem::path& path) {
+class SystemFiles : public ImageFiles {
+ public:
+  int Open(const std::filesystem::path& path) override {
 #ifdef _WIN32
-  return _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+    return _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
 #else
-  return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return open(path.c_str(), O_RDONLY | O_CLOEXEC);
 #endif
-}
+  }
 
-void CloseFile(int file) {
+  void Close(int file) override {
 #ifdef _WIN32
-  _close(file);
+    _close(file);
 #else
-  close(file);
+    close(file);
 #endif
-}
+  }
 
-// Returns the new position, or -1.
-int64_t SeekFile(int file, int64_t offset, int whence) {
+  int64_t Seek(int file, int64_t offset, int whence) override {
 #ifdef _WIN32
-  return _lseeki64(file, offset, whence);
+    return _lseeki64(file, offset, whence);
 #else
-  return lseek(file, static_cast<off_t>(offset), whence);
+    return lseek(file, static_cast<off_t>(offset), whence);
 #endif
-}
+  }
 
-int64_t ReadSome(int file, uint8_t* destination, size_t size) {
+  int64_t Read(int file, uint8_t* destination, size_t size) override {
 #ifdef _WIN32
-  return _read(file, destination, static_cast<unsigned>(size));
+    return _read(file, destination, static_cast<unsigned>(size));
 #else
-  return read(file, destination, size);
+    return read(file, destination, size);
 #endif
-}
+  }
+};
 
 // Reads until size bytes, the end of the file or an error, as fread would.
 // Returns the bytes read and whether it stopped short.
-size_t ReadFully(int file, uint8_t* destination, size_t size, bool& stoppedShort) {
+size_t ReadFully(ImageFiles& files, int file, uint8_t* destination, size_t size,
+                 bool& stoppedShort) {
   size_t got = 0;
   stoppedShort = false;
   while (got < size) {
-    int64_t n = ReadSome(file, destination + got, size - got);
+    int64_t n = files.Read(file, destination + got, size - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       stoppedShort = true;
@@ -69,7 +72,13 @@ size_t ReadFully(int file, uint8_t* destination, size_t size, bool& stoppedShort
 
 }  // namespace
 
-CImageDrive::CImageDrive(std::filesystem::path path) : path_(std::move(path)) {}
+ImageFiles& SystemImageFiles() {
+  static SystemFiles files;
+  return files;
+}
+
+CImageDrive::CImageDrive(std::filesystem::path path, ImageFiles& files)
+    : path_(std::move(path)), files_(&files) {}
 
 CImageDrive::~CImageDrive() {
   Close();
@@ -78,23 +87,23 @@ CImageDrive::~CImageDrive() {
 bool CImageDrive::Open() {
   if (file_ >= 0) return true;
   if (path_.empty()) return false;
-  file_ = OpenForReading(path_);
+  file_ = files_->Open(path_);
   if (file_ < 0) return false;
-  int64_t end = SeekFile(file_, 0, SEEK_END);
+  int64_t end = files_->Seek(file_, 0, SEEK_END);
   fileSectors_ = end < 0 ? 0 : static_cast<uint64_t>(end) / kSectorSize;
   position_ = kUnknownPosition;
   return true;
 }
 
 void CImageDrive::Close() {
-  if (file_ >= 0) CloseFile(file_);
+  if (file_ >= 0) files_->Close(file_);
   file_ = -1;
   fileSectors_ = 0;
   position_ = kUnknownPosition;
 }
 
 std::unique_ptr<CDiscDrive> CImageDrive::OpenAnother() const {
-  return std::make_unique<CImageDrive>(path_);
+  return std::make_unique<CImageDrive>(path_, *files_);
 }
 
 bool CImageDrive::SelectImage(const std::filesystem::path& path) {
@@ -113,12 +122,13 @@ size_t CImageDrive::ReadAt(uint8_t* destination, uint64_t offset, size_t size) {
   // Sequential reads, the common case, need no seek: the position is where the last read ended.
   if (position_ != offset) {
     position_ = kUnknownPosition;
-    if (SeekFile(file_, static_cast<int64_t>(offset), SEEK_SET) != static_cast<int64_t>(offset)) {
+    if (files_->Seek(file_, static_cast<int64_t>(offset), SEEK_SET) !=
+        static_cast<int64_t>(offset)) {
       return 0;
     }
   }
   bool stoppedShort = false;
-  size_t got = ReadFully(file_, destination, size, stoppedShort);
+  size_t got = ReadFully(*files_, file_, destination, size, stoppedShort);
   // After an error or the end of the file the position is not trusted; the next read seeks.
   position_ = stoppedShort ? kUnknownPosition : offset + got;
   return got;

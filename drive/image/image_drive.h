@@ -10,9 +10,25 @@
 
 namespace reelout {
 
+// The file calls an image drive makes, behind a seam so that an image can be held in memory.
+// The system's own are plain descriptor calls.
+class ImageFiles {
+ public:
+  virtual ~ImageFiles() = default;
+  // A descriptor for reading, or -1.
+  virtual int Open(const std::filesystem::path& path) = 0;
+  virtual void Close(int file) = 0;
+  // The new position, or -1.
+  virtual int64_t Seek(int file, int64_t offset, int whence) = 0;
+  // The bytes read, 0 at the end of the file, or -1 with errno set.
+  virtual int64_t Read(int file, uint8_t* destination, size_t size) = 0;
+};
+
+ImageFiles& SystemImageFiles();
+
 class CImageDrive : public CDiscDrive {
  public:
-  explicit CImageDrive(std::filesystem::path path = {});
+  explicit CImageDrive(std::filesystem::path path = {}, ImageFiles& files = SystemImageFiles());
   ~CImageDrive() override;
   CImageDrive(const CImageDrive&) = delete;
   CImageDrive& operator=(const CImageDrive&) = delete;
@@ -46,6 +62,7 @@ class CImageDrive : public CDiscDrive {
   static constexpr uint64_t kUnknownPosition = UINT64_MAX;
 
   std::filesystem::path path_;
+  ImageFiles* files_;
   int file_ = -1;
   uint64_t fileSectors_ = 0;
   // Where the file's own position is, so that a read following the last one needs no seek.
