@@ -11,7 +11,7 @@ namespace reelout {
 
 class FileReader {
  public:
-  static constexpr size_t kBlockSize = 1 << 20;
+  static constexpr size_t kBlockSize = 1 << 17;
 
   FileReader() = default;
   ~FileReader();
