@@ -1,7 +1,7 @@
 #pragma once
 // The movie's files turned into timed blocks for their tracks: the .m2v's frames with their
 // presentation times, the WAV's samples in blocks of 40 ms, the .ac3's sync frames. Each source
-// reads its file in large blocks and holds only the frame it is splitting.
+// reads its file in blocks and holds only the frame it is splitting.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,6 @@
 #include "mux/ebml_writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -29,6 +30,10 @@ void EbmlBuffer::PutSize(uint64_t size, int length) {
 
 void EbmlBuffer::PutBytes(std::span<const uint8_t> bytes) {
   bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
+
+void EbmlBuffer::Overwrite(size_t at, std::span<const uint8_t> bytes) {
+  std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void EbmlBuffer::PutBigEndian(uint64_t value, int length) {

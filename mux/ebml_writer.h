@@ -27,6 +27,8 @@ class EbmlBuffer {
   void PutByte(uint8_t byte) { bytes_.push_back(byte); }
   // Big-endian in `length` bytes, without the ID and size.
   void PutBigEndian(uint64_t value, int length);
+  // Replaces bytes put before, from `at` on.
+  void Overwrite(size_t at, std::span<const uint8_t> bytes);
 
   // Whole elements: in the fewest bytes; or, for one patched later, in `length` bytes.
   void PutUnsigned(uint32_t id, uint64_t value);

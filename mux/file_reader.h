@@ -1,6 +1,7 @@
 #pragma once
-// A finished output file read back in large blocks. Read right after it was written, the file
-// is still in the system's cache, so reading it costs little beside the writing.
+// A finished output file read back in blocks. Read right after it was written, the file is
+// still in the system's cache, so reading it costs little beside the writing; blocks of 64 KiB
+// are read as fast as larger ones and stay in the processor's cache until they are copied on.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,7 @@ namespace reelout {
 
 class FileReader {
  public:
-  static constexpr size_t kBlockSize = 1 << 20;
+  static constexpr size_t kBlockSize = 1 << 16;
 
   FileReader() = default;
   ~FileReader();

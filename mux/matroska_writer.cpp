@@ -1,6 +1,7 @@
 #include "mux/matroska_writer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "mux/matroska_ids.h"
 #include "reelout_version.h"
@@ -16,6 +17,8 @@ constexpr int64_t kClusterSpan = 30000;
 constexpr int kPatchedLength = 8;
 constexpr uint64_t kUnknownSegmentSize = (uint64_t{1} << 56) - 1;
 constexpr uint32_t kVoid = 0xEC;
+// A cluster's ID, its size in up to 8 bytes, and its timestamp element.
+constexpr size_t kClusterHeadRoom = 4 + 8 + 2 + 8;
 
 int64_t ToScale(int64_t ns) {
   return (ns + static_cast<int64_t>(kTimestampScaleNs) / 2) /
@@ -109,80 +112,83 @@ bool MatroskaWriter::Begin(const std::string& title, const MovieTracks& tracks) 
   return true;
 }
 
-bool MatroskaWriter::Fits(const PendingBlock& block) const {
+bool MatroskaWriter::Fits(uint64_t track, const MuxBlock& block, int64_t timestamp) const {
   if (blocks_.empty()) return true;
-  if (block.track == kVideoTrack && (block.flags & kKeyFrame)) return false;
-  int64_t first = std::min(clusterFirst_, block.timestamp);
-  int64_t last = std::max(clusterLast_, block.timestamp);
-  return payload_.size() + block.size <= kClusterBytes && last - first <= kClusterSpan;
+  if (track == kVideoTrack && (block.flags & kKeyFrame)) return false;
+  int64_t first = std::min(clusterFirst_, timestamp);
+  int64_t last = std::max(clusterLast_, timestamp);
+  return payloadBytes_ + block.bytes.size() <= kClusterBytes && last - first <= kClusterSpan;
 }
 
 void MatroskaWriter::Add(uint64_t track, const MuxBlock& block) {
-  PendingBlock pending{track, ToScale(block.timestampNs), block.flags,
-                       0,     block.bytes.size(),         block.codecState.size()};
-  if (!Fits(pending)) WriteCluster();
-  if (blocks_.empty()) clusterFirst_ = clusterLast_ = pending.timestamp;
-  clusterFirst_ = std::min(clusterFirst_, pending.timestamp);
-  clusterLast_ = std::max(clusterLast_, pending.timestamp);
-  pending.offset = payload_.size();
-  payload_.insert(payload_.end(), block.bytes.begin(), block.bytes.end());
-  payload_.insert(payload_.end(), block.codecState.begin(), block.codecState.end());
-  blocks_.push_back(pending);
+  const int64_t timestamp = ToScale(block.timestampNs);
+  if (!Fits(track, block, timestamp)) WriteCluster();
+  if (blocks_.empty()) {
+    clusterFirst_ = clusterLast_ = timestamp;
+    cluster_.Clear();
+    cluster_.PutBytes(std::array<uint8_t, kClusterHeadRoom>{});
+  }
+  clusterFirst_ = std::min(clusterFirst_, timestamp);
+  clusterLast_ = std::max(clusterLast_, timestamp);
+  PutBlock(track, block, timestamp);
+  payloadBytes_ += block.bytes.size() + block.codecState.size();
   endNs_ = std::max(endNs_, block.timestampNs + block.durationNs);
 }
 
+// A SimpleBlock; or for a block with a codec state a BlockGroup, whose Block without a
+// ReferenceBlock is a key frame, and whose Block flags have no key or discardable bit. Its
+// relative timestamp is left at 0 until the cluster's timestamp is known.
+void MatroskaWriter::PutBlock(uint64_t track, const MuxBlock& block, int64_t timestamp) {
+  const size_t headAt = cluster_.Size();
+  const size_t frameBytes = block.bytes.size();
+  EbmlBuffer state;
+  if (block.codecState.empty()) {
+    PutSimpleBlockHeader(cluster_, track, 0, block.flags, frameBytes);
+  } else {
+    EbmlBuffer inner;
+    PutSimpleBlockHeader(inner, track, 0, 0, frameBytes, kBlock);
+    state.PutId(kCodecState);
+    state.PutSize(block.codecState.size());
+    cluster_.PutId(kBlockGroup);
+    cluster_.PutSize(inner.Size() + frameBytes + state.Size() + block.codecState.size());
+    cluster_.PutBytes(inner.Bytes());
+  }
+  // Both heads end with the relative timestamp and the flags.
+  const size_t timestampAt = cluster_.Size() - 3;
+  cluster_.PutBytes(block.bytes);
+  cluster_.PutBytes(state.Bytes());
+  cluster_.PutBytes(block.codecState);
+  const bool cue = track == kVideoTrack && (block.flags & kKeyFrame);
+  blocks_.push_back({timestamp, headAt, timestampAt, cue});
+}
+
 // The cluster's timestamp is its earliest block's, so that no relative timestamp is negative
-// though the video's frames come in coding order.
+// though the video's frames come in coding order. Its head fills the end of the room left
+// before the blocks.
 void MatroskaWriter::WriteCluster() {
   if (blocks_.empty()) return;
   EbmlBuffer body;
   body.PutUnsigned(kClusterTimestamp, static_cast<uint64_t>(clusterFirst_));
-  std::vector<BlockHeads> heads;
-  uint64_t size = body.Size();
-  for (const PendingBlock& block : blocks_) {
-    heads.push_back(Heads(block));
-    size += heads.back().Size() + block.size + block.stateSize;
-  }
   const uint64_t cluster = file_.Position() - segmentData_;
+  for (const PendingBlock& block : blocks_) {
+    const auto relative =
+        static_cast<uint16_t>(static_cast<int16_t>(block.timestamp - clusterFirst_));
+    const uint8_t bytes[2] = {static_cast<uint8_t>(relative >> 8), static_cast<uint8_t>(relative)};
+    cluster_.Overwrite(block.timestampAt, bytes);
+    if (block.cue) {
+      cues_.Add(static_cast<uint64_t>(block.timestamp), kVideoTrack, cluster,
+                body.Size() + block.headAt - kClusterHeadRoom);
+    }
+  }
   EbmlBuffer head;
   head.PutId(kCluster);
-  head.PutSize(size);
-  file_.Write(head.Bytes().data(), head.Size());
-  file_.Write(body.Bytes().data(), body.Size());
-  uint64_t relative = body.Size();
-  for (size_t k = 0; k < blocks_.size(); ++k) {
-    const PendingBlock& block = blocks_[k];
-    if (block.track == kVideoTrack && (block.flags & kKeyFrame)) {
-      cues_.Add(static_cast<uint64_t>(block.timestamp), block.track, cluster, relative);
-    }
-    const uint8_t* frame = payload_.data() + block.offset;
-    file_.Write(heads[k].frame.Bytes().data(), heads[k].frame.Size());
-    file_.Write(frame, block.size);
-    file_.Write(heads[k].state.Bytes().data(), heads[k].state.Size());
-    file_.Write(frame + block.size, block.stateSize);
-    relative += heads[k].Size() + block.size + block.stateSize;
-  }
+  head.PutSize(body.Size() + cluster_.Size() - kClusterHeadRoom);
+  head.PutBytes(body.Bytes());
+  const size_t start = kClusterHeadRoom - head.Size();
+  cluster_.Overwrite(start, head.Bytes());
+  file_.Write(cluster_.Bytes().data() + start, cluster_.Size() - start);
   blocks_.clear();
-  payload_.clear();
-}
-
-// A SimpleBlock; or for a block with a codec state a BlockGroup, whose Block without a
-// ReferenceBlock is a key frame, and whose Block flags have no key or discardable bit.
-MatroskaWriter::BlockHeads MatroskaWriter::Heads(const PendingBlock& block) const {
-  const auto relative = static_cast<int16_t>(block.timestamp - clusterFirst_);
-  BlockHeads heads;
-  if (block.stateSize == 0) {
-    PutSimpleBlockHeader(heads.frame, block.track, relative, block.flags, block.size);
-    return heads;
-  }
-  EbmlBuffer inner;
-  PutSimpleBlockHeader(inner, block.track, relative, 0, block.size, kBlock);
-  heads.state.PutId(kCodecState);
-  heads.state.PutSize(block.stateSize);
-  heads.frame.PutId(kBlockGroup);
-  heads.frame.PutSize(inner.Size() + block.size + heads.state.Size() + block.stateSize);
-  heads.frame.PutBytes(inner.Bytes());
-  return heads;
+  payloadBytes_ = 0;
 }
 
 bool MatroskaWriter::Finish() {

@@ -1,7 +1,8 @@
 #pragma once
 // A Matroska file written as it goes: the EBML header, a segment with its seek head, info and
 // tracks, then clusters as they fill, the cues at the end, and last the sizes and the duration
-// patched in place. Memory holds one cluster, whatever the movie's length.
+// patched in place. Memory holds one cluster, built as it will be written, whatever the
+// movie's length.
 //
 // Timestamps are kept in milliseconds (a timestamp scale of 1 000 000 ns), rounded from the
 // blocks' nanoseconds to the nearest. Nothing of the run goes into the file, no date and no
@@ -40,20 +41,15 @@ class MatroskaWriter {
   bool Finish();
 
  private:
+  // A block already in cluster_, whose relative timestamp waits for the cluster's own.
   struct PendingBlock {
-    uint64_t track;
     int64_t timestamp;
-    uint8_t flags;
-    size_t offset, size;  // in payload_
-    size_t stateSize;     // a codec state after the frame's bytes in payload_, or 0
+    size_t headAt;       // where the block starts in cluster_
+    size_t timestampAt;  // and its relative timestamp
+    bool cue;
   };
-  // What goes before a block's frame bytes, and between them and its codec state.
-  struct BlockHeads {
-    EbmlBuffer frame, state;
-    size_t Size() const { return frame.Size() + state.Size(); }
-  };
-  BlockHeads Heads(const PendingBlock& block) const;
-  bool Fits(const PendingBlock& block) const;
+  bool Fits(uint64_t track, const MuxBlock& block, int64_t timestamp) const;
+  void PutBlock(uint64_t track, const MuxBlock& block, int64_t timestamp);
   void WriteCluster();
   void Patch(uint64_t position, const std::vector<uint8_t>& bytes);
   void PatchUnsigned(uint64_t position, uint64_t value);
@@ -65,7 +61,10 @@ class MatroskaWriter {
   uint64_t cuesSeek_ = 0;  // the Seek entry of the cues, its position value last
   size_t cuesSeekLength_ = 0;
   std::vector<PendingBlock> blocks_;
-  std::vector<uint8_t> payload_;
+  // Room for the cluster's head, then its blocks, heads and bytes, in the file's order: the
+  // cluster goes to the file in one write, its bytes copied once.
+  EbmlBuffer cluster_;
+  size_t payloadBytes_ = 0;                     // frame and codec state bytes in cluster_
   int64_t clusterFirst_ = 0, clusterLast_ = 0;  // timestamps of the cluster's blocks
   int64_t endNs_ = 0;
 };

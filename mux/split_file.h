@@ -1,5 +1,5 @@
 #pragma once
-// A file read in large blocks through a frame splitter, its frames taken one at a time. The
+// A file read in blocks through a frame splitter, its frames taken one at a time. The
 // first frame is read when the file is opened, so that its format is known before the
 // Matroska headers are written; it is handed out first all the same.
 

@@ -188,5 +188,31 @@ TEST_F(MatroskaLayout, SeekHeadAndCuesPointAtWhatTheyName) {
             EbmlFloatBytes(101.0));
 }
 
+// Cluster sizes coded in 1 to 4 bytes, the last cluster split where it would pass 4 MiB: each
+// cluster's head is as long as its size needs, and its blocks follow it whole.
+TEST_F(MatroskaLayout, ClustersOfEverySizeHoldTheirBlocks) {
+  using matroska::kKeyFrame;
+  std::vector<std::tuple<uint64_t, int64_t, uint8_t, size_t>> input = {
+      {1, 0, kKeyFrame, 10},      {1, 33, kKeyFrame, 1000},     {2, 40, kKeyFrame, 100},
+      {1, 67, kKeyFrame, 100000}, {1, 100, kKeyFrame, 3 << 20}, {1, 133, 0, 2 << 20},
+      {2, 140, kKeyFrame, 100}};
+  Bytes file = Write(input);
+  std::vector<Element> segment;
+  size_t segmentData = 0;
+  std::vector<ReadBlock> blocks = Blocks(file, segment, segmentData);
+  std::vector<uint64_t> clusterSizes;
+  for (const Element& element : segment) {
+    if (element.id == matroska::kCluster) clusterSizes.push_back(element.size);
+  }
+  ASSERT_EQ(clusterSizes.size(), 5u);
+  std::vector<int> lengths;
+  for (uint64_t size : clusterSizes) lengths.push_back(EbmlSizeLength(size));
+  EXPECT_EQ(lengths, (std::vector<int>{1, 2, 3, 4, 4}));
+  ASSERT_EQ(blocks.size(), input.size());
+  for (size_t k = 0; k < input.size(); ++k) {
+    EXPECT_EQ(blocks[k].timestamp, std::get<1>(input[k])) << k;
+  }
+}
+
 }  // namespace
 }  // namespace reelout
