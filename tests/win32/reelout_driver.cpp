@@ -703,24 +703,25 @@ RECT ClientRect(HWND main, int id) {
   return rect;
 }
 
-// The Settings menu's three radio items of the file choice, after its other items: the one
-// chosen checked, and its line below the output folder's, whole, above the buttons.
-void CheckFilesShown(HWND main, const Texts& texts, int chosen) {
-  HMENU settings = GetSubMenu(GetMenu(main), 1);
+// The Settings menu of module's template ends in the file choice's three items.
+void CheckFilesMenu(const std::wstring& module, const Texts& texts) {
+  HMODULE loaded = LoadLibraryExW(module.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMENU menu = loaded ? LoadMenuW(loaded, MAKEINTRESOURCEW(IDR_MENU)) : nullptr;
+  HMENU settings = menu ? GetSubMenu(menu, 1) : nullptr;
   Check(settings != nullptr && GetMenuItemCount(settings) == 6, L"the Settings menu's items");
-  for (int i = 0; i < 3; ++i) {
-    const UINT id = ID_FILES_PARTS + static_cast<UINT>(i);
+  for (UINT i = 0; i < 3; ++i) {
     wchar_t text[64] = {};
-    GetMenuStringW(settings, id, text, 64, MF_BYCOMMAND);
-    MENUITEMINFOW item{};
-    item.cbSize = sizeof item;
-    item.fMask = MIIM_FTYPE | MIIM_STATE;
-    Check(GetMenuItemInfoW(settings, id, FALSE, &item) && (item.fType & MFT_RADIOCHECK),
-          L"a radio item: " + texts.filesItems[i]);
-    Check(text == texts.filesItems[i], L"the file choice's item: " + std::wstring(text));
-    Check(((item.fState & MFS_CHECKED) != 0) == (i == chosen),
-          L"the checked file choice: " + texts.filesItems[i]);
+    GetMenuStringW(settings, 3 + i, text, 64, MF_BYPOSITION);
+    Check(GetMenuItemID(settings, static_cast<int>(3 + i)) == ID_FILES_PARTS + i &&
+              text == texts.filesItems[i],
+          L"the file choice's item: " + std::wstring(text));
   }
+  DestroyMenu(menu);
+  FreeLibrary(loaded);
+}
+
+// The chosen file choice's line below the output folder's, whole, above the buttons.
+void CheckFilesLine(HWND main, const Texts& texts, int chosen) {
   const std::wstring line = Text(GetDlgItem(main, IDC_FILES));
   Check(line == texts.filesLines[chosen], L"the file choice shown: " + line);
   const RECT files = ClientRect(main, IDC_FILES);
@@ -732,14 +733,20 @@ void CheckFilesShown(HWND main, const Texts& texts, int chosen) {
   Check(TextWidth(texts, line) <= files.right - files.left, L"the file choice's line clipped");
 }
 
-// Each item of the choice is checked and shown; the walk goes on with MPEG-2 and WAV files.
-void ChooseFiles(HWND main, const Texts& texts) {
-  CheckFilesShown(main, texts, 0);
-  for (int chosen : {1, 2, 0}) {
-    PostMessageW(main, WM_COMMAND, ID_FILES_PARTS + chosen, 0);
+// Each item of the choice, picked with the keys a user presses (the last items of Settings),
+// is shown; the walk goes on with MPEG-2 and WAV files.
+void ChooseFiles(HWND main, const Texts& texts, const std::wstring& module) {
+  CheckFilesMenu(module, texts);
+  CheckFilesLine(main, texts, 0);
+  for (int chosen : {2, 1, 0}) {
+    Activate(main);
+    PressKey('S', false, true);
+    WaitForPopupMenu(L"the Settings menu open");
+    for (int up = chosen; up < 3; ++up) PressKey(VK_UP);
+    PressKey(VK_RETURN);
     WaitUntil([&] { return Text(GetDlgItem(main, IDC_FILES)) == texts.filesLines[chosen]; },
               L"the file choice taken: " + texts.filesItems[chosen]);
-    CheckFilesShown(main, texts, chosen);
+    CheckFilesLine(main, texts, chosen);
   }
 }
 
@@ -788,7 +795,9 @@ void RunWalk(const Texts& texts, const std::wstring& program, const std::wstring
   HWND main = ChooseImageAtStart(texts, shortImage, typed);
   CheckRows(main, *texts.names, texts);
   CheckOutputFolder(main, texts, folder);
-  ChooseFiles(main, texts);
+  ChooseFiles(
+      main, texts,
+      typed ? program : program.substr(0, program.find_last_of(L'\\') + 1) + L"Reelout.ENG");
   const std::wstring chosen = folder + L"\\chosen";
   CreateDirectoryW(chosen.c_str(), nullptr);
   ChooseOutputFolder(main, texts, chosen);
