@@ -48,6 +48,20 @@ QPoint ScreenCentre(const QWidget& widget) {
   return screen.center() - QRect(QPoint(), widget.size()).center();
 }
 
+// The file choice's menu item and line, in the order of FileChoice.
+struct FilesTexts {
+  const char* item;
+  const char* line;
+};
+constexpr FilesTexts kFilesTexts[] = {
+    {QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "MPEG-2 と WAV ファイル"),
+     QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "ファイル: MPEG-2 と WAV")},
+    {QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "Matroska (.mkv)"),
+     QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "ファイル: Matroska (.mkv)")},
+    {QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "両方"),
+     QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "ファイル: MPEG-2 と WAV、Matroska (.mkv)")},
+};
+
 QString FromPath(const std::filesystem::path& path) {
   return QString::fromStdU16String(path.u16string());
 }
@@ -192,27 +206,11 @@ void CReeloutDlg::AddFileChoices(QMenu& settings) {
 }
 
 QString CReeloutDlg::FilesItemText(FileChoice files) {
-  switch (files) {
-    case FileChoice::kParts:
-      return tr("MPEG-2 と WAV ファイル");
-    case FileChoice::kMatroska:
-      return tr("Matroska (.mkv)");
-    case FileChoice::kBoth:
-      break;
-  }
-  return tr("両方");
+  return tr(kFilesTexts[static_cast<size_t>(files)].item);
 }
 
 QString CReeloutDlg::FilesLineText(FileChoice files) {
-  switch (files) {
-    case FileChoice::kParts:
-      return tr("ファイル: MPEG-2 と WAV");
-    case FileChoice::kMatroska:
-      return tr("ファイル: Matroska (.mkv)");
-    case FileChoice::kBoth:
-      break;
-  }
-  return tr("ファイル: MPEG-2 と WAV、Matroska (.mkv)");
+  return tr(kFilesTexts[static_cast<size_t>(files)].line);
 }
 
 void CReeloutDlg::SetFiles(FileChoice files) {
