@@ -17,6 +17,8 @@ TEST(WindowSettings, StartsFromTheCommandLineOrTheDefaults) {
   const WindowSettings none({}, movieNamesJapanese);
   EXPECT_EQ(none.OutputFolder(), std::filesystem::current_path());
   EXPECT_EQ(none.JobCount(), DefaultJobCount());
+  // Until the user chooses, a job writes the files it always has.
+  EXPECT_EQ(none.Files(), FileChoice::kParts);
 }
 
 TEST(WindowSettings, TheFolderIsAbsoluteAndTheJobCountWithinItsRange) {

@@ -87,7 +87,8 @@ TEST(OverwriteQuestion, EachAnswerLeavesTheMarksItSays) {
                         Case{Answer::kCancel, std::nullopt}}) {
     FakeView view;
     view.answers = {c.answer};
-    EXPECT_EQ(AskBeforeOverwriting(view, folder.Path(), movieNamesEnglish, Marks({0, 2})),
+    EXPECT_EQ(AskBeforeOverwriting(view, folder.Path(), movieNamesEnglish, Marks({0, 2}),
+                                   FileChoice::kParts),
               c.started);
     ASSERT_EQ(view.questions.size(), 1u);
     const Question& question = view.questions[0];
@@ -97,8 +98,71 @@ TEST(OverwriteQuestion, EachAnswerLeavesTheMarksItSays) {
   }
   // Nothing there: no question.
   FakeView view;
-  EXPECT_EQ(AskBeforeOverwriting(view, folder.Path(), movieNamesEnglish, Marks({2})), Marks({2}));
+  EXPECT_EQ(
+      AskBeforeOverwriting(view, folder.Path(), movieNamesEnglish, Marks({2}), FileChoice::kParts),
+      Marks({2}));
   EXPECT_TRUE(view.questions.empty());
+}
+
+// The start asks only about the files the chosen job would write, and the job it sends writes
+// the files chosen when it started, without the movies the user skipped.
+TEST_F(JobControllerTest, TheFileChoiceDecidesTheQuestionAndGoesInTheRequest) {
+  const std::string name = movieNamesEnglish[0];
+  struct Case {
+    FileChoice files;
+    std::vector<std::string> there;  // the files of movie 01 in the folder
+    std::deque<Answer> answers;
+    std::vector<std::string> asked;      // empty: no question
+    std::optional<MovieSelection> sent;  // none: no job
+  };
+  const Case cases[] = {
+      {FileChoice::kParts, {}, {}, {}, Marks({0, 2})},
+      {FileChoice::kParts, {".mkv"}, {}, {}, Marks({0, 2})},
+      {FileChoice::kParts, {".wav", ".mkv"}, {Answer::kReplace}, {".wav"}, Marks({0, 2})},
+      {FileChoice::kMatroska, {".m2v", ".wav", ".ac3"}, {}, {}, Marks({0, 2})},
+      {FileChoice::kMatroska, {".m2v", ".mkv"}, {Answer::kSkip}, {".mkv"}, Marks({2})},
+      {FileChoice::kMatroska, {".mkv"}, {Answer::kCancel}, {".mkv"}, std::nullopt},
+      {FileChoice::kBoth, {".ac3"}, {Answer::kReplace}, {".ac3"}, Marks({0, 2})},
+      {FileChoice::kBoth, {".m2v", ".mkv"}, {Answer::kSkip}, {".m2v", ".mkv"}, Marks({2})},
+  };
+  const std::filesystem::path out = folder.Path() / "out";
+  int jobs = 0;
+  for (const Case& c : cases) {
+    const std::string label = "case " + std::to_string(&c - cases);
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directory(out);
+    for (const std::string& extension : c.there) std::ofstream(out / (name + extension)) << "x";
+    settings.SetFiles(c.files);
+    view.questions.clear();
+    view.answers = c.answers;
+    controller.OnStart(Marks({0, 2}));
+    EXPECT_EQ(controller.JobActive(), c.sent.has_value()) << label;
+    ASSERT_TRUE(ui.RunUntilWorkerEnds()) << label;
+    std::vector<std::string> asked;
+    for (const Question& question : view.questions) {
+      for (const std::string& file : question.files) asked.push_back(file.substr(name.size()));
+    }
+    EXPECT_EQ(asked, c.asked) << label;
+    if (!c.sent) continue;
+    ++jobs;
+    EXPECT_EQ(controller.Request().files, c.files) << label;
+    EXPECT_EQ(controller.Request().selection, *c.sent) << label;
+  }
+  EXPECT_EQ(jobs, 7);
+}
+
+// A start held behind an aborted job keeps the files its question asked about.
+TEST_F(JobControllerTest, AHeldStartKeepsTheFileChoiceItWasAskedWith) {
+  StartHeld(Marks({0}));
+  controller.OnAbort();
+  settings.SetFiles(FileChoice::kMatroska);
+  controller.OnStart(Marks({0}));
+  settings.SetFiles(FileChoice::kBoth);
+  ASSERT_TRUE(ui.RunUntilWorkerEnds());
+  drive->holdUntilAbort = false;
+  controller.OnWait(Wait::kHeldStart);
+  ASSERT_TRUE(ui.RunUntilWorkerEnds());
+  EXPECT_EQ(controller.Request().files, FileChoice::kMatroska);
 }
 
 TEST(OverwriteQuestion, ListsTwelveFilesAndCountsTheRest) {

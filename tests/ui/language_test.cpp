@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -68,6 +69,8 @@ struct Texts {
   const char* status;
   const char* menus[3];
   const char* jobsItem;
+  const char* filesItems[3];  // in the order of kFileChoices
+  const char* filesLines[3];
   const char* prompt;
   const char* select;
   const char* aboutCaption;
@@ -82,6 +85,9 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
        "状態 :",
        {"ファイル(&F)", "環境設定(&S)", "ヘルプ(&H)"},
        "同時に変換する動画の数...",
+       {"MPEG-2 と WAV ファイル", "Matroska (.mkv)", "両方"},
+       {"ファイル: MPEG-2 と WAV", "ファイル: Matroska (.mkv)",
+        "ファイル: MPEG-2 と WAV、Matroska (.mkv)"},
        "使用するドライブを選択してください",
        "選択",
        "Reeloutのﾊﾞｰｼﾞｮﾝ情報"},
@@ -92,6 +98,9 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
        "Status:",
        {"&File", "&Settings", "&Help"},
        "Movies at once...",
+       {"MPEG-2 and WAV files", "Matroska (.mkv)", "Both"},
+       {"Files: MPEG-2 and WAV", "Files: Matroska (.mkv)",
+        "Files: MPEG-2 and WAV, Matroska (.mkv)"},
        "Select the drive to use",
        "Select",
        "About Reelout"},
@@ -122,6 +131,14 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
     ASSERT_EQ(menus.size(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(menus[i]->text(), QString::fromUtf8(c.menus[i]));
     EXPECT_NE(MenuItem(dialog.MenuBar(), QString::fromUtf8(c.jobsItem)), nullptr);
+    // Each file choice's item, and its line shown whole in this language's window.
+    for (size_t i = 0; i < kFileChoices.size(); ++i) {
+      QAction* item = MenuItem(dialog.MenuBar(), QString::fromUtf8(c.filesItems[i]));
+      ASSERT_NE(item, nullptr) << c.filesItems[i];
+      item->trigger();
+      EXPECT_EQ(dialog.FilesLine().text(), QString::fromUtf8(c.filesLines[i]));
+      EXPECT_TRUE(dialog.FilesLine().Fits()) << c.filesLines[i];
+    }
     EXPECT_EQ(prompt, QString::fromUtf8(c.prompt));
     EXPECT_EQ(select, QString::fromUtf8(c.select));
     EXPECT_EQ(dialog.List().topLevelItem(0)->text(0),

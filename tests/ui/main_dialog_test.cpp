@@ -225,6 +225,40 @@ TEST_F(MainDialogTest, TheMoviesAtOnceAreChosenUnderSettings) {
   }
 }
 
+// The files a job writes: MPEG-2 and WAV until chosen, one item of three checked under Settings,
+// the line below the output folder telling the choice, and the next start taking it.
+TEST_F(MainDialogTest, TheFileChoiceIsOneCheckedItemUnderSettingsAndALineBelowTheFolder) {
+  struct Case {
+    const char* item;
+    FileChoice files;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"Matroska (.mkv)", FileChoice::kMatroska, "ファイル: Matroska (.mkv)"},
+      {"両方", FileChoice::kBoth, "ファイル: MPEG-2 と WAV、Matroska (.mkv)"},
+      {"MPEG-2 と WAV ファイル", FileChoice::kParts, "ファイル: MPEG-2 と WAV"},
+  };
+  EXPECT_EQ(dialog->Files(), FileChoice::kParts);
+  EXPECT_EQ(dialog->FilesLine().text(), QString::fromUtf8(cases[2].line));
+  const auto item = [&](const Case& c) {
+    return MenuItem(dialog->MenuBar(), QString::fromUtf8(c.item));
+  };
+  for (const Case& c : cases) ASSERT_NE(item(c), nullptr) << c.item;
+  EXPECT_TRUE(item(cases[2])->isChecked());
+  for (const Case& c : cases) {
+    item(c)->trigger();
+    EXPECT_EQ(dialog->Files(), c.files) << c.item;
+    EXPECT_EQ(dialog->FilesLine().text(), QString::fromUtf8(c.line)) << c.item;
+    for (const Case& other : cases) EXPECT_EQ(item(other)->isChecked(), &other == &c) << c.item;
+    // Below the folder's line, above the buttons, and inside the window.
+    const QRect line = dialog->FilesLine().geometry();
+    EXPECT_GE(line.top(), dialog->FolderLine().geometry().bottom()) << c.item;
+    EXPECT_LT(line.bottom(), dialog->StartButton().geometry().top()) << c.item;
+    EXPECT_LE(line.right(), dialog->width()) << c.item;
+    EXPECT_TRUE(dialog->FilesLine().Fits()) << c.item;
+  }
+}
+
 TEST_F(MainDialogTest, MenuShowsTheAboutBoxAndTheDriveDialog) {
   ASSERT_NE(MenuItem(dialog->MenuBar(), QString::fromUtf8("バージョン情報(&A)")), nullptr);
   MenuItem(dialog->MenuBar(), QString::fromUtf8("バージョン情報(&A)"))->trigger();

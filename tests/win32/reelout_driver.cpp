@@ -48,6 +48,9 @@ struct Texts {
   std::wstring sourceUnusable;  // before the path
   std::wstring noDisc;
   std::wstring otherDisc;  // of a disc whose volume identifier is empty
+  // The file choice's menu items under Settings and its lines, in the order of FileChoice.
+  std::wstring filesItems[3];
+  std::wstring filesLines[3];
 };
 
 const Texts kJapanese{L"使用するドライブを選択してください",
@@ -66,7 +69,10 @@ const Texts kJapanese{L"使用するドライブを選択してください",
                       L"変換を中止して終了しますか?",
                       L"ディスクイメージまたはドライブを開けません:\n",
                       L"ディスクが入っていないか、読み取れません。",
-                      L"このゲームのディスクではありません (ボリューム名: \"\")。"};
+                      L"このゲームのディスクではありません (ボリューム名: \"\")。",
+                      {L"MPEG-2 と WAV ファイル", L"Matroska (.mkv)", L"両方"},
+                      {L"ファイル: MPEG-2 と WAV", L"ファイル: Matroska (.mkv)",
+                       L"ファイル: MPEG-2 と WAV、Matroska (.mkv)"}};
 const Texts kEnglish{
     L"Select the drive to use",
     L"About Reelout",
@@ -84,7 +90,10 @@ const Texts kEnglish{
     L"Stop the extraction and quit?",
     L"Cannot open the disc image or drive:\n",
     L"There is no disc in the drive, or it cannot be read.",
-    L"This is not the game's disc (volume identifier: \"\")."};
+    L"This is not the game's disc (volume identifier: \"\").",
+    {L"MPEG-2 and WAV files", L"Matroska (.mkv)", L"Both"},
+    {L"Files: MPEG-2 and WAV", L"Files: Matroska (.mkv)",
+     L"Files: MPEG-2 and WAV, Matroska (.mkv)"}};
 const std::wstring kMainCaption = L"Reelout v2.11";
 const std::wstring kBoxCaption = L"Reelout";
 const std::wstring kMark = L"★";
@@ -254,20 +263,25 @@ void CheckRefusedSources(const Texts& texts, HWND drive, const std::wstring& fol
   }
 }
 
-// The width "Extract" needs in the dialog's font, with the margins the header keeps around a
-// heading.
-int MarkHeadingWidth(const Texts& font) {
+// The width text needs in the dialogs' font.
+int TextWidth(const Texts& font, const std::wstring& text) {
   HDC dc = GetDC(nullptr);
   HFONT made = CreateFontW(-MulDiv(font.fontPoints, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0,
                            FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, font.fontFace);
   HGDIOBJ old = SelectObject(dc, made);
   SIZE size{};
-  GetTextExtentPoint32W(dc, L"Extract", 7, &size);
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   SelectObject(dc, old);
   DeleteObject(made);
   ReleaseDC(nullptr, dc);
-  return size.cx + 6 * GetSystemMetrics(SM_CXEDGE);
+  return size.cx;
+}
+
+// The width "Extract" needs in the dialog's font, with the margins the header keeps around a
+// heading.
+int MarkHeadingWidth(const Texts& font) {
+  return TextWidth(font, L"Extract") + 6 * GetSystemMetrics(SM_CXEDGE);
 }
 
 // font: the texts whose dialogs' font the list has.
@@ -682,6 +696,60 @@ void CheckOutputFolder(HWND main, const Texts& texts, const std::wstring& folder
         L"the output folder shown: " + Text(GetDlgItem(main, IDC_OUTPUT_FOLDER)));
 }
 
+RECT ClientRect(HWND main, int id) {
+  RECT rect{};
+  GetWindowRect(GetDlgItem(main, id), &rect);
+  MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// The Settings menu of module's template ends in the file choice's three items.
+void CheckFilesMenu(const std::wstring& module, const Texts& texts) {
+  HMODULE loaded = LoadLibraryExW(module.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMENU menu = loaded ? LoadMenuW(loaded, MAKEINTRESOURCEW(IDR_MENU)) : nullptr;
+  HMENU settings = menu ? GetSubMenu(menu, 1) : nullptr;
+  Check(settings != nullptr && GetMenuItemCount(settings) == 6, L"the Settings menu's items");
+  for (UINT i = 0; i < 3; ++i) {
+    wchar_t text[64] = {};
+    GetMenuStringW(settings, 3 + i, text, 64, MF_BYPOSITION);
+    Check(GetMenuItemID(settings, static_cast<int>(3 + i)) == ID_FILES_PARTS + i &&
+              text == texts.filesItems[i],
+          L"the file choice's item: " + std::wstring(text));
+  }
+  DestroyMenu(menu);
+  FreeLibrary(loaded);
+}
+
+// The chosen file choice's line below the output folder's, whole, above the buttons.
+void CheckFilesLine(HWND main, const Texts& texts, int chosen) {
+  const std::wstring line = Text(GetDlgItem(main, IDC_FILES));
+  Check(line == texts.filesLines[chosen], L"the file choice shown: " + line);
+  const RECT files = ClientRect(main, IDC_FILES);
+  RECT client{};
+  GetClientRect(main, &client);
+  Check(files.top >= ClientRect(main, IDC_OUTPUT_FOLDER).bottom &&
+            files.bottom <= ClientRect(main, IDC_START).top && files.right <= client.right,
+        L"the file choice's line among the other rows");
+  Check(TextWidth(texts, line) <= files.right - files.left, L"the file choice's line clipped");
+}
+
+// Each item of the choice, picked with the keys a user presses (the last items of Settings),
+// is shown; the walk goes on with MPEG-2 and WAV files.
+void ChooseFiles(HWND main, const Texts& texts, const std::wstring& module) {
+  CheckFilesMenu(module, texts);
+  CheckFilesLine(main, texts, 0);
+  for (int chosen : {2, 1, 0}) {
+    Activate(main);
+    PressKey('S', false, true);
+    WaitForPopupMenu(L"the Settings menu open");
+    for (int up = chosen; up < 3; ++up) PressKey(VK_UP);
+    PressKey(VK_RETURN);
+    WaitUntil([&] { return Text(GetDlgItem(main, IDC_FILES)) == texts.filesLines[chosen]; },
+              L"the file choice taken: " + texts.filesItems[chosen]);
+    CheckFilesLine(main, texts, chosen);
+  }
+}
+
 struct EditSearch {
   HWND found = nullptr;
 };
@@ -727,6 +795,9 @@ void RunWalk(const Texts& texts, const std::wstring& program, const std::wstring
   HWND main = ChooseImageAtStart(texts, shortImage, typed);
   CheckRows(main, *texts.names, texts);
   CheckOutputFolder(main, texts, folder);
+  ChooseFiles(
+      main, texts,
+      typed ? program : program.substr(0, program.find_last_of(L'\\') + 1) + L"Reelout.ENG");
   const std::wstring chosen = folder + L"\\chosen";
   CreateDirectoryW(chosen.c_str(), nullptr);
   ChooseOutputFolder(main, texts, chosen);

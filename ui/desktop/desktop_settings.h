@@ -1,10 +1,12 @@
 #pragma once
-// The window's settings: where a job writes its files, how many movies of a disc image it
-// extracts at once, and the language of the movie names.
+// The window's settings: where a job writes its files, which files it writes, how many movies
+// of a disc image it extracts at once, and the language of the movie names.
 
+#include <array>
 #include <filesystem>
 
 #include "engine/catalogue.h"
+#include "engine/job_request.h"
 #include "options/desktop_options.h"
 
 namespace reelout {
@@ -21,6 +23,10 @@ struct DesktopSettings {
 DesktopSettings StartSettings(const options::DesktopOptions& options);
 const MovieNames& StartNames(const options::DesktopOptions& options);
 
+// The file choices in the order the Settings menu lists them.
+inline constexpr std::array<FileChoice, 3> kFileChoices{FileChoice::kParts, FileChoice::kMatroska,
+                                                        FileChoice::kBoth};
+
 class WindowSettings {
  public:
   WindowSettings(const DesktopSettings& start, const MovieNames& names);
@@ -32,12 +38,16 @@ class WindowSettings {
   // 1 ... kMaxJobCount.
   int JobCount() const { return jobCount_; }
   void SetJobCount(int jobs);
+  // Each job takes the choice as it starts, so a change during a job waits for the next one.
+  FileChoice Files() const { return files_; }
+  void SetFiles(FileChoice files) { files_ = files; }
   const MovieNames& Names() const { return names_; }
 
  private:
   std::filesystem::path imagePath_;
   std::filesystem::path outputFolder_;
   int jobCount_;
+  FileChoice files_ = FileChoice::kParts;
   const MovieNames& names_;
 };
 

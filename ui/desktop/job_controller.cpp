@@ -52,27 +52,29 @@ bool JobController::WorkerRunning() const {
 
 void JobController::OnStart(const MovieSelection& marks) {
   if (!jobThread_ || held_ || closing_) return;
+  const FileChoice files = settings_.Files();
   const std::optional<MovieSelection> selection =
-      AskBeforeOverwriting(view_, settings_.OutputFolder(), settings_.Names(), marks);
+      AskBeforeOverwriting(view_, settings_.OutputFolder(), settings_.Names(), marks, files);
   if (!selection) return;
   view_.SetStartEnabled(false);
   if (jobThread_->Running()) {
     // The aborted worker has not yet seen its flag; the state it works on exists once.
     held_ = selection;
+    heldFiles_ = files;
     view_.StartWait(Wait::kHeldStart);
     return;
   }
-  Begin(*selection);
+  Begin(*selection, files);
 }
 
-void JobController::Begin(const MovieSelection& selection) {
+void JobController::Begin(const MovieSelection& selection, FileChoice files) {
   const std::filesystem::path folder = settings_.OutputFolder();
   if (!MakeFolder(folder)) {
     view_.ShowNotice(Notice::kFolderUnusable, folder);
     view_.SetStartEnabled(true);
     return;
   }
-  jobFolder_ = folder;
+  request_ = {selection, folder, &settings_.Names(), settings_.JobCount(), files};
   jobMarked_ = static_cast<int>(std::count(selection.begin(), selection.end(), 1));
   jobAborted_ = jobStoppedMovie_ = jobReported_ = outcomeShown_ = false;
   progress_.Reset();
@@ -80,9 +82,8 @@ void JobController::Begin(const MovieSelection& selection) {
   engine_->SetDrive(*drives_.Current());
   // A drive dialog waiting for the last job is not wanted now.
   view_.StopWait(Wait::kDriveDialog);
-  const JobRequest request{selection, jobFolder_, &settings_.Names(), settings_.JobCount()};
   // A worker that cannot be started must not leave the button disabled for good.
-  if (!jobThread_->Start(request)) view_.SetStartEnabled(true);
+  if (!jobThread_->Start(request_)) view_.SetStartEnabled(true);
 }
 
 void JobController::DropHeldStart() {
@@ -121,7 +122,7 @@ void JobController::OnWait(Wait wait) {
       if (held_) {
         const MovieSelection selection = *held_;
         held_.reset();
-        Begin(selection);
+        Begin(selection, heldFiles_);
       }
       break;
     case Wait::kDriveDialog:
@@ -201,7 +202,7 @@ void JobController::OnJobResult(const JobResult& result) {
   const OutcomeBox box{result.text, outcome, outcome != JobOutcome::kComplete,
                        outcome == JobOutcome::kIncomplete && jobAborted_,
                        outcome != JobOutcome::kNothingMarked};
-  if (view_.ShowOutcome(box)) view_.OpenFolder(jobFolder_);
+  if (view_.ShowOutcome(box)) view_.OpenFolder(request_.outputDirectory);
 }
 
 void JobController::Shutdown() {

@@ -35,6 +35,8 @@ class JobController {
   // Whether a worker still runs (also one that has reported its job's end).
   bool WorkerRunning() const;
   const JobProgressDisplay& Progress() const { return progress_; }
+  // The request of the job that runs or ran last.
+  const JobRequest& Request() const { return request_; }
 
   // The user's input.
   void OnStart(const MovieSelection& marks);
@@ -63,7 +65,7 @@ class JobController {
   void Shutdown();
 
  private:
-  void Begin(const MovieSelection& selection);
+  void Begin(const MovieSelection& selection, FileChoice files);
   void DropHeldStart();
   // The outcome the window saw: an abort pressed or an error shown overrules a "Done!".
   JobOutcome SeenOutcome(const JobResult& result) const;
@@ -74,11 +76,13 @@ class JobController {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<JobThread> jobThread_;
   JobProgressDisplay progress_;
-  // A start pressed while the aborted worker was still ending: run when it has ended.
+  // A start pressed while the aborted worker was still ending: run when it has ended, with the
+  // files its question asked about.
   std::optional<MovieSelection> held_;
-  // The job that runs or ran last: its folder, its marked movies, whether it was aborted and
+  FileChoice heldFiles_ = FileChoice::kParts;
+  // The job that runs or ran last: its request, its marked movies, whether it was aborted and
   // whether an error stopped one of its movies.
-  std::filesystem::path jobFolder_;
+  JobRequest request_;
   int jobMarked_ = 0;
   bool jobAborted_ = false;
   bool jobStoppedMovie_ = false;

@@ -19,8 +19,8 @@ Question OverwriteQuestion(const ExistingOutputs& existing) {
 std::optional<MovieSelection> AskBeforeOverwriting(DesktopView& view,
                                                    const std::filesystem::path& folder,
                                                    const MovieNames& names,
-                                                   MovieSelection selection) {
-  const ExistingOutputs existing = FindExistingOutputs(folder, names, selection);
+                                                   MovieSelection selection, FileChoice files) {
+  const ExistingOutputs existing = FindExistingOutputs(folder, names, selection, files);
   if (existing.files.empty()) return selection;
   switch (view.Ask(OverwriteQuestion(existing))) {
     case Answer::kReplace:

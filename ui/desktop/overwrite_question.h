@@ -17,11 +17,12 @@ inline constexpr size_t kListedFiles = 12;
 // Replace leads, so Enter keeps what the user asked for; Esc cancels the start.
 Question OverwriteQuestion(const ExistingOutputs& existing);
 
-// What a start extracts once the user has been asked about the files in folder: the selection
-// as it is, without the movies whose files are there, or nothing (the start is cancelled).
+// What a start extracts once the user has been asked about the files in folder that a job
+// writing `files` would replace: the selection as it is, without the movies whose files are
+// there, or nothing (the start is cancelled).
 std::optional<MovieSelection> AskBeforeOverwriting(DesktopView& view,
                                                    const std::filesystem::path& folder,
                                                    const MovieNames& names,
-                                                   MovieSelection selection);
+                                                   MovieSelection selection, FileChoice files);
 
 }  // namespace reelout

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -35,8 +37,9 @@ namespace {
 constexpr int kWaitPollMs = 50;
 constexpr int kJoinPollMs = 10;
 // The rows below the status lines that the first layout did not have: the job's progress
-// bar and the output folder. Everything under them moves down by this many dialog units.
-constexpr int kAddedRows = 12;
+// bar, the output folder and the file choice. Everything under them moves down by this many
+// dialog units.
+constexpr int kAddedRows = 22;
 constexpr int kProgressSteps = JobProgressDisplay::kWhole;
 
 // Where widget stands centred on the screen this window is on.
@@ -44,6 +47,20 @@ QPoint ScreenCentre(const QWidget& widget) {
   const QRect screen = widget.screen()->availableGeometry();
   return screen.center() - QRect(QPoint(), widget.size()).center();
 }
+
+// The file choice's menu item and line, in the order of FileChoice.
+struct FilesTexts {
+  const char* item;
+  const char* line;
+};
+constexpr FilesTexts kFilesTexts[] = {
+    {QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "MPEG-2 と WAV ファイル"),
+     QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "ファイル: MPEG-2 と WAV")},
+    {QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "Matroska (.mkv)"),
+     QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "ファイル: Matroska (.mkv)")},
+    {QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "両方"),
+     QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "ファイル: MPEG-2 と WAV、Matroska (.mkv)")},
+};
 
 QString FromPath(const std::filesystem::path& path) {
   return QString::fromStdU16String(path.u16string());
@@ -61,6 +78,7 @@ CReeloutDlg::CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory ba
       job_(*this, drives_, settings_) {
   Build();
   SetOutputFolder(QDir::currentPath());
+  SetFiles(settings_.Files());
   openFolder_ = [](const QString& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
   };
@@ -105,7 +123,7 @@ void CReeloutDlg::Build() {
   statusLine1_ = new ElidedLine(this);
   statusLine2_ = new ElidedLine(this);
   // The dialog grows as wide as the longest movie name of either language needs.
-  const int lineWidth = std::max(du.X(138) - lineLeft, StatusWidthNeeded());
+  const int lineWidth = std::max(du.X(138) - lineLeft, LineWidthNeeded());
   const int extra = lineLeft + lineWidth - du.X(138);
   for (auto [line, y] : {std::pair{statusLine1_, 174}, std::pair{statusLine2_, 191}}) {
     place(line, 29, y, 109, 8);
@@ -121,6 +139,9 @@ void CReeloutDlg::Build() {
   folderLine_ = new ElidedLine(this, Qt::ElideMiddle);
   place(folderLine_, 7, 214, 131, 8);
   folderLine_->resize(folderLine_->width() + extra, folderLine_->height());
+  filesLine_ = new ElidedLine(this);
+  place(filesLine_, 7, 224, 131, 8);
+  filesLine_->resize(filesLine_->width() + extra, filesLine_->height());
 
   startButton_ = new QPushButton(tr("変換開始"), this);
   startButton_->setDefault(true);
@@ -141,7 +162,7 @@ void CReeloutDlg::Build() {
   list_->setFocus();
 }
 
-int CReeloutDlg::StatusWidthNeeded() const {
+int CReeloutDlg::LineWidthNeeded() const {
   const QFontMetrics metrics(font());
   int widest = 0;
   for (const MovieNames* names : {&movieNamesJapanese, &movieNamesEnglish}) {
@@ -150,6 +171,9 @@ int CReeloutDlg::StatusWidthNeeded() const {
       const QString text = QString::fromStdString(ExtractingText(i, *names));
       widest = std::max(widest, metrics.horizontalAdvance(text));
     }
+  }
+  for (FileChoice files : kFileChoices) {
+    widest = std::max(widest, metrics.horizontalAdvance(FilesLineText(files)));
   }
   // A little room for the text's side bearings.
   return widest + metrics.averageCharWidth();
@@ -163,8 +187,36 @@ void CReeloutDlg::BuildMenu() {
   settings->addAction(tr("ドライブの選択"), this, &CReeloutDlg::OnSelectDrive);
   settings->addAction(tr("出力先フォルダ..."), this, &CReeloutDlg::OnOutputFolder);
   settings->addAction(tr("同時に変換する動画の数..."), this, &CReeloutDlg::OnJobCount);
+  AddFileChoices(*settings);
   QMenu* help = menuBar_->addMenu(tr("ヘルプ(&H)"));
   help->addAction(tr("バージョン情報(&A)"), this, &CReeloutDlg::OnAbout);
+}
+
+// One checked item of three: a job takes the choice as it starts, so it may change at any time.
+void CReeloutDlg::AddFileChoices(QMenu& settings) {
+  settings.addSeparator();
+  auto* group = new QActionGroup(&settings);
+  for (FileChoice files : kFileChoices) {
+    QAction* item =
+        settings.addAction(FilesItemText(files), this, [this, files] { SetFiles(files); });
+    item->setCheckable(true);
+    group->addAction(item);
+    filesItems_[static_cast<size_t>(files)] = item;
+  }
+}
+
+QString CReeloutDlg::FilesItemText(FileChoice files) {
+  return tr(kFilesTexts[static_cast<size_t>(files)].item);
+}
+
+QString CReeloutDlg::FilesLineText(FileChoice files) {
+  return tr(kFilesTexts[static_cast<size_t>(files)].line);
+}
+
+void CReeloutDlg::SetFiles(FileChoice files) {
+  settings_.SetFiles(files);
+  filesItems_[static_cast<size_t>(files)]->setChecked(true);
+  filesLine_->Show(FilesLineText(files));
 }
 
 void CReeloutDlg::OnInitDialog() {

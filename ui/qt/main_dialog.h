@@ -14,6 +14,8 @@
 #include "ui/desktop/drive_choice.h"
 #include "ui/desktop/job_controller.h"
 
+class QAction;
+class QMenu;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
@@ -51,6 +53,9 @@ class CReeloutDlg : public QDialog, private DesktopView {
   // reelout-cli's default, the number of cores, until chosen.
   void SetJobCount(int jobs) { settings_.SetJobCount(jobs); }
   int JobCount() const { return settings_.JobCount(); }
+  // The files a job writes: the checked item under Settings and the line below the folder's.
+  void SetFiles(FileChoice files);
+  FileChoice Files() const { return settings_.Files(); }
   // What opens a folder for the user (the desktop's file manager unless a test says).
   void SetFolderOpener(std::function<void(const QString&)> opener);
 
@@ -59,6 +64,7 @@ class CReeloutDlg : public QDialog, private DesktopView {
   QPushButton& AbortButton() { return *abortButton_; }
   ElidedLine& StatusLine(int line) { return line == 1 ? *statusLine1_ : *statusLine2_; }
   ElidedLine& FolderLine() { return *folderLine_; }
+  ElidedLine& FilesLine() { return *filesLine_; }
   QProgressBar& Progress() { return *progress_; }
   QMenuBar& MenuBar() { return *menuBar_; }
   DriveChoice& Drives() { return drives_; }
@@ -74,8 +80,12 @@ class CReeloutDlg : public QDialog, private DesktopView {
  private:
   void Build();
   void BuildMenu();
-  // The width the status lines need to show the longest movie name of either language whole.
-  int StatusWidthNeeded() const;
+  void AddFileChoices(QMenu& settings);
+  // The width the lines need to show the longest movie name of either language and the longest
+  // file choice whole.
+  int LineWidthNeeded() const;
+  static QString FilesItemText(FileChoice files);
+  static QString FilesLineText(FileChoice files);
   // Stops a running job and waits for its worker while the window keeps answering, so a
   // message the worker still has on its way cannot hold it.
   void FinishJob();
@@ -108,6 +118,8 @@ class CReeloutDlg : public QDialog, private DesktopView {
   ElidedLine* statusLine1_ = nullptr;
   ElidedLine* statusLine2_ = nullptr;
   ElidedLine* folderLine_ = nullptr;
+  ElidedLine* filesLine_ = nullptr;
+  std::array<QAction*, kFileChoices.size()> filesItems_{};
   QProgressBar* progress_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
 };

@@ -20,9 +20,10 @@ void Grab(QWidget& widget, const QString& folder, const char* name) {
   widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
 }
 
-// A few marks and the status lines as a job shows them, so the picture shows the dialog at
-// work and whether its texts fit.
+// A few marks, the status lines as a job shows them and the longest file choice, so the picture
+// shows the dialog at work and whether its texts fit.
 void ShowExamples(CReeloutDlg& main) {
+  main.SetFiles(FileChoice::kBoth);
   for (int row : {0, 2, 3}) main.List().ToggleMark(row);
   const QString first = main.List().topLevelItem(0)->text(0).section(QStringLiteral(" : "), 1);
   main.StatusLine(1).Show(QStringLiteral("Extracting... 01: ") + first);

@@ -22,6 +22,10 @@ constexpr UINT kWaitPollMs = 50;
 constexpr UINT kClosePollMs = 10;
 constexpr UINT kSystemCommandMask = 0xFFF0;
 
+UINT FilesLineText(FileChoice files) {
+  return IDS_FILES_PARTS + static_cast<UINT>(files);
+}
+
 struct OwnedSearch {
   HWND owner;
   bool found = false;
@@ -131,6 +135,12 @@ bool CReeloutDlg::OnCommand(WORD id) {
     case ID_OUTPUT_FOLDER:
       OnOutputFolder();
       return true;
+    case ID_FILES_PARTS:
+    case ID_FILES_MATROSKA:
+    case ID_FILES_BOTH:
+      // A job takes the choice as it starts, so it may change at any time.
+      SetFiles(static_cast<FileChoice>(id - ID_FILES_PARTS));
+      return true;
     case IDOK:
     case IDCANCEL:
       // Esc never closes the main window; the close box and File > Exit do.
@@ -219,6 +229,7 @@ void CReeloutDlg::OnInitDialog(HWND dialog) {
   taskbar_.Attach(dialog_);
   progress_.Attach(Item(IDC_PROGRESS));
   SetOutputFolder(settings_.OutputFolder());
+  SetFiles(settings_.Files());
   {
     CDriveSelectDlg select(resources_, drives_, settings_.ImagePath().wstring());
     select.Run(dialog_);
@@ -227,25 +238,27 @@ void CReeloutDlg::OnInitDialog(HWND dialog) {
 
   RECT line{};
   GetWindowRect(Item(IDC_STATUS_LINE1), &line);
-  GrowWidth(StatusWidthNeeded() - (line.right - line.left));
+  GrowWidth(LineWidthNeeded() - (line.right - line.left));
   // The name column keeps its share; the mark column's heading may need more than its own.
   GrowWidth(list_.Fill(names_, resources_.Text(IDS_MARK)));
 }
 
-int CReeloutDlg::StatusWidthNeeded() const {
+int CReeloutDlg::LineWidthNeeded() const {
   HWND line = Item(IDC_STATUS_LINE1);
   HDC dc = GetDC(line);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(line, WM_GETFONT, 0, 0)));
   int widest = 0;
+  const auto measure = [&](const std::wstring& text) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    widest = std::max<int>(widest, size.cx);
+  };
   for (const MovieNames* names : {&movieNamesJapanese, &movieNamesEnglish}) {
-    for (int i = 0; i < kMovieCount; ++i) {
-      // Status line 1 as the engine writes it while a movie is extracted.
-      const std::wstring text = Widen(ExtractingText(i, *names));
-      SIZE size{};
-      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-      widest = std::max<int>(widest, size.cx);
-    }
+    // Status line 1 as the engine writes it while a movie is extracted.
+    for (int i = 0; i < kMovieCount; ++i) measure(Widen(ExtractingText(i, *names)));
   }
+  // The file choice's line has the status lines' font and width.
+  for (FileChoice files : kFileChoices) measure(resources_.Text(FilesLineText(files)));
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   SelectObject(dc, old);
@@ -263,8 +276,8 @@ void CReeloutDlg::GrowWidth(int extra) {
     SetWindowPos(window, nullptr, rect.left + shift, rect.top, rect.right - rect.left + grow,
                  rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
   };
-  for (int id :
-       {IDC_MOVIE_LIST, IDC_STATUS_LINE1, IDC_STATUS_LINE2, IDC_PROGRESS, IDC_OUTPUT_FOLDER}) {
+  for (int id : {IDC_MOVIE_LIST, IDC_STATUS_LINE1, IDC_STATUS_LINE2, IDC_PROGRESS,
+                 IDC_OUTPUT_FOLDER, IDC_FILES}) {
     resize(Item(id), extra, 0);
   }
   for (int id : {IDC_START, IDC_ABORT}) resize(Item(id), 0, extra / 2);
@@ -293,6 +306,13 @@ void CReeloutDlg::SetOutputFolder(const std::filesystem::path& folder) {
   settings_.SetOutputFolder(folder);
   SetDlgItemTextW(dialog_, IDC_OUTPUT_FOLDER,
                   FormatText(resources_.Text(IDS_OUTPUT_LINE), settings_.OutputFolder()).c_str());
+}
+
+void CReeloutDlg::SetFiles(FileChoice files) {
+  settings_.SetFiles(files);
+  const UINT item = ID_FILES_PARTS + static_cast<UINT>(files);
+  CheckMenuRadioItem(GetMenu(dialog_), ID_FILES_PARTS, ID_FILES_BOTH, item, MF_BYCOMMAND);
+  SetDlgItemTextW(dialog_, IDC_FILES, resources_.Text(FilesLineText(files)).c_str());
 }
 
 void CReeloutDlg::ShowJobMessage(const std::string& text, MessageKind kind) {

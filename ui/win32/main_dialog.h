@@ -45,14 +45,17 @@ class CReeloutDlg : private DesktopView {
   void OnTimer(UINT_PTR timer);
 
   void OnInitDialog(HWND dialog);
-  // The width status line 1 needs to show the longest movie name of either language whole.
-  int StatusWidthNeeded() const;
+  // The width the lines need to show the longest movie name of either language and the longest
+  // file choice whole.
+  int LineWidthNeeded() const;
   // Widens the dialog, the list and the rows below it by extra pixels, the buttons staying in
   // the middle.
   void GrowWidth(int extra);
   void AddAboutItem();
   void OnOutputFolder();
   void SetOutputFolder(const std::filesystem::path& folder);
+  // The files a job writes: the checked item under Settings and the line below the folder's.
+  void SetFiles(FileChoice files);
 
   // What the job controller shows.
   void ShowJobMessage(const std::string& text, MessageKind kind) override;

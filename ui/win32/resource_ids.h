@@ -29,6 +29,10 @@
 #define IDS_NO_DISC 118
 #define IDS_OTHER_DISC 119
 #define IDS_UNKNOWN_SIZE 120
+// The file choice's line, one string for each choice in the order of FileChoice.
+#define IDS_FILES_PARTS 121
+#define IDS_FILES_MATROSKA 122
+#define IDS_FILES_BOTH 123
 
 #define IDC_MOVIE_LIST 1004
 #define IDC_START 1005
@@ -40,6 +44,7 @@
 #define IDC_BROWSE 1011
 #define IDC_PROGRESS 1012
 #define IDC_OUTPUT_FOLDER 1013
+#define IDC_FILES 1014
 
 // The buttons of the boxes that MessageBox cannot make.
 #define IDC_OPEN_FOLDER 1101
@@ -51,3 +56,7 @@
 #define ID_APP_EXIT 57665
 #define ID_SELECT_DRIVE 32790
 #define ID_OUTPUT_FOLDER 32791
+// The file choice's menu items, in the order of FileChoice.
+#define ID_FILES_PARTS 32792
+#define ID_FILES_MATROSKA 32793
+#define ID_FILES_BOTH 32794

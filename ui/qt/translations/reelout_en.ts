@@ -126,6 +126,30 @@
         <translation>Output: %1</translation>
     </message>
     <message>
+        <source>MPEG-2 と WAV ファイル</source>
+        <translation>MPEG-2 and WAV files</translation>
+    </message>
+    <message>
+        <source>Matroska (.mkv)</source>
+        <translation>Matroska (.mkv)</translation>
+    </message>
+    <message>
+        <source>両方</source>
+        <translation>Both</translation>
+    </message>
+    <message>
+        <source>ファイル: MPEG-2 と WAV</source>
+        <translation>Files: MPEG-2 and WAV</translation>
+    </message>
+    <message>
+        <source>ファイル: Matroska (.mkv)</source>
+        <translation>Files: Matroska (.mkv)</translation>
+    </message>
+    <message>
+        <source>ファイル: MPEG-2 と WAV、Matroska (.mkv)</source>
+        <translation>Files: MPEG-2 and WAV, Matroska (.mkv)</translation>
+    </message>
+    <message>
         <source>ほか %1 個</source>
         <translation>and %1 more</translation>
     </message>
