@@ -106,8 +106,10 @@ class ImageJob : public ::testing::Test {
   // abortAt: the showing of status line 2 at which the user aborts (0: never); the front end
   // is then held up for `hold` before it goes on.
   Outcome Run(int jobs, int abortAt = 0,
-              std::chrono::milliseconds hold = std::chrono::milliseconds(0)) {
-    const fs::path out = dir_ / ("jobs" + std::to_string(jobs) + "-" + std::to_string(abortAt));
+              std::chrono::milliseconds hold = std::chrono::milliseconds(0),
+              FileChoice files = FileChoice::kParts) {
+    const fs::path out = dir_ / ("jobs" + std::to_string(jobs) + "-" + std::to_string(abortAt) +
+                                 "-" + std::to_string(static_cast<int>(files)));
     fs::create_directories(out);
     CImageDrive drive(image_);
     StatusUi ui;
@@ -124,7 +126,7 @@ class ImageJob : public ::testing::Test {
     };
     MovieSelection selection{};
     for (const auto& movie : kMovies) selection[movie.first - 1] = 1;
-    EXPECT_TRUE(worker.Start({selection, out, &movieNamesEnglish, jobs}));
+    EXPECT_TRUE(worker.Start({selection, out, &movieNamesEnglish, jobs, files}));
     worker.Join();
     return {
         ui.messages, ReadFolder(out), ui.progress, {ui.status[0], ui.status[1]}, worker.Result()};
@@ -164,6 +166,21 @@ TEST_F(ImageJob, MoviesInParallelAsOneAfterAnother) {
       shown = JobShareDone(progress);
     }
   }
+}
+
+// The request's choice of files reaches every worker: a Matroska file alone for each movie
+// with pictures, the same bytes from any number of workers.
+TEST_F(ImageJob, TheFileChoiceOfTheRequestHoldsForEveryWorker) {
+  const Outcome serial = Run(1, 0, {}, FileChoice::kMatroska);
+  EXPECT_EQ(serial.result.text, "Done!");
+  ASSERT_EQ(serial.files.size(), kMovies.size() - 1);  // movie 09 has no picture
+  for (const auto& [name, bytes] : serial.files) {
+    EXPECT_TRUE(name.ends_with(".mkv")) << name;
+    EXPECT_FALSE(bytes.empty()) << name;
+  }
+  EXPECT_TRUE(Run(4, 0, {}, FileChoice::kMatroska).files == serial.files);
+  EXPECT_EQ(Run(4, 0, {}, FileChoice::kBoth).files.size(),
+            2 * kMovies.size() + serial.files.size());
 }
 
 TEST(JobProgress, ShareOfTheWholeJob) {
