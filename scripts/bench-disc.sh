@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # A whole disc: a full-size image of one edition holding all 53 movies at 40x28 macroblocks,
-# 300 to 600 records each, extracted by reelout-cli with --jobs 1, 2, 4 and 8 beside cat of the
-# image. Prints the MB/s of movie data, the wall time and the peak resident size of each run,
-# the ratios to --jobs 1 and the time a whole disc of 2.7 GB would take on two cores (at
-# --jobs 2's rate). Every run's files must equal those of --jobs 1. Exits 1 when a goal is
-# missed: --jobs 2 at most 0.45 and --jobs 8 at most 0.15 of --jobs 1's wall time, 2.7 GB in
-# 10 s or less on two cores.
+# 300 to 600 records each, extracted by reelout-cli with --jobs 1, 2, 4, 8 ... up to the cores
+# present, and with the cores present, beside cat of the image. Prints the MB/s of movie data,
+# the wall time and the peak resident size of each run, the ratios to --jobs 1 and the time a
+# whole disc of 2.7 GB would take on two cores (at --jobs 2's rate) and on all the cores present
+# (at their rate). Every run's files must equal those of --jobs 1. Exits 1 when a goal is
+# missed: --jobs N within 1.1 times of perfect scaling (wall time at most 1.1 / N of --jobs 1's)
+# for every N run, 2.7 GB in 10 s or less on two cores. A job count above the cores present
+# could only share them, so none is run.
 #
 # The image is mastered once and kept in ${XDG_CACHE_HOME:-~/.cache}/reelout-bench, named after
 # the mastering settings and a hash of the mkdisc binary, so that a changed mastering tool
@@ -20,7 +22,10 @@ rounds=${1:-1}
   echo "usage: $0 [ROUNDS]" >&2
   exit 2
 }
-jobs_list=(1 2 4 8)
+cores=$(nproc)
+jobs_list=(1)
+for ((j = 2; j < cores; j *= 2)); do jobs_list+=("$j"); done
+[ "$cores" -gt 1 ] && jobs_list+=("$cores")
 install_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
 # The build folder lives in the system's temporary folder, one per checkout, kept between runs.
@@ -214,12 +219,12 @@ cpu() { cat "$work/$1".*.cpu | sort -g | head -1; }
 {
   echo "cat $(best cat) $(worst cat) 0 0"
   for j in "${jobs_list[@]}"; do echo "$j $(best "$j") $(worst "$j") $(rss "$j") $(cpu "$j")"; done
-} | awk -v bytes="$movie_bytes" -v image="$image_bytes" -v rounds="$rounds" '
+} | awk -v bytes="$movie_bytes" -v image="$image_bytes" -v rounds="$rounds" -v cores="$cores" '
   {
     name[NR] = $1; wall[NR] = $2; worst[NR] = $3; rss[NR] = $4; cpu[NR] = $5
     if ($1 == 1) one = $2
     if ($1 == 2) two = $2
-    if ($1 == 8) eight = $2
+    if ($1 == cores) all = $2
   }
   END {
     mb = bytes / 1e6
@@ -231,12 +236,22 @@ cpu() { cat "$work/$1".*.cpu | sort -g | head -1; }
       printf "%-12s %8.3f %9.1f %9.3f %8.3f %8.1f %8.2f\n", "--jobs " name[i], wall[i],
         mb / wall[i], worst[i] - wall[i], wall[i] / one, rss[i] / 1024, cpu[i]
     }
-    whole = 2700 / (mb / two)
-    printf "a whole disc of 2.7 GB on two cores, at --jobs 2 rate: %.1f s\n", whole
     missed = 0
-    if (two / one > 0.45) { print "goal missed: --jobs 2 takes more than 0.45 of --jobs 1 wall time"; missed = 1 }
-    if (eight / one > 0.15) { print "goal missed: --jobs 8 takes more than 0.15 of --jobs 1 wall time"; missed = 1 }
-    if (whole > 10) { print "goal missed: 2.7 GB takes more than 10 s on two cores"; missed = 1 }
+    for (i = 3; i <= NR; ++i) {
+      if (wall[i] > 1.1 * one / name[i]) {
+        printf "goal missed: --jobs %d takes more than 1.1 / %d of --jobs 1 wall time\n", name[i], name[i]
+        missed = 1
+      }
+    }
+    if (two != "") {
+      whole = 2700 / (mb / two)
+      printf "a whole disc of 2.7 GB on two cores, at --jobs 2 rate: %.1f s\n", whole
+      if (whole > 10) { print "goal missed: 2.7 GB takes more than 10 s on two cores"; missed = 1 }
+    }
+    if (all != "" && cores != 2) {
+      printf "a whole disc of 2.7 GB on the %d cores present, at --jobs %d rate: %.1f s\n", cores,
+        cores, 2700 / (mb / all)
+    }
     if (!missed) print "every goal met"
     exit missed
   }'

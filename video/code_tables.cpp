@@ -446,7 +446,7 @@ constexpr DctRunLookup BuildDctRunLookup(const DctLookup& table) {
         endsBlock = true;
         break;
       }
-      positions += e.positions;  // 12 bits hold far less than kEndsBlock
+      positions += e.positions;  // 15 bits hold far fewer than kEndsBlock
     }
     // Every entry is assigned: GCC 12 emits the ones a constant array never assigns as zeros,
     // whatever their default initialiser says.

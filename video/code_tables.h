@@ -124,7 +124,11 @@ constexpr DctEntry LookUpDct(const DctLookup& table, uint32_t peek16) {
 // covers nothing. Whatever the scan position so far (-1 to 63), a sum past 63 means the look
 // cannot simply go on: the block ends there, or the first code must be looked at alone. The
 // length has a byte of its own, which the next look waits on.
-inline constexpr int kDctRunBits = 12;
+//
+// Fifteen bits (64 KiB a table) measure faster than twelve to fourteen: fewer looks a block
+// outweigh the cache lines, as the entries in use are few. The tables are built at compile
+// time, which needs a larger budget for constant evaluation than compilers give by default.
+inline constexpr int kDctRunBits = 15;
 class DctRunEntry {
  public:
   static constexpr int kEndsBlock = 128;
@@ -138,7 +142,8 @@ class DctRunEntry {
   // Bits covered, end_of_block included; 0 when the entry covers nothing.
   constexpr int Length() const { return length_; }
   constexpr int Advance() const { return advance_; }
-  // The codes' runs + 1, summed (far below kEndsBlock); end_of_block adds nothing.
+  // The codes' runs + 1, summed (15 bits hold far fewer than kEndsBlock); end_of_block adds
+  // nothing.
   constexpr int Positions() const { return Length() == 0 ? 0 : Advance() % kEndsBlock; }
   constexpr bool EndsBlock() const { return Length() != 0 && Advance() >= kEndsBlock; }
 

@@ -217,9 +217,9 @@ class CopiedRun {
   // the block written is a valid one: it ends with end_of_block and stays within 64
   // coefficients.
   //
-  // The reader stays in locals and each look waits only on the one before: four looks use at
-  // most 2 + 48 of the window's 56 bits, so they go without a refill, and after three of them
-  // the window still holds the 17 bits of the longest code after seven zeros.
+  // The reader stays in locals and each look waits only on the one before: three looks use at
+  // most 2 + 45 of the window's 56 bits, so they go without a refill. A code after seven zeros
+  // (up to 17 bits) is looked at in a window of its own.
   template <typename Block>
   [[gnu::always_inline]] void BlockCodes() {
     BitReader in = in_;
@@ -235,25 +235,26 @@ class CopiedRun {
       last += one;
     }
     for (;;) {
+      static_assert(2 + 3 * kDctRunBits <= 56, "three looks to a refill");
       DctRunEntry r;
       if (!RunStep<Block>(r, window, used, last) || !RunStep<Block>(r, window, used, last) ||
-          !RunStep<Block>(r, window, used, last) || !RunStep<Block>(r, window, used, last)) {
+          !RunStep<Block>(r, window, used, last)) {
         if (static_cast<unsigned>(last + r.Advance() - DctRunEntry::kEndsBlock) <= kLastPosition) {
           in.SkipBits(used + r.Length());  // codes within the bound, then end_of_block
           break;
         }
+        in.SkipBits(used);
+        window = in.Window();
+        used = 0;
         if (window >> (64 - kDctLongZeros) == 0) {
           DctRunEntry e = Block::kLongs[(window << kDctLongZeros) >> (64 - kDctLongBits)];
           if (last + e.Advance() <= kLastPosition) {
-            used += e.Length();
             last += e.Advance();
-            in.SkipBits(used);
+            in.SkipBits(e.Length());
             window = in.Window();
-            used = 0;
             continue;
           }
         }
-        in.SkipBits(used);
         in_ = in;
         bool more = SingleCode<Block>(in_.Position() == blockStart, last);
         in = in_;

@@ -198,17 +198,18 @@ struct RunCheck {
 // finish. An entry that ends the block, or covers nothing, advances past any scan position.
 TEST(CodeTablesTest, DctRunLookupsCoverTheWholeCodesTheBitsBeginWith) {
   const RunCheck checks[] = {
-      {"B.14 '011 s', eob", kDctB14RunLookup, "0110 10 000000", 6, 2, true},
-      {"B.14 '11 s' twice, eob", kDctB14RunLookup, "110 111 10 0000", 8, 2, true},
-      {"B.14 four '11 s'", kDctB14RunLookup, "110 111 110 111", 12, 4, false},
-      {"B.14 sign beyond the index", kDctB14RunLookup, "110 110 110 011", 9, 3, false},
-      {"B.14 a 13-bit code begun", kDctB14RunLookup, "110 000000001", 3, 1, false},
-      {"B.14 escape first", kDctB14RunLookup, "000001 000000", 0, 0, false},
-      {"B.15 escape first", kDctB15RunLookup, "000001 111111", 0, 0, false},
-      {"B.14 eob alone", kDctB14RunLookup, "10 0000000000", 2, 0, true},
-      {"B.15 '10 s', '110 s', eob", kDctB15RunLookup, "100 1100 0110 0", 11, 2, true},
-      {"B.15 eob does not fit", kDctB15RunLookup, "100 100 100 011", 9, 3, false},
-      {"B.15 run 1 '010 s', run 2 '0010 1 s'", kDctB15RunLookup, "0100 00101 1 00", 10, 5, false},
+      {"B.14 '011 s', eob", kDctB14RunLookup, "0110 10 000000000", 6, 2, true},
+      {"B.14 '11 s' twice, eob", kDctB14RunLookup, "110 111 10 0000000", 8, 2, true},
+      {"B.14 five '11 s'", kDctB14RunLookup, "110 111 110 111 110", 15, 5, false},
+      {"B.14 sign beyond the index", kDctB14RunLookup, "110 110 110 110 011", 12, 4, false},
+      {"B.14 a 13-bit code begun", kDctB14RunLookup, "110 000000001 000", 3, 1, false},
+      {"B.14 escape first", kDctB14RunLookup, "000001 000000000", 0, 0, false},
+      {"B.15 escape first", kDctB15RunLookup, "000001 111111111", 0, 0, false},
+      {"B.14 eob alone", kDctB14RunLookup, "10 0000000000000", 2, 0, true},
+      {"B.15 '10 s', '110 s', eob", kDctB15RunLookup, "100 1100 0110 0000", 11, 2, true},
+      {"B.15 eob does not fit", kDctB15RunLookup, "100 100 100 100 011", 12, 4, false},
+      {"B.15 run 1 '010 s', run 2 '0010 1 s'", kDctB15RunLookup, "0100 00101 1 00000", 10, 5,
+       false},
   };
   for (const RunCheck& c : checks) {
     DctRunEntry e = c.runs[FromBits(c.index)];
@@ -217,6 +218,52 @@ TEST(CodeTablesTest, DctRunLookupsCoverTheWholeCodesTheBitsBeginWith) {
     EXPECT_EQ(e.EndsBlock(), c.endsBlock) << c.what;
     EXPECT_EQ(63 + e.Advance() > 63 + 63, c.endsBlock || c.length == 0) << c.what;
   }
+}
+
+// Every index of a run look-up against the table's definition alone: the complete elements
+// (code word and sign) that begin it, each found as the one word of the definition that
+// prefixes the bits left, up to an escape, a word the bits do not finish or end_of_block.
+void ExpectRunLookupFollowsTheDefinition(const DctRunLookup& runs, DctTable table) {
+  struct Element {
+    Word word;
+    int positions;  // 0 for end_of_block
+  };
+  std::vector<Element> elements;
+  for (const DctDefinition& d : DctDefinitions(table)) {
+    for (uint32_t sign = 0; sign < 2; ++sign) {
+      elements.push_back({{d.code << 1 | sign, d.length + 1}, d.run + 1});
+    }
+  }
+  elements.push_back({{DctEndOfBlock(table).code, DctEndOfBlock(table).length}, 0});
+  int mismatches = 0;
+  for (uint32_t index = 0; index < runs.size(); ++index) {
+    int length = 0;
+    int positions = 0;
+    bool endsBlock = false;
+    for (bool more = true; more && !endsBlock;) {
+      more = false;
+      int left = kDctRunBits - length;
+      uint32_t bits = index & ((1u << left) - 1);
+      for (const Element& e : elements) {
+        if (e.word.length > left || bits >> (left - e.word.length) != e.word.code) continue;
+        length += e.word.length;
+        positions += e.positions;
+        endsBlock = e.positions == 0;
+        more = true;
+        break;
+      }
+    }
+    DctRunEntry got = runs[index];
+    if (got.Length() != length || got.Positions() != positions || got.EndsBlock() != endsBlock) {
+      ++mismatches;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(CodeTablesTest, DctRunLookupsFollowTheDefinitionsForEveryIndex) {
+  ExpectRunLookupFollowsTheDefinition(kDctB14RunLookup, DctTable::kB14);
+  ExpectRunLookupFollowsTheDefinition(kDctB15RunLookup, DctTable::kB15);
 }
 
 struct LongCheck {
