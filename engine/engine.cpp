@@ -6,7 +6,9 @@
 #include <new>
 
 #include "audio/audio_decoder.h"
+#include "engine/damage_report.h"
 #include "engine/disc_check.h"
+#include "engine/movie_time.h"
 #include "engine/status_text.h"
 #include "engine/text_format.h"
 #include "mux/movie_muxer.h"
@@ -29,22 +31,6 @@ std::filesystem::path OutputPath(const std::filesystem::path& directory, const c
                                  const char* extension) {
   std::string file = std::string(name) + extension;
   return directory / std::filesystem::path(std::u8string(file.begin(), file.end()));
-}
-
-// "Movie 22: 2 sectors could not be read from the disc (LBA 1469001, 1469002); its files may
-// be damaged.", naming the first few sectors.
-std::string UnreadSectorsMessage(int index, const CDiscDrive& drive) {
-  uint64_t count = drive.unreadSectors;
-  std::string lbas;
-  for (uint64_t i = 0; i < count && i < kNamedUnreadSectors; ++i) {
-    lbas += (i ? ", " : "") + std::to_string(drive.firstUnreadLbas[i]);
-  }
-  if (count > kNamedUnreadSectors) lbas += ", ...";
-  return Format(
-      "Movie %02d: %llu %s could not be read from the disc (LBA %s); its files may be "
-      "damaged.",
-      index + 1, static_cast<unsigned long long>(count), count == 1 ? "sector" : "sectors",
-      lbas.c_str());
 }
 
 // "Done!", "Incomplete: 05, 22." or "No movie is marked.": the job's last message.
@@ -110,6 +96,7 @@ void Engine::EndJob(const MovieSelection& selection, const MarkedOutcome& movies
   const auto marked = std::count(selection.begin(), selection.end(), 1);
   lastResult_.incomplete = movies.incomplete;
   lastResult_.unreadSectors = movies.unreadSectors;
+  lastResult_.damaged = movies.damaged;
   lastResult_.outcome = marked == 0                 ? JobOutcome::kNothingMarked
                         : movies.incomplete.empty() ? JobOutcome::kComplete
                                                     : JobOutcome::kIncomplete;
@@ -139,6 +126,7 @@ bool Engine::ExtractMarkedMovie(int index, MarkedOutcome& movies) {
     return false;
   }
   movies.unreadSectors += outcome_.unreadSectors;
+  if (outcome_.DamagedOnly()) movies.damaged.push_back(index + 1);
   return !outcome_.stopsJob;
 }
 
@@ -272,11 +260,12 @@ int32_t Engine::ExtractMovie(int index, uint32_t startSector) {
   progress_.framesDone = 0;
   progress_.frameTotal = static_cast<uint32_t>(frameIndex.size());
   ui_.ShowProgress(progress_);
+  const RecordLayout layout{&frameIndex, movieStream_.currentSector};
   int32_t result = ExtractRecords(index, frameIndex);
   // However the movie ended, nothing reads the drive behind it.
   movieStream_.StopReading();
   if (result < 0) return result;
-  return FinishMovie(index, static_cast<uint32_t>(frameIndex.size()));
+  return FinishMovie(index, layout);
 }
 
 int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
@@ -315,6 +304,7 @@ int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
       // Even in a movie's last record the sound of that chunk is missing from its files.
       movieComplete_ = false;
       outcome_.lostData = true;
+      outcome_.lostOther = true;
       outcome_.stopsJob = true;
       ui_.ShowMessage(refusal, MessageKind::kError);
       // Only this movie's: a worker running a movie ahead of the serial order must not stop
@@ -368,6 +358,7 @@ bool Engine::WriteMatroska(int index, MovieFiles& files) {
     // Nothing of the movie is lost: its other files stay, whatever was asked for.
     movieComplete_ = false;
     outcome_.lostData = true;
+    outcome_.lostOther = true;
     files.mkv.Reset();
     files.keepParts = true;
     ui_.ShowMessage(Format("Movie %02d: no Matroska file could be made of it (%s); its .m2v and "
@@ -399,13 +390,13 @@ bool Engine::CommitFiles(int index, MovieFiles& files) {
   return true;
 }
 
-int32_t Engine::FinishMovie(int index, uint32_t recordCount) {
+int32_t Engine::FinishMovie(int index, const RecordLayout& layout) {
   if (drive_->unreadSectors > 0) {
     movieComplete_ = false;
     outcome_.lostData = true;
-    files_->afterCommit = UnreadSectorsMessage(index, *drive_);
+    files_->afterCommit = UnreadSectorsMessage(index, *drive_, layout, FrameRate(currentEdition));
   }
-  if (!CloseMovie(index, recordCount)) return -1;
+  if (!CloseMovie(index, static_cast<uint32_t>(layout.index->size()))) return -1;
   outcome_.unreadSectors = drive_->unreadSectors;
   return 0;
 }

@@ -261,6 +261,8 @@ bool ParallelJob::Commit(size_t position) {
     if (run.outcome.setPrecision) carriedFlag_ = run.endFlag;
     if (run.result < 0 || run.outcome.lostData)
       outcome_.incomplete.push_back(movies_[position] + 1);
+    if (run.result >= 0 && run.outcome.DamagedOnly())
+      outcome_.damaged.push_back(movies_[position] + 1);
     outcome_.unreadSectors += run.outcome.unreadSectors;
     committed_ = position + 1;
   }

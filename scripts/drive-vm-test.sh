@@ -73,7 +73,8 @@ check() {  # DESCRIPTION COMMAND...
 }
 
 bad_list=$(printf '%s, ' "${bad[@]}")
-bad_message="Movie 01: ${#bad[@]} sectors could not be read from the disc (LBA ${bad_list%, }); its files may be damaged."
+# The frames the message names follow from the movie's index; the sectors are the test's own.
+bad_message="Movie 01: ${#bad[@]} sectors could not be read from the disc (LBA ${bad_list%, }); frames* [0-9].* may be damaged\\."
 
 for bus in ide scsi; do
   for fault in none transient permanent; do
@@ -95,8 +96,8 @@ for bus in ide scsi; do
         check "files byte-identical to the image's" diff -r "$work/host" "$out/movies"
         ;;
       permanent)
-        check "exit status 1" grep -qx 1 "$out/extract.status"
-        check "exactly the bad sectors reported" grep -qxF "$bad_message" "$out/extract.txt"
+        check "exit status 3" grep -qx 3 "$out/extract.status"
+        check "exactly the bad sectors reported" grep -qx "$bad_message" "$out/extract.txt"
         check "files complete but for those sectors" diff -r "$work/zeroed" "$out/movies"
         ;;
     esac

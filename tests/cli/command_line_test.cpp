@@ -52,10 +52,12 @@ std::string Described(const CommandLine& line) {
   if (line.output != ".") text += " output=" + line.output;
   if (line.names) text += " names=" + *line.names;
   if (line.jobs) text += " jobs=" + std::to_string(*line.jobs);
+  if (line.retries) text += " retries=" + std::to_string(*line.retries);
   for (auto [flag, name] : {std::pair{line.list, "list"},
                             {line.info, "info"},
                             {line.drives, "drives"},
                             {line.quiet, "quiet"},
+                            {line.eject, "eject"},
                             {line.help, "help"},
                             {line.version, "version"}}) {
     if (flag) text += std::string(" ") + name;
@@ -81,6 +83,11 @@ TEST(CommandLine, TakesEachSpellingOfAnOptionAndNamesWhatItRefuses) {
       {{"-o", "a", "--output", "b", "--disc=c=d", "1"}, "disc=c=d output=b movies=1"},
       {{"--names=en", "-lq"}, "names=en list quiet"},
       {{"--info"}, "info"},
+      {{"-l", "-d", "x.iso"}, "disc=x.iso list"},
+      {{"--retries", "1", "--eject", "all"}, "retries=1 eject movies=all"},
+      {{"--retries=100", "all"}, "retries=100 movies=all"},
+      {{"--retries=0", "all"}, "--retries takes a number from 1 to 100"},
+      {{"--retries", "all"}, "--retries takes a number from 1 to 100"},
       {{"--mkv", "all"}, "files=both movies=all"},
       {{"all", "--mkv-only"}, "files=mkv movies=all"},
       {{"--mkv", "--mkv-only", "1"}, "files=mkv movies=1"},

@@ -1,0 +1,69 @@
+#include "cli/listings.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "drive/platform_drive.h"
+#include "engine/disc_check.h"
+#include "engine/disc_contents.h"
+#include "engine/movie_time.h"
+#include "engine/text_format.h"
+
+namespace reelout::cli {
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+
+// "3:07  245.1 MB" (a megabyte of 10^6 bytes), or why there is nothing to tell.
+std::string ContentsText(const MovieContents& movie) {
+  if (movie.index != IndexStatus::kComplete) return "(its frame index is damaged)";
+  if (movie.HasNoFrames()) return "(no frames)";
+  return LengthText(movie.seconds) + Format("  %.1f MB", static_cast<double>(movie.bytes) / 1e6);
+}
+
+}  // namespace
+
+int PrintMovieList(const MovieNames& names) {
+  for (int i = 0; i < kMovieCount; ++i) std::printf("%02d : %s\n", i + 1, MovieName(names, i));
+  return kExitOk;
+}
+
+int PrintDiscContents(CDiscDrive& drive, const MovieNames& names) {
+  const DiscCheck check = CheckDisc(drive);
+  if (check.failure) {
+    std::fprintf(stderr, "%s\n", check.failure);
+    return kExitFailed;
+  }
+  const DiscContents contents = ReadDiscContents(drive, *check.edition);
+  for (int i = 0; i < kMovieCount; ++i) {
+    std::printf("%02d : %s  %s\n", i + 1, MovieName(names, i),
+                ContentsText(contents.movies[i]).c_str());
+  }
+  return kExitOk;
+}
+
+int PrintDrives() {
+  std::unique_ptr<SelectableDrive> drive = CreatePlatformDrive();
+  for (const std::string& row : drive->ListDrives().rows) std::printf("%s\n", row.c_str());
+  return kExitOk;
+}
+
+int PrintDiscInfo(CDiscDrive& drive) {
+  DiscCheck check = CheckDisc(drive);
+  if (check.ready) std::printf("Volume identifier: %s\n", check.volumeId);
+  if (check.sectors) std::printf("Sectors: %u\n", check.sectors);
+  if (check.failure) {
+    std::fprintf(stderr, "%s\n", check.failure);
+    return kExitFailed;
+  }
+  const DiscEdition& edition = *check.edition;
+  std::printf("Edition: %u sectors, %s, %s\n", edition.sectorCount,
+              edition.isPal ? "PAL (25 frames/s)" : "NTSC (29.97 frames/s)",
+              edition.hasAc3 ? "AC-3 audio" : "no AC-3 audio");
+  return kExitOk;
+}
+
+}  // namespace reelout::cli
