@@ -45,6 +45,11 @@ TEST_F(CliTest, ListsTheDiscsMoviesWithTheirLengthsAndSizes) {
   EXPECT_NE(listed.out.find("01 : Zanarkand  1:01  1.8 MB\n"), std::string::npos) << listed.out;
   EXPECT_NE(listed.out.find("02 : Blitzball!  (no frames)\n"), std::string::npos) << listed.out;
   EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 53);
+  // A disc image has no tray: --eject changes nothing of the job's messages or status.
+  auto plain = Cli("-q -d " + image.string() + " -o out 2");
+  auto ejected = Cli("-q --eject -d " + image.string() + " -o out 2");
+  EXPECT_EQ(ejected.status, plain.status);
+  EXPECT_EQ(ejected.err, plain.err);
   auto refused = Cli("-l -d " + (dir_ / "missing.iso").string());
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "DVD isn't inserted.\n");
