@@ -18,10 +18,13 @@
 #include "drive/image/image_drive.h"
 #include "drive/platform_drive.h"
 #include "engine/catalogue.h"
+#include "engine/disc_check.h"
+#include "engine/disc_contents.h"
 #include "engine/engine.h"
 #include "engine/job_request.h"
 #include "engine/job_thread.h"
 #include "engine/movie_selection.h"
+#include "engine/movie_time.h"
 #include "reelout_version.h"
 
 #ifdef _WIN32
@@ -115,6 +118,17 @@ JobResult RunInterruptible(JobThread& job, const JobRequest& request) {
   return job.Result();
 }
 
+// The progress line's time left counts the marked movies' bytes, read from their indexes
+// first; a disc that fails its checks is left to the job to refuse.
+void StartClock(TerminalUi& ui, CDiscDrive& drive, const MovieSelection& selection) {
+  const DiscCheck check = CheckDisc(drive);
+  if (check.failure) return;
+  const DiscContents contents = ReadDiscContents(drive, *check.edition, &selection);
+  uint64_t bytes = 0;
+  for (const MovieContents& movie : contents.movies) bytes += movie.bytes;
+  ui.StartClock(FrameRate(*check.edition), bytes);
+}
+
 int Extract(CDiscDrive& drive, const JobRequest& request, bool quiet) {
   std::error_code error;
   const std::filesystem::path& output = request.outputDirectory;
@@ -124,7 +138,9 @@ int Extract(CDiscDrive& drive, const JobRequest& request, bool quiet) {
                  reinterpret_cast<const char*>(output.u8string().c_str()));
     return kExitFailed;
   }
-  TerminalUi ui(stderr, !quiet && isatty(fileno(stderr)));
+  const bool progress = !quiet && isatty(fileno(stderr));
+  TerminalUi ui(stderr, progress);
+  if (progress) StartClock(ui, drive, request.selection);
   Engine engine(drive, ui);
   JobThread job(engine, ui);
   const JobResult result = RunInterruptible(job, request);

@@ -259,6 +259,9 @@ int32_t Engine::ExtractMovie(int index, uint32_t startSector) {
   progress_.movie = index + 1;
   progress_.framesDone = 0;
   progress_.frameTotal = static_cast<uint32_t>(frameIndex.size());
+  progress_.bytesDone = 0;
+  progress_.byteTotal = 0;
+  for (uint32_t size : frameIndex) progress_.byteTotal += size;
   ui_.ShowProgress(progress_);
   const RecordLayout layout{&frameIndex, movieStream_.currentSector};
   int32_t result = ExtractRecords(index, frameIndex);
@@ -273,6 +276,7 @@ int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
   for (uint32_t k = 0; k < n; ++k) {
     ui_.SetStatusLine(2, FramesText(k + 1, n));
     progress_.framesDone = k + 1;
+    progress_.bytesDone += frameIndex[k];
     ui_.ShowProgress(progress_);
     if (stopMovie_ || stop_->Requested()) return StopMovie(index, k, {});
     uint32_t size = frameIndex[k];

@@ -20,7 +20,10 @@ struct JobProgress {
   int movieCount = 0;       // the marked movies of the job
   uint32_t framesDone = 0;  // frame records begun, 0 when the movie starts
   uint32_t frameTotal = 0;  // the movie's frame records
-  // Where movies run at once, framesDone and frameTotal are those of every movie begun, and
+  uint64_t bytesDone = 0;   // the bytes of the frame records begun
+  uint64_t byteTotal = 0;   // the bytes of all the movie's frame records
+  // Where movies run at once, framesDone, frameTotal and the bytes are those of every movie
+  // begun, and
   // this is how many of the job's movies are done, each begun one counted by its share of
   // frames done. Below 0 when the movies run one after another.
   double moviesDone = -1;

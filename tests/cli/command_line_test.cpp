@@ -126,6 +126,16 @@ TEST(ProgressLine, BarFollowsTheFrames) {
   EXPECT_EQ(ProgressLine("01: Zanarkand", 0, 0, 4), "01: Zanarkand");
 }
 
+TEST(ProgressLine, TimeAndSpeedAsFarAsTheyAreKnown) {
+  JobEstimate estimate;
+  estimate.elapsed = 42.7;
+  EXPECT_EQ(ClockText(estimate), "  0:42");
+  estimate.secondsLeft = 190.2;
+  estimate.bytesPerSecond = 5.26e6;
+  estimate.realTime = 1.94;
+  EXPECT_EQ(ClockText(estimate), "  0:42, 3:10 left, 5.3 MB/s, 1.9x");
+}
+
 // The counts the progress line is redrawn at: every record's count from one movie, or counts
 // taken now and then from a job of several movies at once.
 TEST(TerminalUi, RedrawsAtTheEndsAndEachMultipleOf16ThatTheCountPasses) {
