@@ -37,6 +37,7 @@ std::string ParseCommandLine(const std::vector<std::string>& arguments, CommandL
   set->add_flag("--mkv-only", line.mkvOnly);
   set->add_option("--retries", line.retries)->check(options::WholeNumber(1, kMaxReadAttempts));
   set->add_flag("--eject", line.eject);
+  set->add_flag("--json", line.json);
   std::vector<std::string> operands;
   set->add_option("movies", operands);
   std::string error = options::Parse(*set, arguments);

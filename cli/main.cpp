@@ -1,48 +1,28 @@
 // reelout-cli: the movies of the game disc, from a drive or a disc image, into standard files.
 
-#include <atomic>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/exit_status.h"
+#include "cli/extraction.h"
 #include "cli/listings.h"
-#include "cli/terminal_ui.h"
 #include "drive/disc_source.h"
 #include "drive/image/image_drive.h"
 #include "drive/platform_drive.h"
 #include "engine/catalogue.h"
-#include "engine/disc_check.h"
-#include "engine/disc_contents.h"
-#include "engine/engine.h"
 #include "engine/job_request.h"
 #include "engine/job_thread.h"
 #include "engine/movie_selection.h"
-#include "engine/movie_time.h"
 #include "reelout_version.h"
-
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
 
 namespace reelout::cli {
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitDamaged = 3;
-constexpr int kExitInterrupted = 130;
 
 constexpr char kUsage[] =
     "Usage: reelout-cli [OPTIONS] MOVIES\n"
@@ -62,6 +42,8 @@ constexpr char kUsage[] =
     "      --retries N     reads of a drive tried per run of sectors before they are given up\n"
     "                      (default: 3)\n"
     "      --eject         eject the disc from the drive when the job ends\n"
+    "      --json          the job's events as JSON, one object a line, on standard output;\n"
+    "                      --list, --info and --drives print JSON too\n"
     "  -q, --quiet         no progress display\n"
     "  -h, --help          this text;  --version  the version\n"
     "MOVIES: \"all\", or movie numbers and ranges separated by commas: 1,5,7-9\n"
@@ -69,16 +51,6 @@ constexpr char kUsage[] =
     "Exit status: 0 every movie written to its end; 1 a disc check failed or a movie stopped\n"
     "early; 2 a usage error; 3 every movie written to its end, but sectors could not be read\n"
     "(the message names the frames they held); 130 after Ctrl+C.\n";
-
-// The stop of the job that runs, for the Ctrl+C handler.
-std::atomic<int32_t>* interruptibleJob = nullptr;
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void OnInterrupt(int) {
-  interrupted = 1;
-  // A lock-free atomic store, as StopFlag::Request makes: safe in a signal handler.
-  if (interruptibleJob) interruptibleJob->store(1, std::memory_order_relaxed);
-}
 
 std::filesystem::path Utf8Path(const std::string& text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
@@ -104,52 +76,6 @@ int JobCount(const CommandLine& line) {
   return line.jobs ? *line.jobs : DefaultJobCount();
 }
 
-// Runs the job with Ctrl+C as its abort button. Its result; a stop asked before the job began
-// still stops it.
-JobResult RunInterruptible(JobThread& job, const JobRequest& request) {
-  interruptibleJob = &job.Stop().abortRequested;
-  std::signal(SIGINT, OnInterrupt);
-  if (job.Start(request)) {
-    if (interrupted) job.RequestAbort();
-    job.Join();
-  }
-  std::signal(SIGINT, SIG_DFL);
-  interruptibleJob = nullptr;
-  return job.Result();
-}
-
-// The progress line's time left counts the marked movies' bytes, read from their indexes
-// first; a disc that fails its checks is left to the job to refuse.
-void StartClock(TerminalUi& ui, CDiscDrive& drive, const MovieSelection& selection) {
-  const DiscCheck check = CheckDisc(drive);
-  if (check.failure) return;
-  const DiscContents contents = ReadDiscContents(drive, *check.edition, &selection);
-  uint64_t bytes = 0;
-  for (const MovieContents& movie : contents.movies) bytes += movie.bytes;
-  ui.StartClock(FrameRate(*check.edition), bytes);
-}
-
-int Extract(CDiscDrive& drive, const JobRequest& request, bool quiet) {
-  std::error_code error;
-  const std::filesystem::path& output = request.outputDirectory;
-  std::filesystem::create_directories(output, error);
-  if (error || !std::filesystem::is_directory(output, error)) {
-    std::fprintf(stderr, "Cannot create the output folder %s.\n",
-                 reinterpret_cast<const char*>(output.u8string().c_str()));
-    return kExitFailed;
-  }
-  const bool progress = !quiet && isatty(fileno(stderr));
-  TerminalUi ui(stderr, progress);
-  if (progress) StartClock(ui, drive, request.selection);
-  Engine engine(drive, ui);
-  JobThread job(engine, ui);
-  const JobResult result = RunInterruptible(job, request);
-  ui.EndProgress();
-  if (interrupted) return kExitInterrupted;
-  if (result.OnlyDamaged()) return kExitDamaged;
-  return result.Complete() ? kExitOk : kExitFailed;
-}
-
 // A disc image has no tray, and a habit of --eject is no fault: only a drive that refuses is
 // told of.
 void EjectDisc(CDiscDrive& drive) {
@@ -173,8 +99,8 @@ int Run(const std::vector<std::string>& arguments) {
     return kExitOk;
   }
   const MovieNames& names = line.names ? MovieNamesIn(*line.names == "ja") : UserMovieNames();
-  if (line.list && !line.disc) return PrintMovieList(names);
-  if (line.drives) return PrintDrives();
+  if (line.list && !line.disc) return PrintMovieList(names, line.json);
+  if (line.drives) return PrintDrives(line.json);
   std::optional<MovieSelection> selection;
   if (!line.info && !line.list) {
     selection = ParseMovieSelection(line.movies);
@@ -186,15 +112,15 @@ int Run(const std::vector<std::string>& arguments) {
   }
   std::unique_ptr<CDiscDrive> drive = OpenDisc(line.disc);
   if (!drive) return kExitFailed;
-  if (line.list) return PrintDiscContents(*drive, names);
-  if (line.info) return PrintDiscInfo(*drive);
+  if (line.list) return PrintDiscContents(*drive, names, line.json);
+  if (line.info) return PrintDiscInfo(*drive, line.json);
   if (line.retries) drive->SetReadAttempts(*line.retries);
   const JobRequest request{.selection = *selection,
                            .outputDirectory = Utf8Path(line.output),
                            .names = &names,
                            .jobs = JobCount(line),
                            .files = FilesOf(line)};
-  const int status = Extract(*drive, request, line.quiet);
+  const int status = Extract(*drive, request, {.quiet = line.quiet, .json = line.json});
   if (line.eject) EjectDisc(*drive);
   return status;
 }

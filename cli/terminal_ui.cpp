@@ -1,7 +1,5 @@
 #include "cli/terminal_ui.h"
 
-#include <chrono>
-
 #include "engine/movie_time.h"
 #include "engine/text_format.h"
 
@@ -15,10 +13,6 @@ namespace {
 constexpr int kBarWidth = 30;
 constexpr char kExtractingPrefix[] = "Extracting... ";
 
-double SecondsNow() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 }  // namespace
 
 std::string ClockText(const JobEstimate& estimate) {
@@ -32,7 +26,7 @@ std::string ClockText(const JobEstimate& estimate) {
 
 void TerminalUi::StartClock(double frameRate, uint64_t jobBytes) {
   clock_.emplace(frameRate);
-  clock_->Start(SecondsNow(), jobBytes);
+  clock_->Start(SteadySeconds(), jobBytes);
 }
 
 std::string ProgressLine(const std::string& movie, unsigned done, unsigned total, int width) {
@@ -77,7 +71,7 @@ void TerminalUi::SetStatusLine(int line, const std::string& text) {
 void TerminalUi::ShowProgress(const JobProgress& progress) {
   // The line shows the movie alone until its first record begins.
   if (!progress_ || progress.framesDone == 0) return;
-  if (clock_) clock_->Update(progress, SecondsNow());
+  if (clock_) clock_->Update(progress, SteadySeconds());
   uint32_t drawn = done_;
   done_ = progress.framesDone;
   total_ = progress.frameTotal;
@@ -89,7 +83,7 @@ void TerminalUi::ShowProgress(const JobProgress& progress) {
 
 void TerminalUi::Redraw() {
   std::string line = ProgressLine(movie_, done_, total_, kBarWidth);
-  if (clock_ && total_ > 0) line += ClockText(clock_->Estimate(SecondsNow()));
+  if (clock_ && total_ > 0) line += ClockText(clock_->Estimate(SteadySeconds()));
   std::fprintf(stream_, "\r\033[K%s", line.c_str());
   std::fflush(stream_);
   lineShown_ = true;

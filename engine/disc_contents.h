@@ -29,6 +29,13 @@ struct MovieContents {
 struct DiscContents {
   std::array<MovieContents, kMovieCount> movies{};
   bool stopped = false;  // the stop came before every movie asked for was read
+
+  // The bytes of the movies read: those of a job over them.
+  uint64_t Bytes() const {
+    uint64_t bytes = 0;
+    for (const MovieContents& movie : movies) bytes += movie.bytes;
+    return bytes;
+  }
 };
 
 // Reads the index of every movie that `which` marks (1), or of all 53 when it is null, from

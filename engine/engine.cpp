@@ -33,6 +33,19 @@ std::filesystem::path OutputPath(const std::filesystem::path& directory, const c
   return directory / std::filesystem::path(std::u8string(file.begin(), file.end()));
 }
 
+// The files of a movie that now stand under their final names, with their sizes.
+std::vector<WrittenFile> WrittenFiles(MovieFiles& files, bool parts) {
+  std::vector<WrittenFile> written;
+  for (OutputFile* file : files.All()) {
+    const bool part = file != &files.mkv;
+    if (file->Path().empty() || (part && !parts) || (file == &files.ac3 && files.dropAc3)) continue;
+    std::error_code error;
+    const uintmax_t bytes = std::filesystem::file_size(file->Path(), error);
+    if (!error) written.push_back({file->Path(), bytes});
+  }
+  return written;
+}
+
 // "Done!", "Incomplete: 05, 22." or "No movie is marked.": the job's last message.
 std::string OutcomeText(JobOutcome outcome, const std::vector<int>& incomplete) {
   if (outcome == JobOutcome::kNothingMarked) return "No movie is marked.";
@@ -391,6 +404,7 @@ bool Engine::CommitFiles(int index, MovieFiles& files) {
     std::filesystem::remove(files.ac3.Path(), ignored);
   }
   if (!files.afterCommit.empty()) ui_.ShowMessage(files.afterCommit, MessageKind::kError);
+  ui_.ShowFiles(index + 1, WrittenFiles(files, parts));
   return true;
 }
 

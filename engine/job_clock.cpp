@@ -1,9 +1,15 @@
 #include "engine/job_clock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace reelout {
+
+double SteadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
 
 void JobClock::Start(double now, uint64_t jobBytes) {
   *this = JobClock(frameRate_);

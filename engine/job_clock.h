@@ -22,6 +22,9 @@ struct JobEstimate {
   std::optional<double> realTime;        // movie seconds extracted per second, smoothed
 };
 
+// Seconds on the steady clock, the time a front end feeds a JobClock.
+double SteadySeconds();
+
 class JobClock {
  public:
   // Seconds over which the rates are smoothed, and before which nothing is estimated.

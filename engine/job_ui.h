@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/job_request.h"
 
@@ -41,6 +43,12 @@ inline double JobShareDone(const JobProgress& progress) {
   return std::clamp(done / progress.movieCount, 0.0, 1.0);
 }
 
+// A file a movie left under its final name.
+struct WrittenFile {
+  std::filesystem::path path;
+  uint64_t bytes = 0;
+};
+
 class JobUi {
  public:
   virtual ~JobUi() = default;
@@ -51,6 +59,9 @@ class JobUi {
   // Once when a movie's frames are known and once per frame record, with its status line.
   virtual void ShowProgress(const JobProgress& progress) = 0;
   virtual void EnableStartButton() = 0;
+  // A movie's files took their final names (also those of a movie stopped early: what it
+  // wrote), after what was said of them; movie 1 ... 53. By default nothing is shown.
+  virtual void ShowFiles(int /*movie*/, const std::vector<WrittenFile>& /*files*/) {}
   // The end of a job whose disc passed its checks, after EnableStartButton: by default its
   // last message, as any other.
   virtual void ShowResult(const JobResult& result) {

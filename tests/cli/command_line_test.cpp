@@ -58,6 +58,7 @@ std::string Described(const CommandLine& line) {
                             {line.drives, "drives"},
                             {line.quiet, "quiet"},
                             {line.eject, "eject"},
+                            {line.json, "json"},
                             {line.help, "help"},
                             {line.version, "version"}}) {
     if (flag) text += std::string(" ") + name;
@@ -86,6 +87,7 @@ TEST(CommandLine, TakesEachSpellingOfAnOptionAndNamesWhatItRefuses) {
       {{"-l", "-d", "x.iso"}, "disc=x.iso list"},
       {{"--retries", "1", "--eject", "all"}, "retries=1 eject movies=all"},
       {{"--retries=100", "all"}, "retries=100 movies=all"},
+      {{"--json", "--drives"}, "drives json"},
       {{"--retries=0", "all"}, "--retries takes a number from 1 to 100"},
       {{"--retries", "all"}, "--retries takes a number from 1 to 100"},
       {{"--mkv", "all"}, "files=both movies=all"},
