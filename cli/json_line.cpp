@@ -7,7 +7,7 @@
 namespace reelout::cli {
 
 std::string JsonString(const std::string& text) {
-  std::string quoted = "\"";
+  std::string quoted(1, '"');
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
@@ -19,7 +19,8 @@ std::string JsonString(const std::string& text) {
       quoted += c;
     }
   }
-  return quoted + "\"";
+  quoted += '"';
+  return quoted;
 }
 
 JsonLine::JsonLine(const char* type) : text_("{") {
@@ -29,8 +30,9 @@ JsonLine::JsonLine(const char* type) : text_("{") {
 }
 
 JsonLine& JsonLine::Key(const char* key) {
-  if (text_.size() > 1) text_ += ",";
-  text_ += JsonString(key) + ":";
+  if (text_.size() > 1) text_ += ',';
+  text_ += JsonString(key);
+  text_ += ':';
   return *this;
 }
 
@@ -57,9 +59,13 @@ JsonLine& JsonLine::Add(const char* key, bool value) {
 }
 
 JsonLine& JsonLine::Add(const char* key, const std::vector<int>& values) {
-  std::string array = "[";
-  for (size_t i = 0; i < values.size(); ++i) array += (i ? "," : "") + std::to_string(values[i]);
-  return AddJson(key, array + "]");
+  std::string array(1, '[');
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i) array += ',';
+    array += std::to_string(values[i]);
+  }
+  array += ']';
+  return AddJson(key, array);
 }
 
 JsonLine& JsonLine::AddJson(const char* key, const std::string& value) {

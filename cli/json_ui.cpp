@@ -113,14 +113,17 @@ void JsonUi::ShowFiles(int movie, const std::vector<WrittenFile>& files) {
   inner_.ShowFiles(movie, files);
   // Movies at once: one may have run from start to end between two looks at the progress.
   ShowMovieStart(movie);
-  std::string array = "[";
+  std::string array(1, '[');
   for (const WrittenFile& file : files) {
-    if (array.size() > 1) array += ",";
+    if (array.size() > 1) array += ',';
     const std::u8string path = file.path.u8string();
-    array += "{\"path\":" + JsonString(std::string(path.begin(), path.end())) +
-             ",\"bytes\":" + std::to_string(file.bytes) + "}";
+    array += JsonLine(nullptr)
+                 .Add("path", std::string(path.begin(), path.end()))
+                 .Add("bytes", file.bytes)
+                 .Text();
   }
-  JsonLine("movieEnd").Add("movie", movie).AddJson("files", array + "]").WriteTo(stream_);
+  array += ']';
+  JsonLine("movieEnd").Add("movie", movie).AddJson("files", array).WriteTo(stream_);
 }
 
 void JsonUi::ShowResult(const JobResult& result) {

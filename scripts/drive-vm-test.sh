@@ -7,7 +7,8 @@
 #   - the movies read from the drive are byte-identical to the same extraction from the image;
 #   - a transient read error (once) is recovered: the files are still byte-identical;
 #   - a permanent error on a few sectors is reported for exactly those sectors, the files equal
-#     an extraction from an image holding zeros there, and the exit status is 1.
+#     an extraction from an image holding zeros there, and the exit status is 3;
+#   - --eject opens the tray once the job ends: the drive then holds no disc.
 # Usage: scripts/drive-vm-test.sh
 # Outside CI a machine that cannot run it skips it with a note; in CI (CI=true) that fails.
 source "$(dirname "$0")/common.sh"
@@ -89,6 +90,8 @@ for bus in ide scsi; do
     fi
     check "--drives lists the drive" grep -q '^(/dev/sr0) ' "$out/drives.txt"
     check "--info -d /dev/sr0 passes" grep -qx 0 "$out/info.status"
+    check "--eject ejects the disc" bash -c "! grep -q 'could not be ejected' '$out/eject.txt' &&
+      grep -qx \"DVD isn't inserted.\" '$out/ejected.txt'"
     case $fault in
       none | transient)
         check "exit status 0" grep -qx 0 "$out/extract.status"
