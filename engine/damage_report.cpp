@@ -35,7 +35,7 @@ namespace {
 
 // "frames 2490–2492 (1:23.0–1:23.1)" or "frame 7 (0:00.2)", numbered from 1 as the other
 // messages number them, each at the instant it is shown.
-std::string FramesText(const FrameSpan& span, double frameRate) {
+std::string DamagedFramesText(const FrameSpan& span, double frameRate) {
   const std::string from = InstantText(span.first / frameRate);
   if (span.first == span.last) return Format("frame %u (%s)", span.first + 1, from.c_str());
   const std::string to = InstantText(span.last / frameRate);
@@ -57,7 +57,7 @@ std::string UnreadSectorsMessage(int index, const CDiscDrive& drive, const Recor
   }
   if (count > kNamedUnreadSectors) lbas += ", ...";
   const std::optional<FrameSpan> span = FramesInSectors(layout, lowest, drive.lastUnreadLba);
-  const std::string damaged = span ? FramesText(*span, frameRate) : "its files";
+  const std::string damaged = span ? DamagedFramesText(*span, frameRate) : "its files";
   return Format("Movie %02d: %llu %s could not be read from the disc (LBA %s); %s may be damaged.",
                 index + 1, static_cast<unsigned long long>(count),
                 count == 1 ? "sector" : "sectors", lbas.c_str(), damaged.c_str());
