@@ -11,6 +11,9 @@ namespace reelout::cli {
 
 namespace {
 
+// More reads of a sector that will not come only make a damaged disc take hours.
+constexpr int kMaxReadAttempts = 100;
+
 // What the operands must be once the options are read; an error text, empty if none.
 std::string TakeMovies(const std::vector<std::string>& operands, CommandLine& line) {
   if (line.help || line.version || line.list || line.drives) return {};
@@ -32,6 +35,9 @@ std::string ParseCommandLine(const std::vector<std::string>& arguments, CommandL
   set->add_flag("-q,--quiet", line.quiet);
   set->add_flag("--mkv", line.mkv);
   set->add_flag("--mkv-only", line.mkvOnly);
+  set->add_option("--retries", line.retries)->check(options::WholeNumber(1, kMaxReadAttempts));
+  set->add_flag("--eject", line.eject);
+  set->add_flag("--json", line.json);
   std::vector<std::string> operands;
   set->add_option("movies", operands);
   std::string error = options::Parse(*set, arguments);

@@ -20,6 +20,9 @@ struct CommandLine : options::SharedOptions {
   bool quiet = false;               // -q, --quiet
   bool mkv = false;                 // --mkv: NAME.mkv beside the other files
   bool mkvOnly = false;             // --mkv-only: NAME.mkv alone
+  bool eject = false;               // --eject: when the job ends
+  bool json = false;                // --json: JSON lines on standard output
+  std::optional<int> retries;       // --retries N: reads tried per run of sectors
   std::string movies;               // the one operand
 };
 

@@ -1,44 +1,28 @@
 // reelout-cli: the movies of the game disc, from a drive or a disc image, into standard files.
 
-#include <atomic>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/terminal_ui.h"
+#include "cli/exit_status.h"
+#include "cli/extraction.h"
+#include "cli/listings.h"
 #include "drive/disc_source.h"
 #include "drive/image/image_drive.h"
 #include "drive/platform_drive.h"
 #include "engine/catalogue.h"
-#include "engine/disc_check.h"
-#include "engine/engine.h"
 #include "engine/job_request.h"
 #include "engine/job_thread.h"
 #include "engine/movie_selection.h"
 #include "reelout_version.h"
 
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
-
 namespace reelout::cli {
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitInterrupted = 130;
 
 constexpr char kUsage[] =
     "Usage: reelout-cli [OPTIONS] MOVIES\n"
@@ -48,26 +32,25 @@ constexpr char kUsage[] =
     "                      default: the first CD/DVD drive found\n"
     "  -o, --output DIR    write the files into DIR (default: the current directory)\n"
     "      --names ja|en   language of the movie names and file names (default: the locale)\n"
-    "  -l, --list          print the 53 movies and exit\n"
+    "  -l, --list          print the 53 movies and exit; with --disc, each one's length and size\n"
     "      --info          check the disc, print its edition and exit\n"
     "      --drives        print the CD/DVD drives found and exit\n"
     "  -j, --jobs N        movies extracted at once from a disc image (default: the number of\n"
     "                      cores; always 1 for a drive)\n"
     "      --mkv           also write each movie as one Matroska file, NAME.mkv\n"
     "      --mkv-only      write NAME.mkv alone (the other files are only its parts)\n"
+    "      --retries N     reads of a drive tried per run of sectors before they are given up\n"
+    "                      (default: 3)\n"
+    "      --eject         eject the disc from the drive when the job ends\n"
+    "      --json          the job's events as JSON, one object a line, on standard output;\n"
+    "                      --list, --info and --drives print JSON too\n"
     "  -q, --quiet         no progress display\n"
     "  -h, --help          this text;  --version  the version\n"
-    "MOVIES: \"all\", or movie numbers and ranges separated by commas: 1,5,7-9\n";
-
-// The stop of the job that runs, for the Ctrl+C handler.
-std::atomic<int32_t>* interruptibleJob = nullptr;
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void OnInterrupt(int) {
-  interrupted = 1;
-  // A lock-free atomic store, as StopFlag::Request makes: safe in a signal handler.
-  if (interruptibleJob) interruptibleJob->store(1, std::memory_order_relaxed);
-}
+    "MOVIES: \"all\", or movie numbers and ranges separated by commas: 1,5,7-9\n"
+    "\n"
+    "Exit status: 0 every movie written to its end; 1 a disc check failed or a movie stopped\n"
+    "early; 2 a usage error; 3 every movie written to its end, but sectors could not be read\n"
+    "(the message names the frames they held); 130 after Ctrl+C.\n";
 
 std::filesystem::path Utf8Path(const std::string& text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
@@ -88,68 +71,16 @@ std::unique_ptr<CDiscDrive> OpenDisc(const std::optional<std::string>& source) {
   return nullptr;
 }
 
-int PrintMovieList(const MovieNames& names) {
-  for (int i = 0; i < kMovieCount; ++i) std::printf("%02d : %s\n", i + 1, MovieName(names, i));
-  return kExitOk;
-}
-
-int PrintDrives() {
-  std::unique_ptr<SelectableDrive> drive = CreatePlatformDrive();
-  for (const std::string& row : drive->ListDrives().rows) std::printf("%s\n", row.c_str());
-  return kExitOk;
-}
-
-// The job's three checks without the job.
-int PrintDiscInfo(CDiscDrive& drive) {
-  DiscCheck check = CheckDisc(drive);
-  if (check.ready) std::printf("Volume identifier: %s\n", check.volumeId);
-  if (check.sectors) std::printf("Sectors: %u\n", check.sectors);
-  if (check.failure) {
-    std::fprintf(stderr, "%s\n", check.failure);
-    return kExitFailed;
-  }
-  const DiscEdition& edition = *check.edition;
-  std::printf("Edition: %u sectors, %s, %s\n", edition.sectorCount,
-              edition.isPal ? "PAL (25 frames/s)" : "NTSC (29.97 frames/s)",
-              edition.hasAc3 ? "AC-3 audio" : "no AC-3 audio");
-  return kExitOk;
-}
-
 // The movies at once asked for; the job reads a drive one movie after another all the same.
 int JobCount(const CommandLine& line) {
   return line.jobs ? *line.jobs : DefaultJobCount();
 }
 
-// Runs the job with Ctrl+C as its abort button. Its result; a stop asked before the job began
-// still stops it.
-JobResult RunInterruptible(JobThread& job, const JobRequest& request) {
-  interruptibleJob = &job.Stop().abortRequested;
-  std::signal(SIGINT, OnInterrupt);
-  if (job.Start(request)) {
-    if (interrupted) job.RequestAbort();
-    job.Join();
-  }
-  std::signal(SIGINT, SIG_DFL);
-  interruptibleJob = nullptr;
-  return job.Result();
-}
-
-int Extract(CDiscDrive& drive, const JobRequest& request, bool quiet) {
-  std::error_code error;
-  const std::filesystem::path& output = request.outputDirectory;
-  std::filesystem::create_directories(output, error);
-  if (error || !std::filesystem::is_directory(output, error)) {
-    std::fprintf(stderr, "Cannot create the output folder %s.\n",
-                 reinterpret_cast<const char*>(output.u8string().c_str()));
-    return kExitFailed;
-  }
-  TerminalUi ui(stderr, !quiet && isatty(fileno(stderr)));
-  Engine engine(drive, ui);
-  JobThread job(engine, ui);
-  const JobResult result = RunInterruptible(job, request);
-  ui.EndProgress();
-  if (interrupted) return kExitInterrupted;
-  return result.Complete() ? kExitOk : kExitFailed;
+// A disc image has no tray, and a habit of --eject is no fault: only a drive that refuses is
+// told of.
+void EjectDisc(CDiscDrive& drive) {
+  if (!dynamic_cast<SelectableDrive*>(&drive)) return;
+  if (!drive.Eject()) std::fprintf(stderr, "The disc could not be ejected.\n");
 }
 
 int Run(const std::vector<std::string>& arguments) {
@@ -168,10 +99,10 @@ int Run(const std::vector<std::string>& arguments) {
     return kExitOk;
   }
   const MovieNames& names = line.names ? MovieNamesIn(*line.names == "ja") : UserMovieNames();
-  if (line.list) return PrintMovieList(names);
-  if (line.drives) return PrintDrives();
+  if (line.list && !line.disc) return PrintMovieList(names, line.json);
+  if (line.drives) return PrintDrives(line.json);
   std::optional<MovieSelection> selection;
-  if (!line.info) {
+  if (!line.info && !line.list) {
     selection = ParseMovieSelection(line.movies);
     if (!selection) {
       std::fprintf(stderr, "reelout-cli: not a list of movies (1 to 53): %s\n",
@@ -181,13 +112,17 @@ int Run(const std::vector<std::string>& arguments) {
   }
   std::unique_ptr<CDiscDrive> drive = OpenDisc(line.disc);
   if (!drive) return kExitFailed;
-  if (line.info) return PrintDiscInfo(*drive);
+  if (line.list) return PrintDiscContents(*drive, names, line.json);
+  if (line.info) return PrintDiscInfo(*drive, line.json);
+  if (line.retries) drive->SetReadAttempts(*line.retries);
   const JobRequest request{.selection = *selection,
                            .outputDirectory = Utf8Path(line.output),
                            .names = &names,
                            .jobs = JobCount(line),
                            .files = FilesOf(line)};
-  return Extract(*drive, request, line.quiet);
+  const int status = Extract(*drive, request, {.quiet = line.quiet, .json = line.json});
+  if (line.eject) EjectDisc(*drive);
+  return status;
 }
 
 }  // namespace

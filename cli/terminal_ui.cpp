@@ -1,5 +1,8 @@
 #include "cli/terminal_ui.h"
 
+#include "engine/movie_time.h"
+#include "engine/text_format.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -9,7 +12,22 @@ namespace reelout::cli {
 namespace {
 constexpr int kBarWidth = 30;
 constexpr char kExtractingPrefix[] = "Extracting... ";
+
 }  // namespace
+
+std::string ClockText(const JobEstimate& estimate) {
+  // Short: the whole line must fit a terminal's width, or it cannot redraw in place.
+  std::string text = "  " + LengthText(estimate.elapsed);
+  if (estimate.secondsLeft) text += ", " + LengthText(*estimate.secondsLeft) + " left";
+  if (estimate.bytesPerSecond) text += Format(", %.1f MB/s", *estimate.bytesPerSecond / 1e6);
+  if (estimate.realTime) text += Format(", %.1fx", *estimate.realTime);
+  return text;
+}
+
+void TerminalUi::StartClock(double frameRate, uint64_t jobBytes) {
+  clock_.emplace(frameRate);
+  clock_->Start(SteadySeconds(), jobBytes);
+}
 
 std::string ProgressLine(const std::string& movie, unsigned done, unsigned total, int width) {
   std::string line = movie;
@@ -53,6 +71,7 @@ void TerminalUi::SetStatusLine(int line, const std::string& text) {
 void TerminalUi::ShowProgress(const JobProgress& progress) {
   // The line shows the movie alone until its first record begins.
   if (!progress_ || progress.framesDone == 0) return;
+  if (clock_) clock_->Update(progress, SteadySeconds());
   uint32_t drawn = done_;
   done_ = progress.framesDone;
   total_ = progress.frameTotal;
@@ -63,7 +82,9 @@ void TerminalUi::ShowProgress(const JobProgress& progress) {
 }
 
 void TerminalUi::Redraw() {
-  std::fprintf(stream_, "\r\033[K%s", ProgressLine(movie_, done_, total_, kBarWidth).c_str());
+  std::string line = ProgressLine(movie_, done_, total_, kBarWidth);
+  if (clock_ && total_ > 0) line += ClockText(clock_->Estimate(SteadySeconds()));
+  std::fprintf(stream_, "\r\033[K%s", line.c_str());
   std::fflush(stream_);
   lineShown_ = true;
 }

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include <optional>
+
+#include "engine/job_clock.h"
 #include "engine/job_ui.h"
 
 namespace reelout::cli {
@@ -22,6 +25,9 @@ class TerminalUi : public JobUi {
 
   // Ends the progress line, so that what follows starts on a line of its own.
   void EndProgress();
+  // The progress line tells the time and speed too, from now on: frameRate is the disc's,
+  // jobBytes the marked movies' bytes (0: not known).
+  void StartClock(double frameRate, uint64_t jobBytes);
 
  private:
   void Redraw();
@@ -32,7 +38,12 @@ class TerminalUi : public JobUi {
   std::string movie_;
   uint32_t done_ = 0;
   uint32_t total_ = 0;
+  std::optional<JobClock> clock_;
 };
+
+// "  0:42, 3:10 left, 5.3 MB/s, 1.9x": the time elapsed, the time left, the disc data read a
+// second and the movies' seconds extracted a second, as much of it as is known.
+std::string ClockText(const JobEstimate& estimate);
 
 // "05: Kimahri's Challenge", 12 of 345 frames: the progress line.
 std::string ProgressLine(const std::string& movie, unsigned done, unsigned total, int width);

@@ -12,6 +12,10 @@ void CDiscDrive::CountUnread(uint32_t lba, uint64_t count) {
   for (uint64_t i = 0; i < count && unreadSectors + i < kNamedUnreadSectors; ++i) {
     firstUnreadLbas[unreadSectors + i] = static_cast<uint32_t>(lba + i);
   }
+  if (count > 0) {
+    const auto last = static_cast<uint32_t>(lba + count - 1);
+    if (unreadSectors == 0 || last > lastUnreadLba) lastUnreadLba = last;
+  }
   unreadSectors += count;
 }
 

@@ -37,11 +37,19 @@ class CDiscDrive {
   // default) for a source that cannot be read by several readers at once, such as a device,
   // where reading in parallel would only add seeks.
   virtual std::unique_ptr<CDiscDrive> OpenAnother() const { return nullptr; }
+  // Opens the tray of the drive in use; false where the source has no tray (a disc image) or
+  // the drive refused. Never while a job reads the drive.
+  virtual bool Eject() { return false; }
+  // How many times a read asks for sectors that did not come before it gives them up, 1 or
+  // more; a source that cannot fail to read (a disc image) has nothing to try again.
+  virtual void SetReadAttempts(int) {}
 
   // Sectors that reads could not deliver since the counter was last cleared, and the LBAs of the
   // first of them in the order they failed (valid up to unreadSectors). Worker only.
   uint64_t unreadSectors = 0;
   std::array<uint32_t, kNamedUnreadSectors> firstUnreadLbas{};
+  // The highest LBA counted so far: with the first, the stretch of the disc the losses span.
+  uint32_t lastUnreadLba = 0;
 
  protected:
   // Counts `count` sectors from lba on as not delivered.

@@ -8,6 +8,9 @@ constexpr uint8_t kOpTestUnitReady = 0x00;
 constexpr uint8_t kOpInquiry = 0x12;
 constexpr uint8_t kOpReadCapacity10 = 0x25;
 constexpr uint8_t kOpRead10 = 0x28;
+constexpr uint8_t kOpStartStopUnit = 0x1B;
+constexpr uint8_t kOpPreventAllowMediumRemoval = 0x1E;
+constexpr uint8_t kLoadEject = 0x02;
 
 ScsiCdb MakeCdb(uint8_t opcode, uint8_t length) {
   ScsiCdb cdb;
@@ -40,6 +43,16 @@ ScsiCdb Read10Cdb(uint32_t lba, uint8_t blocks) {
 
 ScsiCdb ReadCapacityCdb() {
   return MakeCdb(kOpReadCapacity10, 10);
+}
+
+ScsiCdb AllowMediumRemovalCdb() {
+  return MakeCdb(kOpPreventAllowMediumRemoval, 6);
+}
+
+ScsiCdb EjectCdb() {
+  ScsiCdb cdb = MakeCdb(kOpStartStopUnit, 6);
+  cdb.bytes[4] = kLoadEject;
+  return cdb;
 }
 
 uint32_t DecodeCapacity(const uint8_t* reply) {

@@ -1,5 +1,5 @@
 #pragma once
-// The four SCSI commands every backend sends, and the decoding of their replies. What a
+// The SCSI commands every backend sends, and the decoding of their replies. What a
 // command means is written here once; each backend only carries it to its device.
 
 #include <array>
@@ -22,12 +22,18 @@ inline constexpr uint8_t kNoDeviceType = 31;
 // Time-outs: readiness is asked often and must answer quickly, data may need a spin-up.
 inline constexpr uint32_t kTestUnitReadyTimeoutSeconds = 2;
 inline constexpr uint32_t kCommandTimeoutSeconds = 5;
+// A tray takes its time to stop the disc and open.
+inline constexpr uint32_t kEjectTimeoutSeconds = 30;
 
 ScsiCdb TestUnitReadyCdb();
 ScsiCdb InquiryCdb();
 // Only the low byte of the block count travels (byte 8); byte 7 stays 0.
 ScsiCdb Read10Cdb(uint32_t lba, uint8_t blocks);
 ScsiCdb ReadCapacityCdb();
+// PREVENT ALLOW MEDIUM REMOVAL with Prevent 0: a device that an open file locked lets go.
+ScsiCdb AllowMediumRemovalCdb();
+// START STOP UNIT with LoEj 1 and Start 0: stop the disc and eject it.
+ScsiCdb EjectCdb();
 
 // Disc size in sectors from a READ CAPACITY(10) reply: the last LBA + 1.
 uint32_t DecodeCapacity(const uint8_t* reply);

@@ -30,10 +30,6 @@ bool ScsiDrive::IsReady() {
 
 namespace {
 
-// A range is asked for this many times before the sectors still missing are read one by one,
-// each again this many times.
-constexpr int kReadAttempts = 3;
-
 // Whether asking again may bring what a read did not deliver: a short transfer, a medium or
 // hardware error and a unit attention may pass; a request the device refuses as illegal, or
 // one that never reached it, will not.
@@ -57,7 +53,7 @@ uint32_t ScsiDrive::Transfer(uint8_t* destination, uint32_t lba, uint32_t count,
   uint32_t bytes = count * kSectorSize;
   uint8_t* staging = buffers_->staging.data();
   uint32_t done = 0;
-  for (int attempt = 0; attempt < kReadAttempts && done < count; ++attempt) {
+  for (int attempt = 0; attempt < readAttempts_ && done < count; ++attempt) {
     ScsiReply reply = Send(Read10Cdb(lba + done, static_cast<uint8_t>(count - done)), staging,
                            bytes - done * kSectorSize, kCommandTimeoutSeconds);
     if (reply.result == ScsiResult::kNotSent) {
@@ -123,6 +119,12 @@ uint32_t ScsiDrive::GetCapacity() {
     return 0;
   }
   return DecodeCapacity(reply);
+}
+
+bool ScsiDrive::Eject() {
+  // A device that never locked its tray may refuse the unlock: only the eject decides.
+  Send(AllowMediumRemovalCdb(), nullptr, 0, kCommandTimeoutSeconds);
+  return Send(EjectCdb(), nullptr, 0, kEjectTimeoutSeconds).result == ScsiResult::kOk;
 }
 
 DriveFailure ScsiDrive::Failure() const {

@@ -33,6 +33,9 @@ class ScsiDrive : public SelectableDrive {
   const uint8_t* Read32Sectors(uint32_t lba) override;
   const uint8_t* ReadSectors(uint32_t lba, uint32_t count) override;
   uint32_t GetCapacity() override;
+  // Lets go of a lock on the tray that an open device file holds, then ejects.
+  bool Eject() override;
+  void SetReadAttempts(int attempts) override { readAttempts_ = attempts < 1 ? 1 : attempts; }
 
   DriveListing ListDrives() override;
   bool SelectListedEntry(int row) override;
@@ -76,6 +79,9 @@ class ScsiDrive : public SelectableDrive {
   uint8_t InquireDeviceType(const ScsiAddress& address);
   std::optional<ScsiAddress> AddressOf(const std::string& device);
 
+  // A range is asked for this many times before the sectors still missing are read one by
+  // one, each again this many times.
+  int readAttempts_ = 3;
   std::unique_ptr<Buffers> buffers_;
   std::unique_ptr<ScsiTransport> transport_;
   // Held for every call into the transport, so that a selection from the user-interface

@@ -6,7 +6,9 @@
 #include <new>
 
 #include "audio/audio_decoder.h"
+#include "engine/damage_report.h"
 #include "engine/disc_check.h"
+#include "engine/movie_time.h"
 #include "engine/status_text.h"
 #include "engine/text_format.h"
 #include "mux/movie_muxer.h"
@@ -31,20 +33,17 @@ std::filesystem::path OutputPath(const std::filesystem::path& directory, const c
   return directory / std::filesystem::path(std::u8string(file.begin(), file.end()));
 }
 
-// "Movie 22: 2 sectors could not be read from the disc (LBA 1469001, 1469002); its files may
-// be damaged.", naming the first few sectors.
-std::string UnreadSectorsMessage(int index, const CDiscDrive& drive) {
-  uint64_t count = drive.unreadSectors;
-  std::string lbas;
-  for (uint64_t i = 0; i < count && i < kNamedUnreadSectors; ++i) {
-    lbas += (i ? ", " : "") + std::to_string(drive.firstUnreadLbas[i]);
+// The files of a movie that now stand under their final names, with their sizes.
+std::vector<WrittenFile> WrittenFiles(MovieFiles& files, bool parts) {
+  std::vector<WrittenFile> written;
+  for (OutputFile* file : files.All()) {
+    const bool part = file != &files.mkv;
+    if (file->Path().empty() || (part && !parts) || (file == &files.ac3 && files.dropAc3)) continue;
+    std::error_code error;
+    const uintmax_t bytes = std::filesystem::file_size(file->Path(), error);
+    if (!error) written.push_back({file->Path(), bytes});
   }
-  if (count > kNamedUnreadSectors) lbas += ", ...";
-  return Format(
-      "Movie %02d: %llu %s could not be read from the disc (LBA %s); its files may be "
-      "damaged.",
-      index + 1, static_cast<unsigned long long>(count), count == 1 ? "sector" : "sectors",
-      lbas.c_str());
+  return written;
 }
 
 // "Done!", "Incomplete: 05, 22." or "No movie is marked.": the job's last message.
@@ -110,6 +109,7 @@ void Engine::EndJob(const MovieSelection& selection, const MarkedOutcome& movies
   const auto marked = std::count(selection.begin(), selection.end(), 1);
   lastResult_.incomplete = movies.incomplete;
   lastResult_.unreadSectors = movies.unreadSectors;
+  lastResult_.damaged = movies.damaged;
   lastResult_.outcome = marked == 0                 ? JobOutcome::kNothingMarked
                         : movies.incomplete.empty() ? JobOutcome::kComplete
                                                     : JobOutcome::kIncomplete;
@@ -139,6 +139,7 @@ bool Engine::ExtractMarkedMovie(int index, MarkedOutcome& movies) {
     return false;
   }
   movies.unreadSectors += outcome_.unreadSectors;
+  if (outcome_.DamagedOnly()) movies.damaged.push_back(index + 1);
   return !outcome_.stopsJob;
 }
 
@@ -271,12 +272,16 @@ int32_t Engine::ExtractMovie(int index, uint32_t startSector) {
   progress_.movie = index + 1;
   progress_.framesDone = 0;
   progress_.frameTotal = static_cast<uint32_t>(frameIndex.size());
+  progress_.bytesDone = 0;
+  progress_.byteTotal = 0;
+  for (uint32_t size : frameIndex) progress_.byteTotal += size;
   ui_.ShowProgress(progress_);
+  const RecordLayout layout{&frameIndex, movieStream_.currentSector};
   int32_t result = ExtractRecords(index, frameIndex);
   // However the movie ended, nothing reads the drive behind it.
   movieStream_.StopReading();
   if (result < 0) return result;
-  return FinishMovie(index, static_cast<uint32_t>(frameIndex.size()));
+  return FinishMovie(index, layout);
 }
 
 int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
@@ -284,6 +289,7 @@ int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
   for (uint32_t k = 0; k < n; ++k) {
     ui_.SetStatusLine(2, FramesText(k + 1, n));
     progress_.framesDone = k + 1;
+    progress_.bytesDone += frameIndex[k];
     ui_.ShowProgress(progress_);
     if (stopMovie_ || stop_->Requested()) return StopMovie(index, k, {});
     uint32_t size = frameIndex[k];
@@ -315,6 +321,7 @@ int32_t Engine::ExtractRecords(int index, const FrameIndex& frameIndex) {
       // Even in a movie's last record the sound of that chunk is missing from its files.
       movieComplete_ = false;
       outcome_.lostData = true;
+      outcome_.lostOther = true;
       outcome_.stopsJob = true;
       ui_.ShowMessage(refusal, MessageKind::kError);
       // Only this movie's: a worker running a movie ahead of the serial order must not stop
@@ -368,6 +375,7 @@ bool Engine::WriteMatroska(int index, MovieFiles& files) {
     // Nothing of the movie is lost: its other files stay, whatever was asked for.
     movieComplete_ = false;
     outcome_.lostData = true;
+    outcome_.lostOther = true;
     files.mkv.Reset();
     files.keepParts = true;
     ui_.ShowMessage(Format("Movie %02d: no Matroska file could be made of it (%s); its .m2v and "
@@ -396,16 +404,17 @@ bool Engine::CommitFiles(int index, MovieFiles& files) {
     std::filesystem::remove(files.ac3.Path(), ignored);
   }
   if (!files.afterCommit.empty()) ui_.ShowMessage(files.afterCommit, MessageKind::kError);
+  ui_.ShowFiles(index + 1, WrittenFiles(files, parts));
   return true;
 }
 
-int32_t Engine::FinishMovie(int index, uint32_t recordCount) {
+int32_t Engine::FinishMovie(int index, const RecordLayout& layout) {
   if (drive_->unreadSectors > 0) {
     movieComplete_ = false;
     outcome_.lostData = true;
-    files_->afterCommit = UnreadSectorsMessage(index, *drive_);
+    files_->afterCommit = UnreadSectorsMessage(index, *drive_, layout, FrameRate(currentEdition));
   }
-  if (!CloseMovie(index, recordCount)) return -1;
+  if (!CloseMovie(index, static_cast<uint32_t>(layout.index->size()))) return -1;
   outcome_.unreadSectors = drive_->unreadSectors;
   return 0;
 }

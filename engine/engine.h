@@ -13,6 +13,7 @@
 
 #include "drive/disc_drive.h"
 #include "engine/catalogue.h"
+#include "engine/damage_report.h"
 #include "engine/job_request.h"
 #include "engine/job_ui.h"
 #include "engine/movie_selection.h"
@@ -34,13 +35,18 @@ struct MovieOutcome {
   bool lostData = false;               // a refused audio chunk or unread sectors
   bool started = false;                // its files were made and the rewriter started it
   bool stopsJob = false;               // a refused audio chunk: the movies after are not begun
+  bool lostOther = false;              // lost more than sectors: refused audio, no Matroska file
   uint64_t unreadSectors = 0;          // written to its end: the sectors it could not read
+
+  // Written to its end, and nothing lost but the sectors it could not read.
+  bool DamagedOnly() const { return unreadSectors > 0 && !lostOther; }
 };
 
 // What the marked movies of a job came to, serial or parallel alike.
 struct MarkedOutcome {
   std::vector<int> incomplete;  // the numbers of those not written to their end, every sector read
   uint64_t unreadSectors = 0;   // over the movies written to their end
+  std::vector<int> damaged;     // those of incomplete whose only loss was unread sectors
 };
 
 // A movie's output files. Written under temporary names; a movie run out of serial order keeps
@@ -154,7 +160,7 @@ class Engine {
   // Extracts one marked movie; false when the job stops with it.
   bool ExtractMarkedMovie(int index, MarkedOutcome& movies);
   int32_t ExtractRecords(int index, const FrameIndex& frameIndex);
-  int32_t FinishMovie(int index, uint32_t recordCount);
+  int32_t FinishMovie(int index, const RecordLayout& layout);
   uint8_t* RecordBuffer(uint32_t size);
 
   CDiscDrive* drive_;

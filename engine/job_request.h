@@ -45,11 +45,18 @@ struct JobResult {
   std::vector<int> incomplete;
   // Sectors that could not be read, over the whole job.
   uint64_t unreadSectors = 0;
+  // Those of incomplete written to their end whose only loss was sectors that could not be
+  // read: when they are all of incomplete, the job lost nothing but disc damage.
+  std::vector<int> damaged;
   // The job's last message: "Done!", "Incomplete: 05, 22.", "No movie is marked.", or the
   // disc check's refusal.
   std::string text;
 
   bool Complete() const { return outcome == JobOutcome::kComplete; }
+  // Every marked movie written to its end, but sectors could not be read.
+  bool OnlyDamaged() const {
+    return outcome == JobOutcome::kIncomplete && !incomplete.empty() && incomplete == damaged;
+  }
 };
 
 }  // namespace reelout

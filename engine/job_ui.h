@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/job_request.h"
 
@@ -20,7 +22,10 @@ struct JobProgress {
   int movieCount = 0;       // the marked movies of the job
   uint32_t framesDone = 0;  // frame records begun, 0 when the movie starts
   uint32_t frameTotal = 0;  // the movie's frame records
-  // Where movies run at once, framesDone and frameTotal are those of every movie begun, and
+  uint64_t bytesDone = 0;   // the bytes of the frame records begun
+  uint64_t byteTotal = 0;   // the bytes of all the movie's frame records
+  // Where movies run at once, framesDone, frameTotal and the bytes are those of every movie
+  // begun, and
   // this is how many of the job's movies are done, each begun one counted by its share of
   // frames done. Below 0 when the movies run one after another.
   double moviesDone = -1;
@@ -38,6 +43,12 @@ inline double JobShareDone(const JobProgress& progress) {
   return std::clamp(done / progress.movieCount, 0.0, 1.0);
 }
 
+// A file a movie left under its final name.
+struct WrittenFile {
+  std::filesystem::path path;
+  uint64_t bytes = 0;
+};
+
 class JobUi {
  public:
   virtual ~JobUi() = default;
@@ -48,6 +59,9 @@ class JobUi {
   // Once when a movie's frames are known and once per frame record, with its status line.
   virtual void ShowProgress(const JobProgress& progress) = 0;
   virtual void EnableStartButton() = 0;
+  // A movie's files took their final names (also those of a movie stopped early: what it
+  // wrote), after what was said of them; movie 1 ... 53. By default nothing is shown.
+  virtual void ShowFiles(int /*movie*/, const std::vector<WrittenFile>& /*files*/) {}
   // The end of a job whose disc passed its checks, after EnableStartButton: by default its
   // last message, as any other.
   virtual void ShowResult(const JobResult& result) {

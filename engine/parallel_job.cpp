@@ -48,6 +48,8 @@ struct ParallelJob::MovieRun {
   std::FILE* err = nullptr;
   std::atomic<uint32_t> framesDone{0};
   std::atomic<uint32_t> frameTotal{0};
+  std::atomic<uint64_t> bytesDone{0};
+  std::atomic<uint64_t> byteTotal{0};
 };
 
 namespace {
@@ -66,6 +68,8 @@ class CaptureUi : public JobUi {
   void ShowProgress(const JobProgress& progress) override {
     run->frameTotal.store(progress.frameTotal, std::memory_order_relaxed);
     run->framesDone.store(progress.framesDone, std::memory_order_relaxed);
+    run->byteTotal.store(progress.byteTotal, std::memory_order_relaxed);
+    run->bytesDone.store(progress.bytesDone, std::memory_order_relaxed);
   }
   void EnableStartButton() override {}
 
@@ -261,6 +265,8 @@ bool ParallelJob::Commit(size_t position) {
     if (run.outcome.setPrecision) carriedFlag_ = run.endFlag;
     if (run.result < 0 || run.outcome.lostData)
       outcome_.incomplete.push_back(movies_[position] + 1);
+    if (run.result >= 0 && run.outcome.DamagedOnly())
+      outcome_.damaged.push_back(movies_[position] + 1);
     outcome_.unreadSectors += run.outcome.unreadSectors;
     committed_ = position + 1;
   }
@@ -357,6 +363,8 @@ void ParallelJob::ShowJobProgress() {
       const uint32_t total = run.frameTotal.load(std::memory_order_relaxed);
       progress.framesDone += done;
       progress.frameTotal += total;
+      progress.bytesDone += run.bytesDone.load(std::memory_order_relaxed);
+      progress.byteTotal += run.byteTotal.load(std::memory_order_relaxed);
       // A movie passed on is done, also one that had no frames or ran again in place.
       progress.moviesDone += p < committed_ ? 1 : total ? static_cast<double>(done) / total : 0;
     }

@@ -7,7 +7,8 @@
 #   - the movies read from the drive are byte-identical to the same extraction from the image;
 #   - a transient read error (once) is recovered: the files are still byte-identical;
 #   - a permanent error on a few sectors is reported for exactly those sectors, the files equal
-#     an extraction from an image holding zeros there, and the exit status is 1.
+#     an extraction from an image holding zeros there, and the exit status is 3;
+#   - --eject opens the tray once the job ends: the drive then holds no disc.
 # Usage: scripts/drive-vm-test.sh
 # Outside CI a machine that cannot run it skips it with a note; in CI (CI=true) that fails.
 source "$(dirname "$0")/common.sh"
@@ -73,7 +74,8 @@ check() {  # DESCRIPTION COMMAND...
 }
 
 bad_list=$(printf '%s, ' "${bad[@]}")
-bad_message="Movie 01: ${#bad[@]} sectors could not be read from the disc (LBA ${bad_list%, }); its files may be damaged."
+# The frames the message names follow from the movie's index; the sectors are the test's own.
+bad_message="Movie 01: ${#bad[@]} sectors could not be read from the disc (LBA ${bad_list%, }); frames* [0-9].* may be damaged\\."
 
 for bus in ide scsi; do
   for fault in none transient permanent; do
@@ -88,6 +90,8 @@ for bus in ide scsi; do
     fi
     check "--drives lists the drive" grep -q '^(/dev/sr0) ' "$out/drives.txt"
     check "--info -d /dev/sr0 passes" grep -qx 0 "$out/info.status"
+    check "--eject ejects the disc" bash -c "! grep -q 'could not be ejected' '$out/eject.txt' &&
+      grep -qx \"DVD isn't inserted.\" '$out/ejected.txt'"
     case $fault in
       none | transient)
         check "exit status 0" grep -qx 0 "$out/extract.status"
@@ -95,8 +99,8 @@ for bus in ide scsi; do
         check "files byte-identical to the image's" diff -r "$work/host" "$out/movies"
         ;;
       permanent)
-        check "exit status 1" grep -qx 1 "$out/extract.status"
-        check "exactly the bad sectors reported" grep -qxF "$bad_message" "$out/extract.txt"
+        check "exit status 3" grep -qx 3 "$out/extract.status"
+        check "exactly the bad sectors reported" grep -qx "$bad_message" "$out/extract.txt"
         check "files complete but for those sectors" diff -r "$work/zeroed" "$out/movies"
         ;;
     esac

@@ -72,6 +72,10 @@ if [ -x /bin/reelout-cli-before ]; then
   reelout-cli-before -q -d /dev/sr0 -o /tmp/before --names en "$movies" >/dev/null 2>&1
   echo "$t0 $(uptime)" >extract-before.times
 fi
+# Last, as it leaves the tray open: a job that ejects the disc, and the check that finds none.
+reelout-cli -q --eject -d /dev/sr0 -o /tmp/eject --names en 1 >eject.txt 2>&1
+echo $? >eject.status
+reelout-cli --info -d /dev/sr0 >ejected.txt 2>&1
 tar -cf /dev/vda .
 sync
 poweroff -f

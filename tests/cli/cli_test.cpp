@@ -26,6 +26,35 @@ TEST_F(CliTest, ListsTheMoviesInTheLocalesLanguage) {
             std::string::npos);
 }
 
+// With a disc named, each movie's line tells its length and size, read from its frame index;
+// a movie the disc holds no frames of says so.
+TEST_F(CliTest, ListsTheDiscsMoviesWithTheirLengthsAndSizes) {
+  std::filesystem::path image = dir_ / "disc.iso";
+  {
+    mkdisc::DiscImage disc;
+    ASSERT_TRUE(disc.Create(image, 2210704, "FINAL_FANTASY_X"));
+    const DiscEdition* edition = FindDiscEdition(2210704);
+    // 1830 records of 1000 bytes: a minute and a second of NTSC frames, 1.8 MB.
+    ASSERT_TRUE(disc.WriteMovie(edition->startSectors[0],
+                                mkdisc::Records(1830, std::vector<uint8_t>(1000, 0x55))));
+    ASSERT_TRUE(disc.WriteMovie(edition->startSectors[1], mkdisc::Records{}));
+    ASSERT_TRUE(disc.Close());
+  }
+  auto listed = Cli("--list -d " + image.string());
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("01 : Zanarkand  1:01  1.8 MB\n"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("02 : Blitzball!  (no frames)\n"), std::string::npos) << listed.out;
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 53);
+  // A disc image has no tray: --eject changes nothing of the job's messages or status.
+  auto plain = Cli("-q -d " + image.string() + " -o out 2");
+  auto ejected = Cli("-q --eject -d " + image.string() + " -o out 2");
+  EXPECT_EQ(ejected.status, plain.status);
+  EXPECT_EQ(ejected.err, plain.err);
+  auto refused = Cli("-l -d " + (dir_ / "missing.iso").string());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "DVD isn't inserted.\n");
+}
+
 TEST_F(CliTest, UsageErrorsExitWithTwo) {
   for (const char* arguments : {"", "1 2", "0", "54", "1-", "--names de 1", "--bogus 1", "-d"}) {
     auto result = Cli(arguments);
@@ -35,6 +64,9 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
   auto help = Cli("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: reelout-cli"), std::string::npos);
+  for (const char* status : {"0 every", "1 a disc", "2 a usage", "3 every", "130 after"}) {
+    EXPECT_NE(help.out.find(status), std::string::npos) << status;
+  }
   EXPECT_EQ(Cli("--version").out, std::string("reelout-cli ") + kVersion + "\n");
 }
 

@@ -52,10 +52,13 @@ std::string Described(const CommandLine& line) {
   if (line.output != ".") text += " output=" + line.output;
   if (line.names) text += " names=" + *line.names;
   if (line.jobs) text += " jobs=" + std::to_string(*line.jobs);
+  if (line.retries) text += " retries=" + std::to_string(*line.retries);
   for (auto [flag, name] : {std::pair{line.list, "list"},
                             {line.info, "info"},
                             {line.drives, "drives"},
                             {line.quiet, "quiet"},
+                            {line.eject, "eject"},
+                            {line.json, "json"},
                             {line.help, "help"},
                             {line.version, "version"}}) {
     if (flag) text += std::string(" ") + name;
@@ -81,6 +84,12 @@ TEST(CommandLine, TakesEachSpellingOfAnOptionAndNamesWhatItRefuses) {
       {{"-o", "a", "--output", "b", "--disc=c=d", "1"}, "disc=c=d output=b movies=1"},
       {{"--names=en", "-lq"}, "names=en list quiet"},
       {{"--info"}, "info"},
+      {{"-l", "-d", "x.iso"}, "disc=x.iso list"},
+      {{"--retries", "1", "--eject", "all"}, "retries=1 eject movies=all"},
+      {{"--retries=100", "all"}, "retries=100 movies=all"},
+      {{"--json", "--drives"}, "drives json"},
+      {{"--retries=0", "all"}, "--retries takes a number from 1 to 100"},
+      {{"--retries", "all"}, "--retries takes a number from 1 to 100"},
       {{"--mkv", "all"}, "files=both movies=all"},
       {{"all", "--mkv-only"}, "files=mkv movies=all"},
       {{"--mkv", "--mkv-only", "1"}, "files=mkv movies=1"},
@@ -117,6 +126,16 @@ TEST(ProgressLine, BarFollowsTheFrames) {
             "05: Kimahri's Challenge  5/10 [#####.....]");
   EXPECT_EQ(ProgressLine("01: Zanarkand", 10, 10, 4), "01: Zanarkand  10/10 [####]");
   EXPECT_EQ(ProgressLine("01: Zanarkand", 0, 0, 4), "01: Zanarkand");
+}
+
+TEST(ProgressLine, TimeAndSpeedAsFarAsTheyAreKnown) {
+  JobEstimate estimate;
+  estimate.elapsed = 42.7;
+  EXPECT_EQ(ClockText(estimate), "  0:42");
+  estimate.secondsLeft = 190.2;
+  estimate.bytesPerSecond = 5.26e6;
+  estimate.realTime = 1.94;
+  EXPECT_EQ(ClockText(estimate), "  0:42, 3:10 left, 5.3 MB/s, 1.9x");
 }
 
 // The counts the progress line is redrawn at: every record's count from one movie, or counts

@@ -61,6 +61,12 @@ DeviceAnswer FakeScsiDevice::Execute(const uint8_t* cdb, uint8_t* data, uint32_t
     }
     case 0x28:
       return Read(cdb, data, length);
+    case 0x1E:
+      return fails ? Fail(failSenseKey, 0) : DeviceAnswer::kGood;
+    case 0x1B:
+      if (fails) return Fail(failSenseKey, 0);
+      ejected = (cdb[4] & 0x03) == 0x02;
+      return DeviceAnswer::kGood;
     default:
       return Fail(0x5, 0x20);  // invalid command operation code
   }

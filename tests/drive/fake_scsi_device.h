@@ -1,6 +1,6 @@
 #pragma once
-// A CD/DVD device that answers the four commands from a disc image, fails on demand and can
-// be made to never answer. The backends' fakes put their transports in front of it.
+// A CD/DVD device that answers the reads and readiness commands from a disc image, ejects, fails on
+// demand and can be made to never answer. The backends' fakes put their transports in front of it.
 
 #include <array>
 #include <cstdint>
@@ -51,6 +51,8 @@ class FakeScsiDevice {
   // buffer, as a transfer that breaks off half-way does.
   int failOpcode = -1;
   bool neverAnswers = false;
+  // A START STOP UNIT with LoEj 1 and Start 0 came.
+  bool ejected = false;
   // Sectors that fail every read that covers them, and sectors that fail the next n reads
   // that cover them: MEDIUM ERROR, like a scratch or a marginal sector.
   std::set<uint32_t> badSectors;

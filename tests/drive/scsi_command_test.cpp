@@ -18,6 +18,8 @@ TEST(ScsiCommand, BuildsTheFourCommands) {
       {"test unit ready", TestUnitReadyCdb(), {0x00, 0, 0, 0, 0, 0}},
       {"inquiry of 128 bytes", InquiryCdb(), {0x12, 0, 0, 0, 128, 0}},
       {"read capacity", ReadCapacityCdb(), {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"allow medium removal", AllowMediumRemovalCdb(), {0x1E, 0, 0, 0, 0, 0}},
+      {"eject: LoEj 1, Start 0", EjectCdb(), {0x1B, 0, 0, 0, 0x02, 0}},
       {"read one sector at 74565", Read10Cdb(74565, 1), {0x28, 0, 0, 0x01, 0x23, 0x45, 0, 0, 1, 0}},
       {"read 31 at the top LBA",
        Read10Cdb(0xFEDCBA98, 31),

@@ -175,6 +175,51 @@ TEST_F(ScsiDriveTest, FailedReadsAreAskedAgainThenReadSectorBySector) {
   }
 }
 
+// A range is asked for as often as the attempts say, then each sector still missing as often.
+TEST_F(ScsiDriveTest, ReadAttemptsAreTheUsersToChoose) {
+  for (int attempts : {1, 3, 5}) {
+    SCOPED_TRACE(attempts);
+    device = FakeScsiDevice(image.Path());
+    device.badSectors = {52, 60};
+    drive.SetReadAttempts(attempts);
+    drive.unreadSectors = 0;
+    drive.ReadSectors(40, 32);
+    EXPECT_EQ(device.commands.size(), static_cast<size_t>(attempts + 30 + 2 * attempts));
+    EXPECT_EQ(drive.unreadSectors, 2u);
+    EXPECT_EQ(drive.firstUnreadLbas[0], 52u);
+    EXPECT_EQ(drive.lastUnreadLba, 60u);
+  }
+}
+
+// The tray's lock, which an open device file may hold, is let go of first; the device's answer
+// to the eject decides.
+TEST_F(ScsiDriveTest, EjectUnlocksThenEjects) {
+  struct Case {
+    const char* name;
+    int failOpcode;
+    bool result;
+  };
+  const Case cases[] = {
+      {"ejected", -1, true},
+      {"the unlock refused", 0x1E, true},
+      {"the eject refused", 0x1B, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device = FakeScsiDevice(image.Path());
+    device.failOpcode = c.failOpcode;
+    drive.Fake().sent.clear();
+    EXPECT_EQ(drive.Eject(), c.result);
+    EXPECT_EQ(device.ejected, c.result);
+    ASSERT_EQ(device.commands.size(), 2u);
+    EXPECT_EQ(device.commands[0][0], 0x1E);
+    EXPECT_EQ(device.commands[0][4], 0);
+    EXPECT_EQ(device.commands[1][0], 0x1B);
+    ASSERT_EQ(drive.Fake().sent.size(), 2u);
+    EXPECT_EQ(drive.Fake().sent[1].timeout, kEjectTimeoutSeconds);
+  }
+}
+
 TEST_F(ScsiDriveTest, TheFirstFewUnreadableSectorsAreNamed) {
   device.badSectors = {21, 22, 23, 24, 25, 26, 27};
   drive.unreadSectors = 0;

@@ -90,6 +90,7 @@ class FaultInjection : public ::testing::Test {
     for (int number : marked) selection[number - 1] = 1;
     engine.ExtractThread(&selection);
     complete_ = engine.LastJobComplete();
+    result_ = engine.LastJobResult();
   }
 
   std::vector<std::string> OutputFiles() const {
@@ -113,10 +114,37 @@ class FaultInjection : public ::testing::Test {
   fs::path output_ = dir_ / "out";
   RecordingUi ui_;
   bool complete_ = false;
+  JobResult result_;
 };
 
+// The frames, numbered from 1, whose bytes any of the bad sectors of movie holds (its records
+// from the sector after its one-sector index on), found record by record.
+std::string DamagedFramesText(const mkdisc::Records& movie, uint32_t firstRecord,
+                              const std::set<uint32_t>& bad) {
+  uint64_t begin = 0;
+  size_t first = 0, last = 0;
+  for (size_t k = 0; k < movie.size(); ++k) {
+    const uint64_t end = begin + movie[k].size();
+    for (uint32_t lba : bad) {
+      const uint64_t lost = uint64_t{lba - firstRecord} * kSectorSize;
+      if (begin >= lost + kSectorSize || end <= lost) continue;
+      if (!first) first = k + 1;
+      last = k + 1;
+    }
+    begin = end;
+  }
+  // NTSC: frame n is shown (n - 1) * 1001 / 30000 seconds in, here well within a minute.
+  auto at = [](size_t frame) {
+    const size_t tenths = (frame - 1) * 1001 / 3000;
+    return Format("0:%02zu.%zu", tenths / 10, tenths % 10);
+  };
+  if (first == last) return Format("frame %zu (%s)", first, at(first).c_str());
+  return Format("frames %zu\u2013%zu (%s\u2013%s)", first, last, at(first).c_str(),
+                at(last).c_str());
+}
+
 // Sectors relative to the movie's start; its index takes sector 0, its 60 records about 16
-// sectors after it.
+// sectors after it. The message names the frames the lost sectors held, first to last.
 TEST_F(FaultInjection, UnreadableSectorsAreCountedTheMovieIsFinished) {
   struct Case {
     const char* name;
@@ -126,7 +154,8 @@ TEST_F(FaultInjection, UnreadableSectorsAreCountedTheMovieIsFinished) {
       {"first record", {1}},       {"middle", {8}},         {"last sector of the movie", {16}},
       {"three apart", {2, 9, 15}}, {"a run", {4, 5, 6, 7}},
   };
-  Master({{1, TinyMovie(60)}});
+  const mkdisc::Records movie = TinyMovie(60);
+  Master({{1, movie}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::set<uint32_t> bad;
@@ -134,13 +163,17 @@ TEST_F(FaultInjection, UnreadableSectorsAreCountedTheMovieIsFinished) {
     BadSectorDrive drive(image_, bad);
     Run(drive, {1});
     EXPECT_FALSE(complete_);
+    // Written to its end: the job lost nothing but what the disc would not give.
+    EXPECT_TRUE(result_.OnlyDamaged());
+    EXPECT_EQ(result_.damaged, std::vector<int>{1});
     std::string lbas;
     for (uint32_t lba : bad) lbas += (lbas.empty() ? "" : ", ") + std::to_string(lba);
     std::string count = std::to_string(bad.size()) + (bad.size() == 1 ? " sector" : " sectors");
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"Movie 01: " + count +
-                                                        " could not be read from the disc (LBA " +
-                                                        lbas + "); its files may be damaged.",
-                                                    "Incomplete: 01."}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{
+                  "Movie 01: " + count + " could not be read from the disc (LBA " + lbas + "); " +
+                      DamagedFramesText(movie, Start(1) + 1, bad) + " may be damaged.",
+                  "Incomplete: 01."}));
     EXPECT_TRUE(EndsWith(Output("Zanarkand.m2v"), kSequenceEnd));
     std::vector<uint8_t> wav = Output("Zanarkand.wav");
     ASSERT_GE(wav.size(), 44u);
@@ -180,6 +213,7 @@ TEST_F(FaultInjection, AbortAtEveryRecord) {
       if (text == at) stop.Request();
     });
     EXPECT_FALSE(complete_);
+    EXPECT_FALSE(result_.OnlyDamaged());
     EXPECT_EQ(ui_.status[1], at);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Incomplete: 01, 02."}));
     EXPECT_EQ(OutputFiles(), (std::vector<std::string>{"Zanarkand.m2v", "Zanarkand.wav"}));

@@ -297,13 +297,16 @@ TEST(ParallelJob, UnreadSectorsAreToldAtTheMoviesTurn) {
                                     [&] { return std::make_unique<LosingDrive>(image, lost); });
     EXPECT_EQ(result.unreadSectors, 1u);
     EXPECT_EQ(result.incomplete, std::vector<int>{2});
+    EXPECT_EQ(result.damaged, std::vector<int>{2});
+    EXPECT_TRUE(result.OnlyDamaged());
     EXPECT_EQ(result.outcome, JobOutcome::kIncomplete);
     for (const ShownMessage& message : ui.messages) seen[workers > 1].push_back(message.text);
   }
   EXPECT_EQ(seen[0],
-            (std::vector<std::string>{"Movie 02: 1 sector could not be read from the disc (LBA " +
-                                          std::to_string(lost) + "); its files may be damaged.",
-                                      "Incomplete: 02."}));
+            (std::vector<std::string>{
+                "Movie 02: 1 sector could not be read from the disc (LBA " + std::to_string(lost) +
+                    "); frames 15\u201319 (0:00.4\u20130:00.6) may be damaged.",
+                "Incomplete: 02."}));
   EXPECT_EQ(seen[1], seen[0]);
 }
 
