@@ -116,6 +116,18 @@ std::vector<uint8_t> AsBytes(const StereoSamples& samples) {
   return bytes;
 }
 
+// Masters a disc image of `sectors` sectors laid out as `edition`, with the movies given by
+// their index (0 ... 52).
+void MasterDisc(const fs::path& image, uint32_t sectors, const DiscEdition& edition,
+                const std::vector<std::pair<int, const Records*>>& movies) {
+  DiscImage disc;
+  ASSERT_TRUE(disc.Create(image, sectors, "FINAL_FANTASY_X"));
+  for (const auto& [index, records] : movies) {
+    ASSERT_TRUE(disc.WriteMovie(edition.startSectors[index], *records));
+  }
+  ASSERT_TRUE(disc.Close());
+}
+
 class ExtractionEndToEnd : public testing::CliTest {
  protected:
   void SetUp() override {
@@ -151,10 +163,7 @@ TEST_F(ExtractionEndToEnd, EveryEdition) {
     std::vector<uint8_t> ac3 = edition->hasAc3 ? MakeAc3() : std::vector<uint8_t>();
     MasteredMovie movie = MasterMovie(c.edition % 97, c.wavTypes, ac3);
     fs::path image = dir_ / "disc.iso";
-    DiscImage disc;
-    ASSERT_TRUE(disc.Create(image, c.sectors, "FINAL_FANTASY_X"));
-    ASSERT_TRUE(disc.WriteMovie(edition->startSectors[21], movie.records));
-    ASSERT_TRUE(disc.Close());
+    MasterDisc(image, c.sectors, *edition, {{21, &movie.records}});
     fs::path out = dir_ / ("out" + std::to_string(c.edition));
     auto result = Cli("-q -d " + image.string() + " -o " + out.string() + " --names en 22");
     ASSERT_EQ(result.status, 0) << result.err;
@@ -178,12 +187,8 @@ TEST_F(ExtractionEndToEnd, SeveralMoviesJapaneseNamesAndAnEmptyAc3File) {
   MasteredMovie first = MasterMovie(1, {64}, {});
   MasteredMovie second = MasterMovie(2, {81}, {});
   fs::path image = dir_ / "disc.iso";
-  DiscImage disc;
-  ASSERT_TRUE(disc.Create(image, edition->sectorCount, "FINAL_FANTASY_X"));
-  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[0], first.records));
-  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[21], second.records));
-  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[30], second.records));
-  ASSERT_TRUE(disc.Close());
+  MasterDisc(image, edition->sectorCount, *edition,
+             {{0, &first.records}, {21, &second.records}, {30, &second.records}});
   fs::path out = dir_ / "out";
   auto result =
       Cli("-q -d " + image.string() + " -o " + out.string() + " 22,1", "LANG=ja_JP.UTF-8");
@@ -213,10 +218,7 @@ TEST_F(ExtractionEndToEnd, MoviesStoppedByARefusedAudioChunkStillPlay) {
     movie.records[refused] = BuildFrameRecord(movie.encoded[refused].first,
                                               movie.encoded[refused].second, RefusedAudioChunk());
     fs::path image = dir_ / "disc.iso";
-    DiscImage disc;
-    ASSERT_TRUE(disc.Create(image, edition->sectorCount, "FINAL_FANTASY_X"));
-    ASSERT_TRUE(disc.WriteMovie(edition->startSectors[21], movie.records));
-    ASSERT_TRUE(disc.Close());
+    MasterDisc(image, edition->sectorCount, *edition, {{21, &movie.records}});
     fs::path out = dir_ / ("out" + std::to_string(refused));
     auto result = Cli("-q -d " + image.string() + " -o " + out.string() + " --names en 22");
     EXPECT_EQ(result.status, 1) << result.err;
@@ -263,12 +265,8 @@ TEST_F(ExtractionEndToEnd, MatroskaBesideOrInPlaceOfTheParts) {
   stopped.records[5] =
       BuildFrameRecord(stopped.encoded[5].first, stopped.encoded[5].second, RefusedAudioChunk());
   fs::path image = dir_ / "disc.iso";
-  DiscImage disc;
-  ASSERT_TRUE(disc.Create(image, edition->sectorCount, "FINAL_FANTASY_X"));
-  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[0], movie.records));
-  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[21], movie.records));
-  ASSERT_TRUE(disc.WriteMovie(edition->startSectors[30], stopped.records));
-  ASSERT_TRUE(disc.Close());
+  MasterDisc(image, edition->sectorCount, *edition,
+             {{0, &movie.records}, {21, &movie.records}, {30, &stopped.records}});
   const auto extract = [&](const std::string& name, const std::string& options, int status) {
     fs::path out = dir_ / name;
     auto result = Cli("-q -d " + image.string() + " -o " + out.string() + " --names en " + options +
