@@ -17,9 +17,9 @@ ffmpeg -v error -y -i "$demo/sound.wav" -c:a ac3 -b:a 192k "$demo/sound.ac3"
 echo "== Mastering a sample disc image of the AC-3 edition"
 "$REPO_ROOT/build-demo/tools/mkdisc/mkdisc" --edition 2238352 --movies 1,22,53 --frames 150 \
   --wav "$demo/sound.wav" --ac3 "$demo/sound.ac3" --audio 64,81,32768 --output "$demo/sample.iso"
-echo "== Extracting its movies"
+echo "== Extracting its movies, each also as one Matroska file"
 "$REPO_ROOT/build-demo/cli/reelout-cli" --disc "$demo/sample.iso" --output "$demo/movies" \
-  --names en 1,22,53
+  --names en --mkv 1,22,53
 echo "== Written to $demo/movies:"
 ls -l "$demo/movies"
 if command -v ffprobe >/dev/null; then
@@ -27,5 +27,9 @@ if command -v ffprobe >/dev/null; then
     echo "$(basename "$video"): $(ffprobe -v error -select_streams v:0 -count_frames \
       -show_entries stream=codec_name,width,height,r_frame_rate,nb_read_frames -of csv=p=0 \
       "$video")"
+  done
+  for movie in "$demo"/movies/*.mkv; do
+    echo "$(basename "$movie"): $(ffprobe -v error -show_entries stream=codec_name \
+      -of default=noprint_wrappers=1:nokey=1 "$movie" | paste -sd " ")"
   done
 fi
