@@ -26,7 +26,13 @@ class FakeView : public DesktopView {
   Answer Ask(const Question& question) override;
   bool ShowOutcome(const OutcomeBox& box) override;
   void SetStartEnabled(bool enabled) override { startEnabled = enabled; }
-  void ShowProgress(const JobProgressDisplay& progress) override { bar.push_back(progress.Text()); }
+  // A stopped bar is recorded as "1/2   40% stopped".
+  void ShowProgress(const JobProgressDisplay& progress) override {
+    bar.push_back(progress.Text() + (progress.Stopped() ? " stopped" : ""));
+  }
+  void ShowStatusLines(const std::string& line1, const std::string& line2) override {
+    lines.push_back(line1 + "|" + line2);
+  }
   void OpenFolder(const std::filesystem::path& folder) override { opened.push_back(folder); }
   void RunDriveDialog() override { ++driveDialogs; }
   void CloseWindow() override { closed = true; }
@@ -38,6 +44,8 @@ class FakeView : public DesktopView {
   std::vector<Question> questions;
   std::vector<OutcomeBox> outcomes;
   std::vector<std::string> bar;
+  // The status lines the window was given, "line 1|line 2".
+  std::vector<std::string> lines;
   std::vector<std::filesystem::path> opened;
   std::set<Wait> waits;
   bool startEnabled = true;

@@ -168,6 +168,13 @@ void CloseBox(HWND box) {
   PressButton(box, IDOK);
 }
 
+// Enter, as the user presses it in the box: its default button's answer.
+void PressEnter(HWND box) {
+  Activate(box);
+  PressKey(VK_RETURN);
+  WaitUntil([box] { return !IsWindow(box) || !IsWindowVisible(box); }, L"Enter closes the box");
+}
+
 // The job's last box: a warning but after a complete job, the folder offered but when nothing
 // was marked, and after an abort what the stopped files hold.
 struct Outcome {
@@ -422,6 +429,14 @@ HWND Progress(HWND main) {
   return GetDlgItem(main, IDC_PROGRESS);
 }
 
+// Once the last box is closed, the window tells how the job ended.
+void CheckFinish(HWND main, const std::wstring& line1, const std::wstring& bar) {
+  Check(Text(GetDlgItem(main, IDC_STATUS_LINE1)) == line1 &&
+            Text(GetDlgItem(main, IDC_STATUS_LINE2)).empty(),
+        L"the finish in the status lines: " + Text(GetDlgItem(main, IDC_STATUS_LINE1)));
+  Check(Text(Progress(main)) == bar, L"the finish on the bar: " + Text(Progress(main)));
+}
+
 // Movies 1 and 2 of the short image, marked by double-click, to their end.
 void RunWholeJob(HWND main, const Texts& texts) {
   DoubleClickRow(main, 0);
@@ -441,6 +456,7 @@ void RunWholeJob(HWND main, const Texts& texts) {
   Check(IsWindowEnabled(Button(main, IDC_START)), L"start enabled at the end");
   CloseOutcome(texts, {L"Done!", false, true, false});
   Check(IsWindowEnabled(main), L"main dialog enabled after the box");
+  CheckFinish(main, L"Done!", L"2/2   100%");
 }
 
 bool ListsFile(HWND box, const std::wstring& file) {
@@ -451,14 +467,16 @@ bool ListsFile(HWND box, const std::wstring& file) {
 }
 
 // Movies 1 and 2 again, their files there now: one question before the job, whose answers are
-// no job, a job without those movies and a job that replaces their files.
+// no job (Enter's too), a job without those movies and a job that replaces their files.
 void RunOverwriteQuestion(HWND main, const Texts& texts) {
   struct Case {
-    int button;
+    int button;              // 0: Enter
     const wchar_t* outcome;  // the job's last box; null: no job
   };
-  const Case cases[] = {
-      {IDCANCEL, nullptr}, {IDC_SKIP_MOVIES, L"No movie is marked."}, {IDC_REPLACE, L"Done!"}};
+  const Case cases[] = {{0, nullptr},
+                        {IDCANCEL, nullptr},
+                        {IDC_SKIP_MOVIES, L"No movie is marked."},
+                        {IDC_REPLACE, L"Done!"}};
   for (const Case& c : cases) {
     PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
     HWND question = WaitForBox(texts.existingLead);
@@ -467,7 +485,11 @@ void RunOverwriteQuestion(HWND main, const Texts& texts) {
             L"the question lists the files of movie " + std::to_wstring(movie + 1));
     }
     Check(Text(GetDlgItem(question, IDC_SKIP_MOVIES)) == texts.skipMovies, L"the skip button");
-    PressButton(question, c.button);
+    if (c.button) {
+      PressButton(question, c.button);
+    } else {
+      PressEnter(question);
+    }
     if (!c.outcome) {
       Sleep(kSettleMs);
       Check(IsWindowEnabled(Button(main, IDC_START)) && !FindDialog(0, &kBoxCaption),
@@ -560,7 +582,12 @@ void RunAbortAndClose(HWND main, const Texts& texts, const std::wstring& shortIm
                       const std::wstring& longImage, const std::wstring& folder, bool parallel) {
   ChooseImageFromMenu(main, texts, shortImage, longImage, folder);
   Activate(main);
+  CheckFinish(main, L"Done!", L"2/2   100%");
+  // A change of the marks clears the finish.
   PressKey('X', true);
+  WaitUntil([main] { return Text(GetDlgItem(main, IDC_STATUS_LINE1)).empty(); },
+            L"the marks cleared");
+  CheckFinish(main, L"", L"0%");
   DoubleClickRow(main, 2);
   DoubleClickRow(main, 3);
   PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
@@ -605,15 +632,21 @@ void RunAbortAndClose(HWND main, const Texts& texts, const std::wstring& shortIm
   StartReplacing(main, texts);
   WaitUntil([&] { return !IsWindowEnabled(Button(main, IDC_START)); }, L"the job begins", 3000);
   WaitForFrames(main, 3);
-  // Closing asks first: No goes on with the job, Yes stops it and ends the program.
+  // Closing asks first: Enter's answer, No, lets the job run to its end; Yes stops it and ends
+  // the program.
   if (!parallel) {
     PostMessageW(main, WM_CLOSE, 0, 0);
-    PressButton(WaitForBox(texts.quitQuestion), IDNO);
-    const std::wstring atNo = Text(GetDlgItem(main, IDC_STATUS_LINE2));
-    WaitUntil([&] { return Text(GetDlgItem(main, IDC_STATUS_LINE2)) != atNo; },
-              L"No to the question goes on with the job");
+    HWND question = WaitForBox(texts.quitQuestion);
+    // Posted to the box, not typed: the job may end within moments, and its last box must not
+    // take the key.
+    PostMessageW(question, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageW(question, WM_KEYUP, VK_RETURN, 0);
+    CloseOutcome(texts, {L"Done!", false, true, false}, kLongJobMs);
     Check(WaitForSingleObject(Program().hProcess, 0) == WAIT_TIMEOUT && IsWindow(main),
-          L"No to the question ends the program");
+          L"Enter on the question ends the program");
+    StartReplacing(main, texts);
+    WaitUntil([&] { return !IsWindowEnabled(Button(main, IDC_START)); }, L"the job begins", 3000);
+    WaitForFrames(main, 3);
   }
   PostMessageW(main, WM_CLOSE, 0, 0);
   PressButton(WaitForBox(texts.quitQuestion), IDYES);

@@ -64,6 +64,8 @@ class DesktopView {
   virtual bool ShowOutcome(const OutcomeBox& box) = 0;
   virtual void SetStartEnabled(bool enabled) = 0;
   virtual void ShowProgress(const JobProgressDisplay& progress) = 0;
+  // Writes the two status lines (UTF-8), as the job does while it runs.
+  virtual void ShowStatusLines(const std::string& line1, const std::string& line2) = 0;
   virtual void OpenFolder(const std::filesystem::path& folder) = 0;
   // Runs the drive selection dialog modally.
   virtual void RunDriveDialog() = 0;

@@ -114,6 +114,7 @@ void CReeloutDlg::Build() {
 
   list_ = new MovieList(this);
   place(list_, 7, 7, 131, 144);
+  connect(list_, &MovieList::MarksChanged, this, [this] { job_.OnMarksChanged(); });
 
   auto* label = new QLabel(tr("状態 :"), this);
   place(label, 7, 173, 18, 8);
@@ -267,7 +268,13 @@ void CReeloutDlg::SetStartEnabled(bool enabled) {
 
 void CReeloutDlg::ShowProgress(const JobProgressDisplay& progress) {
   progress_->setValue(progress.PerMille());
-  progress_->setFormat(QString::fromStdString(progress.Place()) + QStringLiteral("%p%"));
+  const QString text = QString::fromStdString(progress.Place()) + QStringLiteral("%p%");
+  progress_->setFormat(progress.Stopped() ? tr("%1 (中断)").arg(text) : text);
+}
+
+void CReeloutDlg::ShowStatusLines(const std::string& line1, const std::string& line2) {
+  statusLine1_->Show(QString::fromStdString(line1));
+  statusLine2_->Show(QString::fromStdString(line2));
 }
 
 void CReeloutDlg::OpenFolder(const std::filesystem::path& folder) {

@@ -97,6 +97,7 @@ class CReeloutDlg : public QDialog, private DesktopView {
   bool ShowOutcome(const OutcomeBox& box) override;
   void SetStartEnabled(bool enabled) override;
   void ShowProgress(const JobProgressDisplay& progress) override;
+  void ShowStatusLines(const std::string& line1, const std::string& line2) override;
   void OpenFolder(const std::filesystem::path& folder) override;
   void RunDriveDialog() override;
   void CloseWindow() override { close(); }

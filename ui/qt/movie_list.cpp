@@ -99,6 +99,7 @@ void MovieList::ShowMarks() {
   for (int row = 0; row < topLevelItemCount(); ++row) {
     topLevelItem(row)->setText(kMarkColumn, QString::fromStdString(marks_.Text(row)));
   }
+  emit MarksChanged();
 }
 
 }  // namespace reelout

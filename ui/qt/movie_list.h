@@ -31,6 +31,10 @@ class MovieList : public QTreeWidget {
   QString MarkText(int row) const;
   MovieSelection Selection() const;
 
+ signals:
+  // A mark was changed by hand or by a menu item.
+  void MarksChanged();
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 

@@ -227,7 +227,8 @@ void CReeloutDlg::OnInitDialog(HWND dialog) {
 
   jobUi_ = std::make_unique<Win32JobUi>(dialog_);
   taskbar_.Attach(dialog_);
-  progress_.Attach(Item(IDC_PROGRESS));
+  progress_.Attach(Item(IDC_PROGRESS), resources_.Text(IDS_PROGRESS_STOPPED));
+  list_.SetOnMarksChanged([this] { job_.OnMarksChanged(); });
   SetOutputFolder(settings_.OutputFolder());
   SetFiles(settings_.Files());
   {
@@ -340,6 +341,11 @@ void CReeloutDlg::SetStartEnabled(bool enabled) {
 
 void CReeloutDlg::ShowProgress(const JobProgressDisplay& progress) {
   progress_.Show(progress);
+}
+
+void CReeloutDlg::ShowStatusLines(const std::string& line1, const std::string& line2) {
+  SetDlgItemTextW(dialog_, IDC_STATUS_LINE1, Widen(line1).c_str());
+  SetDlgItemTextW(dialog_, IDC_STATUS_LINE2, Widen(line2).c_str());
 }
 
 void CReeloutDlg::OpenFolder(const std::filesystem::path& folder) {

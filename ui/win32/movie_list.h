@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/catalogue.h"
@@ -35,6 +36,8 @@ class MovieList {
   void ToggleFocusedMark();
   void SetAllMarks(bool marked);
   MovieSelection Selection() const { return marks_.Selection(); }
+  // Called after every change of a mark.
+  void SetOnMarksChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
  private:
   void ToggleMark(int row);
@@ -45,6 +48,7 @@ class MovieList {
 
   HWND list_ = nullptr;
   MovieMarks marks_;
+  std::function<void()> changed_;
 };
 
 }  // namespace reelout

@@ -33,6 +33,8 @@
 #define IDS_FILES_PARTS 121
 #define IDS_FILES_MATROSKA 122
 #define IDS_FILES_BOTH 123
+// The text of a progress bar stopped short of the job's end.
+#define IDS_PROGRESS_STOPPED 124
 
 #define IDC_MOVIE_LIST 1004
 #define IDC_START 1005

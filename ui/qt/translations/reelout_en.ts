@@ -188,6 +188,10 @@
         <translation>Open output folder</translation>
     </message>
     <message>
+        <source>%1 (中断)</source>
+        <translation>%1 (stopped)</translation>
+    </message>
+    <message>
         <source>変換を中止して終了しますか?</source>
         <translation>Stop the extraction and quit?</translation>
     </message>
