@@ -47,7 +47,8 @@ struct Texts {
   std::wstring quitQuestion;
   std::wstring sourceUnusable;  // before the path
   std::wstring noDisc;
-  std::wstring otherDisc;  // of a disc whose volume identifier is empty
+  std::wstring otherDisc;  // of a disc whose volume identifier is OTHER_GAME
+  std::wstring notImage;   // of a file that holds no disc image
   // The file choice's menu items under Settings and its lines, in the order of FileChoice.
   std::wstring filesItems[3];
   std::wstring filesLines[3];
@@ -69,7 +70,8 @@ const Texts kJapanese{L"使用するドライブを選択してください",
                       L"変換を中止して終了しますか?",
                       L"ディスクイメージまたはドライブを開けません:\n",
                       L"ディスクが入っていないか、読み取れません。",
-                      L"このゲームのディスクではありません (ボリューム名: \"\")。",
+                      L"このゲームのディスクではありません (ボリューム名: \"OTHER_GAME\")。",
+                      L"ディスクイメージではありません (ISO 9660 のボリュームがありません)。",
                       {L"MPEG-2 と WAV ファイル", L"Matroska (.mkv)", L"両方"},
                       {L"ファイル: MPEG-2 と WAV", L"ファイル: Matroska (.mkv)",
                        L"ファイル: MPEG-2 と WAV、Matroska (.mkv)"}};
@@ -90,7 +92,8 @@ const Texts kEnglish{
     L"Stop the extraction and quit?",
     L"Cannot open the disc image or drive:\n",
     L"There is no disc in the drive, or it cannot be read.",
-    L"This is not the game's disc (volume identifier: \"\").",
+    L"This is not the game's disc (volume identifier: \"OTHER_GAME\").",
+    L"This is not a disc image (it holds no ISO 9660 volume).",
     {L"MPEG-2 and WAV files", L"Matroska (.mkv)", L"Both"},
     {L"Files: MPEG-2 and WAV", L"Files: Matroska (.mkv)",
      L"Files: MPEG-2 and WAV, Matroska (.mkv)"}};
@@ -239,22 +242,42 @@ HWND ChooseImageAtStart(const Texts& texts, const std::wstring& image, bool type
   return main;
 }
 
-// Sources that are not the game's disc, confirmed with Enter: the dialog says what is wrong and
-// stays open.
-void CheckRefusedSources(const Texts& texts, HWND drive, const std::wstring& folder) {
-  const std::wstring zeros = folder + L"\\zeros.iso";
-  HANDLE file = CreateFileW(zeros.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  Check(file != INVALID_HANDLE_VALUE, L"cannot make an image of zeros");
+// A file of 1 MiB that holds `start` and zeros after it.
+std::wstring MakeFile(const std::wstring& path, const std::string& start) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  Check(file != INVALID_HANDLE_VALUE, L"cannot make " + path);
+  DWORD written = 0;
+  WriteFile(file, start.data(), static_cast<DWORD>(start.size()), &written, nullptr);
   LARGE_INTEGER size{};
   size.QuadPart = 1 << 20;
   SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
   SetEndOfFile(file);
   CloseHandle(file);
+  return path;
+}
+
+// Sector 16 of an image another game's disc would give: its primary volume descriptor.
+std::string OtherDiscStart() {
+  std::string start(16 * 2048, '\0');
+  start += std::string(
+               "\x01"
+               "CD001"
+               "\x01") +
+           std::string(33, ' ') + "OTHER_GAME";
+  return start;
+}
+
+// Sources that are not the game's disc, confirmed with Enter: the dialog says what is wrong and
+// stays open.
+void CheckRefusedSources(const Texts& texts, HWND drive, const std::wstring& folder) {
+  const std::wstring zeros = MakeFile(folder + L"\\zeros.iso", "");
+  const std::wstring notes = MakeFile(folder + L"\\notes.txt", "notes\r\n");
+  const std::wstring other = MakeFile(folder + L"\\other.iso", OtherDiscStart());
   const std::wstring missing = folder + L"\\missing.iso";
   const std::pair<std::wstring, std::wstring> cases[] = {
-      {kNoDrive, texts.noDisc},
-      {missing, texts.sourceUnusable + missing},
-      {zeros, texts.otherDisc},
+      {kNoDrive, texts.noDisc}, {missing, texts.sourceUnusable + missing},
+      {other, texts.otherDisc}, {zeros, texts.notImage},
+      {notes, texts.notImage},
   };
   HWND field = GetDlgItem(drive, IDC_DRIVE_LIST);
   for (const auto& [source, message] : cases) {

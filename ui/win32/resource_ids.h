@@ -35,6 +35,7 @@
 #define IDS_FILES_BOTH 123
 // The text of a progress bar stopped short of the job's end.
 #define IDS_PROGRESS_STOPPED 124
+#define IDS_NOT_IMAGE 125
 
 #define IDC_MOVIE_LIST 1004
 #define IDC_START 1005

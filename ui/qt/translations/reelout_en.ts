@@ -52,6 +52,10 @@
         <source>ディスクの大きさ (%1 セクタ) がどの版とも合いません。</source>
         <translation>The disc&apos;s size (%1 sectors) matches no known edition of the game.</translation>
     </message>
+    <message>
+        <source>ディスクイメージではありません (ISO 9660 のボリュームがありません)。</source>
+        <translation>This is not a disc image (it holds no ISO 9660 volume).</translation>
+    </message>
 </context>
 <context>
     <name>reelout::CReeloutDlg</name>
