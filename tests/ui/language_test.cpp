@@ -5,10 +5,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTranslator>
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/catalogue.h"
@@ -147,6 +150,35 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
     EXPECT_EQ(dialog.List().MarkText(0), QString::fromUtf8("★"));
     EXPECT_EQ(CAboutDlg().windowTitle(), QString::fromUtf8(c.aboutCaption));
     QCoreApplication::removeTranslator(&translator);
+  }
+}
+
+// Under the Japanese interface the output folder's chooser, Qt's own dialog, is Japanese too:
+// its labels and its buttons.
+TEST(Language, TheStandardDialogsSpeakTheJapaneseInterfacesLanguage) {
+  ModalScript script;
+  QTranslator translator;
+  ASSERT_TRUE(LoadToolkitJapanese(translator)) << "Qt's Japanese texts are not installed";
+  QCoreApplication::installTranslator(&translator);
+  QString lookIn;
+  QStringList buttons;
+  script.onFileDialog = [&](QFileDialog& chooser) {
+    lookIn = chooser.labelText(QFileDialog::LookIn);
+    for (QAbstractButton* button : chooser.findChild<QDialogButtonBox*>()->buttons()) {
+      buttons << button->text();
+    }
+    chooser.reject();
+  };
+  SelectedRows rows;
+  CReeloutDlg dialog(movieNamesJapanese, ListingBackend({}, rows));
+  dialog.OnOutputFolder();
+  QCoreApplication::removeTranslator(&translator);
+  ASSERT_EQ(buttons.size(), 2);
+  for (const QString& text : QStringList{lookIn} + buttons) {
+    // Qt's English texts are ASCII; every Japanese one holds at least one kana or kanji.
+    EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) {
+      return c.unicode() >= 0x3000;
+    })) << text.toStdString();
   }
 }
 

@@ -34,7 +34,14 @@ bool CReeloutApp::InitInstance(const QStringList& arguments) {
                stdout);
     return false;
   }
-  if (!InterfaceIsJapanese()) {
+  if (InterfaceIsJapanese()) {
+    auto translator = std::make_unique<QTranslator>();
+    // The standard dialogs speak the language of the rest of the interface.
+    if (LoadToolkitJapanese(*translator)) {
+      QCoreApplication::installTranslator(translator.get());
+      toolkitLibrary = std::move(translator);
+    }
+  } else {
     auto translator = std::make_unique<QTranslator>();
     // Without the file the interface stays Japanese; the movie names still follow the locale.
     if (LoadLanguageFile(*translator, LanguageFileFolders())) {
@@ -56,8 +63,10 @@ bool CReeloutApp::InitInstance(const QStringList& arguments) {
 }
 
 int CReeloutApp::ExitInstance() {
-  if (languageLibrary) QCoreApplication::removeTranslator(languageLibrary.get());
-  languageLibrary.reset();
+  for (auto* library : {&languageLibrary, &toolkitLibrary}) {
+    if (*library) QCoreApplication::removeTranslator(library->get());
+    library->reset();
+  }
   return 0;
 }
 
