@@ -25,6 +25,7 @@ class FakeView : public DesktopView {
   void ShowNotice(Notice notice, const std::filesystem::path& folder) override;
   Answer Ask(const Question& question) override;
   bool ShowOutcome(const OutcomeBox& box) override;
+  void DrawAttention() override { ++attention; }
   void SetStartEnabled(bool enabled) override { startEnabled = enabled; }
   // A stopped bar is recorded as "1/2   40% stopped".
   void ShowProgress(const JobProgressDisplay& progress) override {
@@ -51,6 +52,7 @@ class FakeView : public DesktopView {
   bool startEnabled = true;
   bool closed = false;
   int driveDialogs = 0;
+  int attention = 0;  // the times the window asked for the user's attention
   // The answers the user gives, in turn; Esc's when they run out.
   std::deque<Answer> answers;
   bool openFolder = false;

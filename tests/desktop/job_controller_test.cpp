@@ -202,6 +202,7 @@ TEST_F(JobControllerTest, TheLastBoxTellsHowTheJobEnded) {
   for (const Case& c : cases) {
     view.outcomes.clear();
     view.opened.clear();
+    view.attention = 0;
     view.openFolder = true;
     StartHeld(c.marks);
     if (c.error) controller.OnJobMessage("Movie 02: damaged.", MessageKind::kError);
@@ -227,6 +228,8 @@ TEST_F(JobControllerTest, TheLastBoxTellsHowTheJobEnded) {
                                                            : "0%";
     EXPECT_EQ(view.bar.back(), bar) << c.name;
     EXPECT_EQ(view.lines.back(), "the last message|") << c.name;
+    // Every end of a job asks for the user's attention, once.
+    EXPECT_EQ(view.attention, 1) << c.name;
   }
 }
 
@@ -334,6 +337,7 @@ TEST_F(JobControllerTest, ClosingDuringAJobAsksAndThenWaitsForTheWorker) {
   ASSERT_TRUE(ui.RunUntilWorkerEnds());
   // While closing, the job shows nothing more and the start stays down.
   EXPECT_TRUE(view.boxes.empty());
+  EXPECT_EQ(view.attention, 0);
   EXPECT_FALSE(view.startEnabled);
   controller.OnStart(Marks({0}));
   EXPECT_FALSE(controller.JobActive());

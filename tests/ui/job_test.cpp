@@ -310,6 +310,8 @@ TEST_F(JobTest, TheLastBoxTellsHowTheJobEndedAndOffersTheOutputFolder) {
     }
     QStringList opened;
     dialog->SetFolderOpener([&](const QString& where) { opened << where; });
+    int alerts = 0;
+    dialog->SetAlerter([&] { ++alerts; });
     if (c.mark) Mark(0);
     struct Seen {
       QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -339,6 +341,8 @@ TEST_F(JobTest, TheLastBoxTellsHowTheJobEndedAndOffersTheOutputFolder) {
     EXPECT_EQ(seen.note, c.note);
     EXPECT_EQ(seen.openOffered, c.openOffered);
     EXPECT_EQ(opened, c.openOffered ? QStringList{dialog->OutputFolder()} : QStringList());
+    // Its end asks for the user's attention once.
+    EXPECT_EQ(alerts, 1);
     // The job's messages and its last box carry the program's name, as its window does.
     EXPECT_EQ(script.titles, std::vector<QString>(script.messages.size(), kBoxTitle));
     EXPECT_TRUE(dialog->windowTitle().startsWith(kBoxTitle + QLatin1Char(' ')));

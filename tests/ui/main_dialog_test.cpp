@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -166,6 +167,7 @@ TEST_F(MainDialogTest, MarksFollowDoubleClicksAndControlKeys) {
        {{Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier}},
        {1}},
       {"Ctrl+Space is not a mark", {{Qt::Key_Space, Qt::ControlModifier}}, {}},
+      {"Ctrl+I inverts the marks", {dbl(5), {Qt::Key_I, Qt::ControlModifier}}, allButFive},
   };
   for (const MarkCase& c : cases) {
     QTest::keyClick(&dialog->List(), Qt::Key_X, Qt::ControlModifier);
@@ -178,6 +180,34 @@ TEST_F(MainDialogTest, MarksFollowDoubleClicksAndControlKeys) {
       }
     }
     EXPECT_EQ(Marked(), c.marked) << c.name;
+  }
+}
+
+// Edit's items, in their order, with the keys they show and the marks they leave.
+TEST_F(MainDialogTest, TheEditMenuShowsItsKeysAndChangesTheMarksAsTheyDo) {
+  QAction* edit = dialog->MenuBar().actions().value(1);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), QString::fromUtf8("編集(&E)"));
+  const QList<QAction*> items = edit->menu()->actions();
+  struct Case {
+    const char* text;
+    const char* keys;
+    std::set<int> marked;  // after the item, with row 5 marked before it
+  };
+  std::set<int> allButFive = AllRows();
+  allButFive.erase(5);
+  const Case cases[] = {{"すべてに印をつける(&A)", "Ctrl+A", AllRows()},
+                        {"印をすべて外す(&C)", "Ctrl+X", {}},
+                        {"印を反転する(&I)", "Ctrl+I", allButFive}};
+  ASSERT_EQ(items.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].keys);
+    EXPECT_EQ(items[i]->text(), QString::fromUtf8(cases[i].text));
+    EXPECT_EQ(items[i]->shortcut().toString(), QString::fromLatin1(cases[i].keys));
+    dialog->List().SetAllMarks(false);
+    DoubleClick(5);
+    items[i]->trigger();
+    EXPECT_EQ(Marked(), cases[i].marked);
   }
 }
 

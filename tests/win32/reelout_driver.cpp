@@ -49,32 +49,36 @@ struct Texts {
   std::wstring noDisc;
   std::wstring otherDisc;  // of a disc whose volume identifier is OTHER_GAME
   std::wstring notImage;   // of a file that holds no disc image
+  // The Edit menu's items, in the order of MarkCommand.
+  std::wstring editItems[3];
   // The file choice's menu items under Settings and its lines, in the order of FileChoice.
   std::wstring filesItems[3];
   std::wstring filesLines[3];
 };
 
-const Texts kJapanese{L"使用するドライブを選択してください",
-                      L"Reeloutのﾊﾞｰｼﾞｮﾝ情報",
-                      L"変換中はドライブを変更できません。",
-                      &movieNamesJapanese,
-                      true,
-                      L"ＭＳ Ｐゴシック",
-                      9,
-                      L"出力先: ",
-                      L"出力先フォルダ",
-                      L"出力先フォルダを開く",
-                      L"挙げた動画のファイルには、止まったところまでのフレームだけが入っています。",
-                      L"出力先フォルダに次のファイルが既にあります。置き換えますか?",
-                      L"それらの動画を飛ばす",
-                      L"変換を中止して終了しますか?",
-                      L"ディスクイメージまたはドライブを開けません:\n",
-                      L"ディスクが入っていないか、読み取れません。",
-                      L"このゲームのディスクではありません (ボリューム名: \"OTHER_GAME\")。",
-                      L"ディスクイメージではありません (ISO 9660 のボリュームがありません)。",
-                      {L"MPEG-2 と WAV ファイル", L"Matroska (.mkv)", L"両方"},
-                      {L"ファイル: MPEG-2 と WAV", L"ファイル: Matroska (.mkv)",
-                       L"ファイル: MPEG-2 と WAV、Matroska (.mkv)"}};
+const Texts kJapanese{
+    L"使用するドライブを選択してください",
+    L"Reeloutのﾊﾞｰｼﾞｮﾝ情報",
+    L"変換中はドライブを変更できません。",
+    &movieNamesJapanese,
+    true,
+    L"ＭＳ Ｐゴシック",
+    9,
+    L"出力先: ",
+    L"出力先フォルダ",
+    L"出力先フォルダを開く",
+    L"挙げた動画のファイルには、止まったところまでのフレームだけが入っています。",
+    L"出力先フォルダに次のファイルが既にあります。置き換えますか?",
+    L"それらの動画を飛ばす",
+    L"変換を中止して終了しますか?",
+    L"ディスクイメージまたはドライブを開けません:\n",
+    L"ディスクが入っていないか、読み取れません。",
+    L"このゲームのディスクではありません (ボリューム名: \"OTHER_GAME\")。",
+    L"ディスクイメージではありません (ISO 9660 のボリュームがありません)。",
+    {L"すべてに印をつける(&A)\tCtrl+A", L"印をすべて外す(&C)\tCtrl+X", L"印を反転する(&I)\tCtrl+I"},
+    {L"MPEG-2 と WAV ファイル", L"Matroska (.mkv)", L"両方"},
+    {L"ファイル: MPEG-2 と WAV", L"ファイル: Matroska (.mkv)",
+     L"ファイル: MPEG-2 と WAV、Matroska (.mkv)"}};
 const Texts kEnglish{
     L"Select the drive to use",
     L"About Reelout",
@@ -94,6 +98,7 @@ const Texts kEnglish{
     L"There is no disc in the drive, or it cannot be read.",
     L"This is not the game's disc (volume identifier: \"OTHER_GAME\").",
     L"This is not a disc image (it holds no ISO 9660 volume).",
+    {L"Mark &all\tCtrl+A", L"&Clear marks\tCtrl+X", L"&Invert marks\tCtrl+I"},
     {L"MPEG-2 and WAV files", L"Matroska (.mkv)", L"Both"},
     {L"Files: MPEG-2 and WAV", L"Files: Matroska (.mkv)",
      L"Files: MPEG-2 and WAV, Matroska (.mkv)"}};
@@ -390,6 +395,12 @@ void CheckMarks(HWND main) {
   PressKey('A');
   Sleep(kSettleMs);
   Check(MarkedRows(main) == 0, L"A without Ctrl changes marks");
+  DoubleClickRow(main, 4);
+  PressKey('I', true);
+  WaitUntil([&] { return MarkedRows(main) == kMovieCount - 1 && MarkOf(main, 4).empty(); },
+            L"Ctrl+I inverts the marks", 3000);
+  PressKey('X', true);
+  WaitUntil([&] { return MarkedRows(main) == 0; }, L"Ctrl+X clears all", 3000);
 }
 
 void CheckEscape(HWND main) {
@@ -416,6 +427,32 @@ void WaitForPopupMenu(const std::wstring& what) {
         return menu && IsWindowVisible(menu);
       },
       what);
+}
+
+// Edit's items show their keys, and each, picked with the keys a user presses, does as its
+// key does: all marked, inverted to none, all marked again, cleared.
+void CheckEditMenu(HWND main, const Texts& texts, const std::wstring& module) {
+  HMODULE loaded = LoadLibraryExW(module.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMENU menu = loaded ? LoadMenuW(loaded, MAKEINTRESOURCEW(IDR_MENU)) : nullptr;
+  HMENU edit = menu ? GetSubMenu(menu, 1) : nullptr;
+  Check(edit != nullptr && GetMenuItemCount(edit) == 3, L"the Edit menu's items");
+  for (UINT i = 0; i < 3; ++i) {
+    wchar_t text[64] = {};
+    GetMenuStringW(edit, i, text, 64, MF_BYPOSITION);
+    Check(GetMenuItemID(edit, static_cast<int>(i)) == ID_MARK_ALL + i && text == texts.editItems[i],
+          L"the Edit menu's item: " + std::wstring(text));
+  }
+  DestroyMenu(menu);
+  FreeLibrary(loaded);
+  const std::pair<WORD, int> steps[] = {{'A', kMovieCount}, {'I', 0}, {'A', kMovieCount}, {'C', 0}};
+  for (const auto& [mnemonic, marked] : steps) {
+    Activate(main);
+    PressKey('E', false, true);
+    WaitForPopupMenu(L"the Edit menu open");
+    PressKey(mnemonic);
+    WaitUntil([&, marked = marked] { return MarkedRows(main) == marked; },
+              L"the Edit menu's item " + std::wstring(1, static_cast<wchar_t>(mnemonic)), 3000);
+  }
 }
 
 // Help > About and the system menu's item, with the keys a user presses.
@@ -763,7 +800,7 @@ RECT ClientRect(HWND main, int id) {
 void CheckFilesMenu(const std::wstring& module, const Texts& texts) {
   HMODULE loaded = LoadLibraryExW(module.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   HMENU menu = loaded ? LoadMenuW(loaded, MAKEINTRESOURCEW(IDR_MENU)) : nullptr;
-  HMENU settings = menu ? GetSubMenu(menu, 1) : nullptr;
+  HMENU settings = menu ? GetSubMenu(menu, 2) : nullptr;
   Check(settings != nullptr && GetMenuItemCount(settings) == 6, L"the Settings menu's items");
   for (UINT i = 0; i < 3; ++i) {
     wchar_t text[64] = {};
@@ -851,14 +888,16 @@ void RunWalk(const Texts& texts, const std::wstring& program, const std::wstring
   HWND main = ChooseImageAtStart(texts, shortImage, typed);
   CheckRows(main, *texts.names, texts);
   CheckOutputFolder(main, texts, folder);
-  ChooseFiles(
-      main, texts,
-      typed ? program : program.substr(0, program.find_last_of(L'\\') + 1) + L"Reelout.ENG");
+  // The module whose menu the window shows.
+  const std::wstring module =
+      typed ? program : program.substr(0, program.find_last_of(L'\\') + 1) + L"Reelout.ENG";
+  ChooseFiles(main, texts, module);
   const std::wstring chosen = folder + L"\\chosen";
   CreateDirectoryW(chosen.c_str(), nullptr);
   ChooseOutputFolder(main, texts, chosen);
   ChooseOutputFolder(main, texts, folder);
   CheckMarks(main);
+  CheckEditMenu(main, texts, module);
   CheckEscape(main);
   CheckAbout(main, texts);
   RunWholeJob(main, texts);

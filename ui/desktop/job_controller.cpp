@@ -200,6 +200,7 @@ void JobController::OnJobResult(const JobResult& result) {
   }
   // From here the job has nothing left to stop, also once the box is gone and the worker ends.
   outcomeShown_ = true;
+  view_.DrawAttention();
   const OutcomeBox box{result.text, outcome, outcome != JobOutcome::kComplete,
                        outcome == JobOutcome::kIncomplete && jobAborted_,
                        outcome != JobOutcome::kNothingMarked};

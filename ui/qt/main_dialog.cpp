@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -62,6 +63,13 @@ constexpr FilesTexts kFilesTexts[] = {
      QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "ファイル: MPEG-2 と WAV、Matroska (.mkv)")},
 };
 
+// The Edit menu's items, in the order of MarkCommand.
+constexpr const char* kMarkTexts[] = {
+    QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "すべてに印をつける(&A)"),
+    QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "印をすべて外す(&C)"),
+    QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "印を反転する(&I)"),
+};
+
 QString FromPath(const std::filesystem::path& path) {
   return QString::fromStdU16String(path.u16string());
 }
@@ -82,6 +90,8 @@ CReeloutDlg::CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory ba
   openFolder_ = [](const QString& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
   };
+  // Qt does nothing for a window that is active.
+  alert_ = [this] { QApplication::alert(this); };
   jobUi_ = std::make_unique<QtJobUi>(
       *statusLine1_, *statusLine2_,
       [this](const QString& text, MessageKind kind) {
@@ -184,6 +194,7 @@ void CReeloutDlg::BuildMenu() {
   menuBar_ = new QMenuBar(this);
   QMenu* file = menuBar_->addMenu(tr("ファイル(&F)"));
   file->addAction(tr("終了(&X)"), this, &QWidget::close);
+  AddMarkCommands(*menuBar_->addMenu(tr("編集(&E)")));
   QMenu* settings = menuBar_->addMenu(tr("環境設定(&S)"));
   settings->addAction(tr("ドライブの選択"), this, &CReeloutDlg::OnSelectDrive);
   settings->addAction(tr("出力先フォルダ..."), this, &CReeloutDlg::OnOutputFolder);
@@ -191,6 +202,15 @@ void CReeloutDlg::BuildMenu() {
   AddFileChoices(*settings);
   QMenu* help = menuBar_->addMenu(tr("ヘルプ(&H)"));
   help->addAction(tr("バージョン情報(&A)"), this, &CReeloutDlg::OnAbout);
+}
+
+// The keys work in the list as from the menu, which shows them.
+void CReeloutDlg::AddMarkCommands(QMenu& edit) {
+  for (const MarkCommandKey& key : kMarkCommands) {
+    QAction* item = edit.addAction(tr(kMarkTexts[static_cast<size_t>(key.command)]), this,
+                                   [this, command = key.command] { list_->Apply(command); });
+    item->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(key.letter)));
+  }
 }
 
 // One checked item of three: a job takes the choice as it starts, so it may change at any time.

@@ -58,6 +58,9 @@ class CReeloutDlg : public QDialog, private DesktopView {
   FileChoice Files() const { return settings_.Files(); }
   // What opens a folder for the user (the desktop's file manager unless a test says).
   void SetFolderOpener(std::function<void(const QString&)> opener);
+  // What asks for the user's attention at the end of a job (the taskbar entry's alert unless a
+  // test says).
+  void SetAlerter(std::function<void()> alert) { alert_ = std::move(alert); }
 
   MovieList& List() { return *list_; }
   QPushButton& StartButton() { return *startButton_; }
@@ -80,6 +83,7 @@ class CReeloutDlg : public QDialog, private DesktopView {
  private:
   void Build();
   void BuildMenu();
+  void AddMarkCommands(QMenu& edit);
   void AddFileChoices(QMenu& settings);
   // The width the lines need to show the longest movie name of either language and the longest
   // file choice whole.
@@ -95,6 +99,7 @@ class CReeloutDlg : public QDialog, private DesktopView {
   void ShowNotice(Notice notice, const std::filesystem::path& folder) override;
   Answer Ask(const Question& question) override;
   bool ShowOutcome(const OutcomeBox& box) override;
+  void DrawAttention() override { alert_(); }
   void SetStartEnabled(bool enabled) override;
   void ShowProgress(const JobProgressDisplay& progress) override;
   void ShowStatusLines(const std::string& line1, const std::string& line2) override;
@@ -109,6 +114,7 @@ class CReeloutDlg : public QDialog, private DesktopView {
   WindowSettings settings_;
   std::unique_ptr<QtJobUi> jobUi_;
   std::function<void(const QString&)> openFolder_;
+  std::function<void()> alert_;
   // One timer for each thing the controller waits for, by Wait.
   std::array<QTimer, 3> waits_;
   JobController job_;

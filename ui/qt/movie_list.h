@@ -28,6 +28,7 @@ class MovieList : public QTreeWidget {
   void Fill(const MovieNames& names, const QString& markString);
   void ToggleMark(int row);
   void SetAllMarks(bool marked);
+  void Apply(MarkCommand command);
   QString MarkText(int row) const;
   MovieSelection Selection() const;
 

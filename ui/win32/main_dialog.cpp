@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/status_text.h"
 #include "ui/win32/about_dialog.h"
@@ -135,6 +136,11 @@ bool CReeloutDlg::OnCommand(WORD id) {
     case ID_OUTPUT_FOLDER:
       OnOutputFolder();
       return true;
+    case ID_MARK_ALL:
+    case ID_CLEAR_MARKS:
+    case ID_INVERT_MARKS:
+      list_.Apply(static_cast<MarkCommand>(id - ID_MARK_ALL));
+      return true;
     case ID_FILES_PARTS:
     case ID_FILES_MATROSKA:
     case ID_FILES_BOTH:
@@ -157,8 +163,10 @@ bool CReeloutDlg::OnNotify(const NMHDR& header) {
   } else if (header.code == LVN_KEYDOWN) {
     const WORD key = reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey;
     const bool control = GetKeyState(VK_CONTROL) < 0;
-    if (control && key == 'A') list_.SetAllMarks(true);
-    if (control && key == 'X') list_.SetAllMarks(false);
+    const std::optional<MarkCommand> command = control && key >= 'A' && key <= 'Z'
+                                                   ? MarkCommandOfKey(static_cast<char>(key))
+                                                   : std::nullopt;
+    if (command) list_.Apply(*command);
     if (!control && key == VK_SPACE) list_.ToggleFocusedMark();
   } else {
     return false;
@@ -333,6 +341,16 @@ Answer CReeloutDlg::Ask(const Question& question) {
 
 bool CReeloutDlg::ShowOutcome(const OutcomeBox& box) {
   return ShowOutcomeBox(resources_, dialog_, box);
+}
+
+void CReeloutDlg::DrawAttention() {
+  if (GetForegroundWindow() == dialog_) return;
+  FLASHWINFO flash{};
+  flash.cbSize = sizeof flash;
+  flash.hwnd = dialog_;
+  // Until the window comes to the front.
+  flash.dwFlags = FLASHW_ALL | FLASHW_TIMERNOFG;
+  FlashWindowEx(&flash);
 }
 
 void CReeloutDlg::SetStartEnabled(bool enabled) {

@@ -62,6 +62,7 @@ class CReeloutDlg : private DesktopView {
   void ShowNotice(Notice notice, const std::filesystem::path& folder) override;
   Answer Ask(const Question& question) override;
   bool ShowOutcome(const OutcomeBox& box) override;
+  void DrawAttention() override;
   void SetStartEnabled(bool enabled) override;
   void ShowProgress(const JobProgressDisplay& progress) override;
   void ShowStatusLines(const std::string& line1, const std::string& line2) override;

@@ -34,7 +34,8 @@ class MovieList {
   void ToggleHotMark(int clickedRow);
   // The row with the keyboard focus changes its mark.
   void ToggleFocusedMark();
-  void SetAllMarks(bool marked);
+  // An Edit menu command, from the menu or its key.
+  void Apply(MarkCommand command);
   MovieSelection Selection() const { return marks_.Selection(); }
   // Called after every change of a mark.
   void SetOnMarksChanged(std::function<void()> changed) { changed_ = std::move(changed); }

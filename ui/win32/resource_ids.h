@@ -63,3 +63,7 @@
 #define ID_FILES_PARTS 32792
 #define ID_FILES_MATROSKA 32793
 #define ID_FILES_BOTH 32794
+// The Edit menu's items, in the order of MarkCommand.
+#define ID_MARK_ALL 32795
+#define ID_CLEAR_MARKS 32796
+#define ID_INVERT_MARKS 32797

@@ -80,6 +80,22 @@
         <translation>E&amp;xit</translation>
     </message>
     <message>
+        <source>編集(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>すべてに印をつける(&amp;A)</source>
+        <translation>Mark &amp;all</translation>
+    </message>
+    <message>
+        <source>印をすべて外す(&amp;C)</source>
+        <translation>&amp;Clear marks</translation>
+    </message>
+    <message>
+        <source>印を反転する(&amp;I)</source>
+        <translation>&amp;Invert marks</translation>
+    </message>
+    <message>
         <source>環境設定(&amp;S)</source>
         <translation>&amp;Settings</translation>
     </message>
