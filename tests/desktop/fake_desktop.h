@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "drive/selectable_drive.h"
 #include "ui/desktop/desktop_view.h"
 #include "ui/desktop/job_controller.h"
+#include "ui/desktop/settings_store.h"
 
 namespace reelout::testing {
 
@@ -58,6 +60,23 @@ class FakeView : public DesktopView {
   bool openFolder = false;
   // Runs inside a box, as the window's event loop would while it is up.
   std::function<void()> whileBoxUp;
+};
+
+// Settings kept in memory, as a program's settings file or registry would keep them.
+class FakeStore : public SettingsStore {
+ public:
+  std::optional<std::string> Read(const char* name) override {
+    const auto found = values.find(name);
+    if (found == values.end()) return std::nullopt;
+    return found->second;
+  }
+  void Write(const char* name, const std::string& value) override {
+    values[name] = value;
+    ++writes;
+  }
+
+  std::map<std::string, std::string> values;
+  int writes = 0;
 };
 
 class FakeDrive : public SelectableDrive {

@@ -127,6 +127,31 @@ std::wstring RowText(const MovieNames& names, int row) {
   return number + Widen(MovieName(names, row));
 }
 
+// The settings the program remembers, in the registry of the prefix or session it runs in.
+constexpr wchar_t kSettingsKey[] = L"Software\\Reelout";
+
+void ForgetSettings() {
+  RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
+}
+
+std::wstring RememberedSetting(const wchar_t* name) {
+  wchar_t value[MAX_PATH] = {};
+  DWORD bytes = sizeof value;
+  const LSTATUS read =
+      RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, name, RRF_RT_REG_SZ, nullptr, value, &bytes);
+  return read == ERROR_SUCCESS ? value : L"(none)";
+}
+
+void RememberSetting(const wchar_t* name, const std::wstring& value) {
+  HKEY key = nullptr;
+  Check(RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &key, nullptr) == ERROR_SUCCESS,
+        L"cannot write the remembered settings");
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
 // arguments: the command line after the program's name.
 void Launch(const std::wstring& program, const std::wstring& folder,
             const std::wstring& arguments = L"") {
@@ -883,6 +908,8 @@ void RunWalk(const Texts& texts, const std::wstring& program, const std::wstring
   } else {
     const std::wstring elsewhere = folder + L"\\started-here";
     CreateDirectoryW(elsewhere.c_str(), nullptr);
+    // The command line overrides what is remembered.
+    RememberSetting(L"OutputFolder", elsewhere);
     Launch(program, elsewhere, L"--output \"" + folder + L"\" --jobs 1 \"" + shortImage + L"\"");
   }
   HWND main = ChooseImageAtStart(texts, shortImage, typed);
@@ -896,6 +923,10 @@ void RunWalk(const Texts& texts, const std::wstring& program, const std::wstring
   CreateDirectoryW(chosen.c_str(), nullptr);
   ChooseOutputFolder(main, texts, chosen);
   ChooseOutputFolder(main, texts, folder);
+  // What the user chose is remembered for the next run.
+  Check(RememberedSetting(L"OutputFolder") == folder && RememberedSetting(L"Files") == L"parts",
+        L"the remembered settings: " + RememberedSetting(L"OutputFolder") + L", " +
+            RememberedSetting(L"Files"));
   CheckMarks(main);
   CheckEditMenu(main, texts, module);
   CheckEscape(main);
@@ -908,9 +939,16 @@ void RunWalk(const Texts& texts, const std::wstring& program, const std::wstring
 
 void RunFallback(const std::wstring& program, const std::wstring& image,
                  const std::wstring& folder) {
+  // Started without a command line, the window takes what the last run remembered.
+  const std::wstring remembered = folder + L"\\remembered";
+  CreateDirectoryW(remembered.c_str(), nullptr);
+  RememberSetting(L"OutputFolder", remembered);
+  RememberSetting(L"Files", L"matroska");
   Launch(program, folder);
   HWND main = ChooseImageAtStart(kJapanese, image, true);
   CheckRows(main, movieNamesEnglish, kJapanese);
+  CheckOutputFolder(main, kJapanese, remembered);
+  CheckFilesLine(main, kJapanese, 1);
   // Closed while the worker waits behind its "Done!" box: the box is answered, the worker
   // ends, the program ends.
   Activate(main);
@@ -997,6 +1035,8 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   const std::wstring mode = argv[1];
+  // Each run starts from a program that remembers nothing.
+  ForgetSettings();
   if (mode == L"ja" || mode == L"en") {
     RunWalk(mode == L"ja" ? kJapanese : kEnglish, argv[2], argv[3], argv[4], argv[5]);
   } else if (mode == L"fallback") {

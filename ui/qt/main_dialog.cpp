@@ -78,15 +78,20 @@ QString FromPath(const std::filesystem::path& path) {
 
 CReeloutDlg::CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory backend,
                          const QString& typedSource, QWidget* parent)
+    : CReeloutDlg(names, std::move(backend),
+                  {std::filesystem::path(typedSource.toStdU16String()), {}, 0}, nullptr, parent) {}
+
+CReeloutDlg::CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory backend,
+                         const DesktopSettings& start, SettingsStore* store, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       names_(names),
       drives_(std::move(backend)),
-      settings_({std::filesystem::path(typedSource.toStdU16String()), {}, 0}, names),
+      settings_(start, names, store),
       job_(*this, drives_, settings_) {
   Build();
-  SetOutputFolder(QDir::currentPath());
-  SetFiles(settings_.Files());
+  ShowOutputFolder();
+  ShowFiles();
   openFolder_ = [](const QString& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
   };
@@ -236,8 +241,12 @@ QString CReeloutDlg::FilesLineText(FileChoice files) {
 
 void CReeloutDlg::SetFiles(FileChoice files) {
   settings_.SetFiles(files);
-  filesItems_[static_cast<size_t>(files)]->setChecked(true);
-  filesLine_->Show(FilesLineText(files));
+  ShowFiles();
+}
+
+void CReeloutDlg::ShowFiles() {
+  filesItems_[static_cast<size_t>(Files())]->setChecked(true);
+  filesLine_->Show(FilesLineText(Files()));
 }
 
 void CReeloutDlg::OnInitDialog() {
@@ -324,6 +333,10 @@ void CReeloutDlg::OnOutputFolder() {
 
 void CReeloutDlg::SetOutputFolder(const QString& folder) {
   settings_.SetOutputFolder(std::filesystem::path(folder.toStdU16String()));
+  ShowOutputFolder();
+}
+
+void CReeloutDlg::ShowOutputFolder() {
   folderLine_->Show(tr("出力先: %1").arg(QDir::toNativeSeparators(OutputFolder())));
 }
 

@@ -31,9 +31,13 @@ class CReeloutDlg : public QDialog, private DesktopView {
 
  public:
   // names: the movie names of the locale; typedSource: pre-filled into the drive selection
-  // dialog (an image path from the command line).
+  // dialog (an image path from the command line). Remembers nothing.
   CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory backend,
               const QString& typedSource = QString(), QWidget* parent = nullptr);
+  // start: what the command line gave; store: where the settings are remembered between runs,
+  // and what the command line leaves open is taken from.
+  CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory backend,
+              const DesktopSettings& start, SettingsStore* store, QWidget* parent = nullptr);
   ~CReeloutDlg() override;
 
   // Runs the drive selection dialog, then readies the job and fills the list. Before showing.
@@ -88,6 +92,9 @@ class CReeloutDlg : public QDialog, private DesktopView {
   // The width the lines need to show the longest movie name of either language and the longest
   // file choice whole.
   int LineWidthNeeded() const;
+  // The folder's and the file choice's lines and the checked item, as the settings hold them.
+  void ShowOutputFolder();
+  void ShowFiles();
   static QString FilesItemText(FileChoice files);
   static QString FilesLineText(FileChoice files);
   // Stops a running job and waits for its worker while the window keeps answering, so a

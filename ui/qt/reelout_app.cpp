@@ -12,6 +12,7 @@
 #include "ui/qt/language.h"
 #include "ui/qt/main_dialog.h"
 #include "ui/qt/modal_hook.h"
+#include "ui/qt/qt_settings_store.h"
 #include "ui/qt/screenshots.h"
 
 namespace reelout {
@@ -50,9 +51,11 @@ bool CReeloutApp::InitInstance(const QStringList& arguments) {
     }
   }
   QApplication::setWindowIcon(AppIcon());
-  CReeloutDlg dialog(StartNames(parsed), MakeSystemDrive, QString::fromStdString(parsed.imagePath));
-  if (!parsed.output.empty()) dialog.SetOutputFolder(QString::fromStdString(parsed.output));
-  if (parsed.jobs) dialog.SetJobCount(*parsed.jobs);
+  QtSettingsStore store;
+  // Pictures of the windows show them as they first come up, whatever this user has chosen.
+  const bool screenshots = !parsed.screenshotFolder.empty();
+  CReeloutDlg dialog(StartNames(parsed), MakeSystemDrive, StartSettings(parsed),
+                     screenshots ? nullptr : &store);
   if (!parsed.screenshotFolder.empty()) {
     TakeScreenshots(QString::fromStdString(parsed.screenshotFolder));
   }

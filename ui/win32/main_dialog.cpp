@@ -54,10 +54,10 @@ BOOL CALLBACK CancelOwned(HWND window, LPARAM parameter) {
 }  // namespace
 
 CReeloutDlg::CReeloutDlg(const Resources& resources, const MovieNames& names,
-                         const DesktopSettings& start)
+                         const DesktopSettings& start, SettingsStore& store)
     : resources_(resources),
       names_(names),
-      settings_(start, names),
+      settings_(start, names, &store),
       icon_(resources.Icon(SM_CXICON, SM_CYICON)),
       smallIcon_(resources.Icon(SM_CXSMICON, SM_CYSMICON)),
       drives_(DriveChoice::FrontEnd{
@@ -237,8 +237,8 @@ void CReeloutDlg::OnInitDialog(HWND dialog) {
   taskbar_.Attach(dialog_);
   progress_.Attach(Item(IDC_PROGRESS), resources_.Text(IDS_PROGRESS_STOPPED));
   list_.SetOnMarksChanged([this] { job_.OnMarksChanged(); });
-  SetOutputFolder(settings_.OutputFolder());
-  SetFiles(settings_.Files());
+  ShowOutputFolder();
+  ShowFiles();
   {
     CDriveSelectDlg select(resources_, drives_, settings_.ImagePath().wstring());
     select.Run(dialog_);
@@ -313,12 +313,21 @@ void CReeloutDlg::OnOutputFolder() {
 
 void CReeloutDlg::SetOutputFolder(const std::filesystem::path& folder) {
   settings_.SetOutputFolder(folder);
+  ShowOutputFolder();
+}
+
+void CReeloutDlg::ShowOutputFolder() {
   SetDlgItemTextW(dialog_, IDC_OUTPUT_FOLDER,
                   FormatText(resources_.Text(IDS_OUTPUT_LINE), settings_.OutputFolder()).c_str());
 }
 
 void CReeloutDlg::SetFiles(FileChoice files) {
   settings_.SetFiles(files);
+  ShowFiles();
+}
+
+void CReeloutDlg::ShowFiles() {
+  const FileChoice files = settings_.Files();
   const UINT item = ID_FILES_PARTS + static_cast<UINT>(files);
   CheckMenuRadioItem(GetMenu(dialog_), ID_FILES_PARTS, ID_FILES_BOTH, item, MF_BYCOMMAND);
   SetDlgItemTextW(dialog_, IDC_FILES, resources_.Text(FilesLineText(files)).c_str());
