@@ -15,6 +15,8 @@ bool MakeFolder(const std::filesystem::path& folder) {
   return std::filesystem::is_directory(folder, error);
 }
 
+}  // namespace
+
 // No is Enter's: a key pressed in passing must not throw away the movies the job has written
 // half-way.
 Question QuitQuestion() {
@@ -25,8 +27,6 @@ Question QuitQuestion() {
   question.escapeAnswer = Answer::kNo;
   return question;
 }
-
-}  // namespace
 
 JobController::JobController(DesktopView& view, DriveChoice& drives, WindowSettings& settings)
     : view_(view), drives_(drives), settings_(settings) {}

@@ -17,6 +17,9 @@
 
 namespace reelout {
 
+// The question before the window closes on a running job.
+Question QuitQuestion();
+
 class JobController {
  public:
   JobController(DesktopView& view, DriveChoice& drives, WindowSettings& settings);
