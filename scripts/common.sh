@@ -13,7 +13,9 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev ffmpeg clang-format git)
 PLAYER_PACKAGES=(mpeg2dec gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav mkvtoolnix mediainfo
   python3)
-GUI_PACKAGES=(qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools fonts-noto-cjk xvfb xauth)
+# qt6-translations-l10n: Qt's own Japanese texts, those of the standard dialogs.
+GUI_PACKAGES=(qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools qt6-translations-l10n
+  fonts-noto-cjk xvfb xauth)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The coverage report of the fuzz corpora: llvm-profdata, llvm-cov, llvm-cxxfilt.
 FUZZ_COVERAGE_PACKAGES=(llvm-14)

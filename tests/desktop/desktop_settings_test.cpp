@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/job_thread.h"
+#include "tests/desktop/fake_desktop.h"
 
 namespace reelout {
 namespace {
@@ -40,6 +41,71 @@ TEST(WindowSettings, TheFolderIsAbsoluteAndTheJobCountWithinItsRange) {
     settings.SetJobCount(c.asked);
     EXPECT_EQ(settings.JobCount(), c.kept) << c.asked;
   }
+}
+
+// What the command line leaves open comes from the store, what cannot be read back there counts
+// as nothing, and the start writes nothing.
+TEST(WindowSettings, TheCommandLineOverridesWhatIsRememberedAndTheStartIsNotRemembered) {
+  const std::map<std::string, std::string> remembered{
+      {"OutputFolder", "/srv/movies"}, {"MoviesAtOnce", "6"}, {"Files", "both"}};
+  const std::map<std::string, std::string> unreadable{
+      {"OutputFolder", "movies"}, {"MoviesAtOnce", "300"}, {"Files", "mkv"}};
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> stored;
+    DesktopSettings start;
+    std::filesystem::path folder;
+    int jobs;
+    FileChoice files;
+  };
+  const Case cases[] = {
+      {"nothing remembered",
+       {},
+       {},
+       std::filesystem::current_path(),
+       DefaultJobCount(),
+       FileChoice::kParts},
+      {"remembered", remembered, {}, "/srv/movies", 6, FileChoice::kBoth},
+      {"the command line wins", remembered, {{}, "/tmp/out", 2}, "/tmp/out", 2, FileChoice::kBoth},
+      {"unreadable",
+       unreadable,
+       {},
+       std::filesystem::current_path(),
+       DefaultJobCount(),
+       FileChoice::kParts},
+      {"jobs of 0",
+       {{"MoviesAtOnce", "0"}},
+       {},
+       std::filesystem::current_path(),
+       DefaultJobCount(),
+       FileChoice::kParts},
+  };
+  for (const Case& c : cases) {
+    testing::FakeStore store;
+    store.values = c.stored;
+    const WindowSettings settings(c.start, movieNamesEnglish, &store);
+    EXPECT_EQ(settings.OutputFolder(), c.folder) << c.name;
+    EXPECT_EQ(settings.JobCount(), c.jobs) << c.name;
+    EXPECT_EQ(settings.Files(), c.files) << c.name;
+    EXPECT_EQ(store.writes, 0) << c.name;
+  }
+}
+
+TEST(WindowSettings, WhatTheUserChoosesIsRememberedForTheNextRun) {
+  testing::FakeStore store;
+  {
+    WindowSettings settings({{}, "/tmp/given", 3}, movieNamesEnglish, &store);
+    settings.SetOutputFolder("/tmp/a/../chosen");
+    settings.SetJobCount(kMaxJobCount + 9);
+    settings.SetFiles(FileChoice::kMatroska);
+  }
+  EXPECT_EQ(store.values,
+            (std::map<std::string, std::string>{
+                {"OutputFolder", "/tmp/chosen"}, {"MoviesAtOnce", "256"}, {"Files", "matroska"}}));
+  const WindowSettings next({}, movieNamesEnglish, &store);
+  EXPECT_EQ(next.OutputFolder(), "/tmp/chosen");
+  EXPECT_EQ(next.JobCount(), kMaxJobCount);
+  EXPECT_EQ(next.Files(), FileChoice::kMatroska);
 }
 
 }  // namespace

@@ -13,6 +13,25 @@ namespace {
 using testing::FakeDrive;
 using Kind = SourceRefusal::Kind;
 
+// An image of 32 sectors, whose sector 16 is a primary volume descriptor named volumeId, or
+// zeros when volumeId is empty.
+std::filesystem::path WriteImage(const std::filesystem::path& path, const std::string& volumeId) {
+  constexpr size_t kSector = 2048;
+  std::string bytes(32 * kSector, '\0');
+  if (!volumeId.empty()) {
+    std::string descriptor =
+        "\x01"
+        "CD001"
+        "\x01";
+    descriptor.resize(40, ' ');
+    descriptor += volumeId;
+    descriptor.resize(72, ' ');
+    bytes.replace(16 * kSector, descriptor.size(), descriptor);
+  }
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
 // A choice over a fake backend that the test can still look into.
 struct Choice {
   explicit Choice(std::vector<std::string> rows, std::set<std::string> devices = {})
@@ -49,6 +68,9 @@ TEST(DriveDialog, WhatIsTypedNamesADeviceOrAnImageAndWhatCannotBeOpenedIsRefused
   std::filesystem::create_symlink("/dev/null", link);
   const std::filesystem::path junk = folder / "junk.iso";
   std::ofstream(junk) << "not a disc";
+  // Sector 16 of zeros holds no volume; another disc's image holds one of another name.
+  const std::filesystem::path zeros = WriteImage(folder / "zeros.iso", "");
+  const std::filesystem::path other = WriteImage(folder / "other.iso", "OTHER_GAME");
   struct Case {
     std::string typed;
     Kind refused;
@@ -60,7 +82,9 @@ TEST(DriveDialog, WhatIsTypedNamesADeviceOrAnImageAndWhatCannotBeOpenedIsRefused
       {"/dev/sr9", Kind::kUnusable, "/dev/sr9", {"/dev/sr9"}},
       {(folder / "missing.iso").string(), Kind::kUnusable, (folder / "missing.iso").string(), {}},
       {"   ", Kind::kUnusable, "", {}},
-      {junk.string(), Kind::kOtherDisc, "", {}},
+      {junk.string(), Kind::kNotImage, "", {}},
+      {zeros.string(), Kind::kNotImage, "", {}},
+      {other.string(), Kind::kOtherDisc, "OTHER_GAME", {}},
   };
   for (const Case& c : cases) {
     Choice choice({"(D:) drive"}, {link.string()});

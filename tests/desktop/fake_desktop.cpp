@@ -32,6 +32,7 @@ Answer FakeView::Ask(const Question& question) {
 bool FakeView::ShowOutcome(const OutcomeBox& box) {
   outcomes.push_back(box);
   boxes.push_back("outcome: " + box.text);
+  if (whileBoxUp) whileBoxUp();
   return openFolder;
 }
 

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "drive/selectable_drive.h"
 #include "ui/desktop/desktop_view.h"
 #include "ui/desktop/job_controller.h"
+#include "ui/desktop/settings_store.h"
 
 namespace reelout::testing {
 
@@ -25,8 +27,15 @@ class FakeView : public DesktopView {
   void ShowNotice(Notice notice, const std::filesystem::path& folder) override;
   Answer Ask(const Question& question) override;
   bool ShowOutcome(const OutcomeBox& box) override;
+  void DrawAttention() override { ++attention; }
   void SetStartEnabled(bool enabled) override { startEnabled = enabled; }
-  void ShowProgress(const JobProgressDisplay& progress) override { bar.push_back(progress.Text()); }
+  // A stopped bar is recorded as "1/2   40% stopped".
+  void ShowProgress(const JobProgressDisplay& progress) override {
+    bar.push_back(progress.Text() + (progress.Stopped() ? " stopped" : ""));
+  }
+  void ShowStatusLines(const std::string& line1, const std::string& line2) override {
+    lines.push_back(line1 + "|" + line2);
+  }
   void OpenFolder(const std::filesystem::path& folder) override { opened.push_back(folder); }
   void RunDriveDialog() override { ++driveDialogs; }
   void CloseWindow() override { closed = true; }
@@ -38,16 +47,36 @@ class FakeView : public DesktopView {
   std::vector<Question> questions;
   std::vector<OutcomeBox> outcomes;
   std::vector<std::string> bar;
+  // The status lines the window was given, "line 1|line 2".
+  std::vector<std::string> lines;
   std::vector<std::filesystem::path> opened;
   std::set<Wait> waits;
   bool startEnabled = true;
   bool closed = false;
   int driveDialogs = 0;
+  int attention = 0;  // the times the window asked for the user's attention
   // The answers the user gives, in turn; Esc's when they run out.
   std::deque<Answer> answers;
   bool openFolder = false;
   // Runs inside a box, as the window's event loop would while it is up.
   std::function<void()> whileBoxUp;
+};
+
+// Settings kept in memory, as a program's settings file or registry would keep them.
+class FakeStore : public SettingsStore {
+ public:
+  std::optional<std::string> Read(const char* name) override {
+    const auto found = values.find(name);
+    if (found == values.end()) return std::nullopt;
+    return found->second;
+  }
+  void Write(const char* name, const std::string& value) override {
+    values[name] = value;
+    ++writes;
+  }
+
+  std::map<std::string, std::string> values;
+  int writes = 0;
 };
 
 class FakeDrive : public SelectableDrive {

@@ -93,7 +93,7 @@ TEST(OverwriteQuestion, EachAnswerLeavesTheMarksItSays) {
     ASSERT_EQ(view.questions.size(), 1u);
     const Question& question = view.questions[0];
     EXPECT_EQ(question.files, std::vector<std::string>{std::string(movieNamesEnglish[0]) + ".m2v"});
-    EXPECT_EQ(question.defaultAnswer, Answer::kReplace);
+    EXPECT_EQ(question.defaultAnswer, Answer::kCancel);
     EXPECT_EQ(question.escapeAnswer, Answer::kCancel);
   }
   // Nothing there: no question.
@@ -202,6 +202,7 @@ TEST_F(JobControllerTest, TheLastBoxTellsHowTheJobEnded) {
   for (const Case& c : cases) {
     view.outcomes.clear();
     view.opened.clear();
+    view.attention = 0;
     view.openFolder = true;
     StartHeld(c.marks);
     if (c.error) controller.OnJobMessage("Movie 02: damaged.", MessageKind::kError);
@@ -221,8 +222,46 @@ TEST_F(JobControllerTest, TheLastBoxTellsHowTheJobEnded) {
     EXPECT_EQ(box.explainStop, c.explainStop) << c.name;
     EXPECT_EQ(box.offerFolder, c.offerFolder) << c.name;
     EXPECT_EQ(view.opened, std::vector<std::filesystem::path>{folder.Path() / "out"}) << c.name;
-    EXPECT_EQ(view.bar.back(), c.shown == JobOutcome::kComplete ? "1/1   100%" : "0%") << c.name;
+    // Once the box is gone the window still tells how the job ended.
+    const char* bar = c.shown == JobOutcome::kComplete     ? "1/1   100%"
+                      : c.shown == JobOutcome::kIncomplete ? "0% stopped"
+                                                           : "0%";
+    EXPECT_EQ(view.bar.back(), bar) << c.name;
+    EXPECT_EQ(view.lines.back(), "the last message|") << c.name;
+    // Every end of a job asks for the user's attention, once.
+    EXPECT_EQ(view.attention, 1) << c.name;
   }
+}
+
+// The finish stays in the window until the marks change or the next job begins; a start held
+// behind the last box is that next job, and the finish is not shown over it.
+TEST_F(JobControllerTest, TheFinishStaysUntilTheMarksChangeOrTheNextJob) {
+  JobResult result;
+  result.outcome = JobOutcome::kIncomplete;
+  result.text = "Incomplete: 01.";
+  StartHeld(Marks({0}));
+  controller.OnAbort();
+  controller.OnJobEnded();
+  controller.OnJobResult(result);
+  ASSERT_TRUE(ui.RunUntilWorkerEnds());
+  EXPECT_EQ(view.lines, std::vector<std::string>{"Incomplete: 01.|"});
+  EXPECT_EQ(view.bar.back(), "0% stopped");
+  controller.OnMarksChanged();
+  EXPECT_EQ(view.lines.back(), "|");
+  EXPECT_EQ(view.bar.back(), "0%");
+  // Cleared once: later changes of the marks leave the lines alone.
+  const size_t shown = view.lines.size();
+  controller.OnMarksChanged();
+  EXPECT_EQ(view.lines.size(), shown);
+
+  view.lines.clear();
+  StartHeld(Marks({0}));
+  controller.OnAbort();
+  controller.OnJobEnded();
+  view.whileBoxUp = [&] { controller.OnStart(Marks({0})); };
+  controller.OnJobResult(result);
+  view.whileBoxUp = nullptr;
+  EXPECT_TRUE(view.lines.empty());
 }
 
 TEST_F(JobControllerTest, AStartDuringAnAbortedJobWaitsForItsWorker) {
@@ -283,7 +322,7 @@ TEST_F(JobControllerTest, ClosingDuringAJobAsksAndThenWaitsForTheWorker) {
   }
   const Question& question = view.questions.back();
   EXPECT_EQ(question.kind, Question::Kind::kQuitDuringJob);
-  EXPECT_EQ(question.defaultAnswer, Answer::kYes);
+  EXPECT_EQ(question.defaultAnswer, Answer::kNo);
   EXPECT_EQ(question.escapeAnswer, Answer::kNo);
   // A second close while the question is up is that question.
   bool secondClose = true;
@@ -298,6 +337,7 @@ TEST_F(JobControllerTest, ClosingDuringAJobAsksAndThenWaitsForTheWorker) {
   ASSERT_TRUE(ui.RunUntilWorkerEnds());
   // While closing, the job shows nothing more and the start stays down.
   EXPECT_TRUE(view.boxes.empty());
+  EXPECT_EQ(view.attention, 0);
   EXPECT_FALSE(view.startEnabled);
   controller.OnStart(Marks({0}));
   EXPECT_FALSE(controller.JobActive());

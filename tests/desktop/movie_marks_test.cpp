@@ -18,6 +18,18 @@ std::vector<int> MarkedRows(const MovieMarks& marks) {
   return rows;
 }
 
+std::vector<int> AllRowsBut(int skipped) {
+  std::vector<int> rows;
+  for (int row = 0; row < kMovieCount; ++row) {
+    if (row != skipped) rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<int> AllRows() {
+  return AllRowsBut(-1);
+}
+
 TEST(MovieMarks, EachStepLeavesTheRowsItSays) {
   struct Case {
     const char* name;
@@ -28,12 +40,7 @@ TEST(MovieMarks, EachStepLeavesTheRowsItSays) {
   const std::vector<Case> cases{
       {"one toggle marks", "★", [](MovieMarks& m) { m.Toggle(3); }, {3}},
       {"a second toggle unmarks", "★", [](MovieMarks& m) { m.Toggle(3), m.Toggle(3); }, {}},
-      {"all, then one off", "★", [](MovieMarks& m) { m.SetAll(true), m.Toggle(0); },
-       [] {
-         std::vector<int> rows;
-         for (int row = 1; row < kMovieCount; ++row) rows.push_back(row);
-         return rows;
-       }()},
+      {"all, then one off", "★", [](MovieMarks& m) { m.SetAll(true), m.Toggle(0); }, AllRowsBut(0)},
       {"none clears every mark", "★", [](MovieMarks& m) { m.Toggle(5), m.SetAll(false); }, {}},
       {"rows beyond the list change nothing",
        "★",
@@ -41,12 +48,30 @@ TEST(MovieMarks, EachStepLeavesTheRowsItSays) {
        {52}},
       // A language file without the mark: no row can be marked.
       {"no mark text, no marks", "", [](MovieMarks& m) { m.Toggle(1), m.SetAll(true); }, {}},
+      {"mark all", "★", [](MovieMarks& m) { m.Apply(MarkCommand::kMarkAll); }, AllRows()},
+      {"clear marks",
+       "★",
+       [](MovieMarks& m) { m.Toggle(4), m.Apply(MarkCommand::kClearMarks); },
+       {}},
+      {"invert marks every row but the marked ones", "★",
+       [](MovieMarks& m) { m.Toggle(0), m.Apply(MarkCommand::kInvertMarks); }, AllRowsBut(0)},
+      {"invert twice", "★", [](MovieMarks& m) { m.Toggle(7), m.Invert(), m.Invert(); }, {7}},
   };
   for (const Case& c : cases) {
     MovieMarks marks(c.markText);
     c.steps(marks);
     EXPECT_EQ(MarkedRows(marks), c.marked) << c.name;
   }
+}
+
+TEST(MarkCommands, CtrlAndTheirLetterRunThemAndNoOtherLetterDoes) {
+  const std::pair<char, std::optional<MarkCommand>> cases[] = {{'A', MarkCommand::kMarkAll},
+                                                               {'X', MarkCommand::kClearMarks},
+                                                               {'I', MarkCommand::kInvertMarks},
+                                                               {'B', std::nullopt},
+                                                               {'a', std::nullopt}};
+  for (const auto& [letter, command] : cases)
+    EXPECT_EQ(MarkCommandOfKey(letter), command) << letter;
 }
 
 TEST(MovieMarks, OnlyTheExactMarkTextCountsAndAnyOtherIsClearedByAToggle) {

@@ -221,20 +221,28 @@ TEST(DriveSelectDialog, EnterConfirmsExactlyThePathTheFieldShowsAtStartAndWhenRe
 TEST(DriveSelectDialog, ASourceThatIsNotAKnownGameDiscIsRefusedWithWhatIsWrong) {
   ModalScript script;
   TemporaryWorkingDirectory folder;
-  // The game's identifier on a disc of 2048 sectors, and a disc of nothing but zeros.
+  // The game's identifier on a disc of 2048 sectors, another game's disc, a disc of nothing
+  // but zeros and a text file.
   const std::filesystem::path odd = folder.Path() / "odd.iso";
   std::filesystem::rename(MasterImage(folder.Path(), {}), odd);
   std::filesystem::resize_file(odd, 2048u * 2048);
+  const std::filesystem::path other = folder.Path() / "other.iso";
+  std::filesystem::rename(MasterImage(folder.Path(), {}, "OTHER_GAME"), other);
   const std::filesystem::path zeros = folder.Path() / "zeros.iso";
   std::ofstream(zeros).close();
   std::filesystem::resize_file(zeros, 2048u * 2048);
+  const std::filesystem::path text = folder.Path() / "notes.txt";
+  std::ofstream(text) << "notes\n";
   struct Case {
     QString typed;       // empty: confirm the placeholder row
     const char* prefix;  // of the one message
   };
   const Case cases[] = {
       {QString(), "ディスクが入っていないか"},
-      {QString::fromStdString(zeros.string()), "このゲームのディスクではありません"},
+      {QString::fromStdString(other.string()),
+       "このゲームのディスクではありません (ボリューム名: \"OTHER_GAME\")"},
+      {QString::fromStdString(zeros.string()), "ディスクイメージではありません"},
+      {QString::fromStdString(text.string()), "ディスクイメージではありません"},
       {QString::fromStdString(odd.string()), "ディスクの大きさ (2048 セクタ)"},
       {QString::fromStdString((folder.Path() / "missing.iso").string()),
        "ディスクイメージまたはドライブを開けません"},

@@ -30,6 +30,7 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 const QString kDone = QStringLiteral("Done!");
+const QString kBoxTitle = QStringLiteral("Reelout");
 constexpr int kWarning = QMessageBox::Warning;
 const QString kIncompleteFirst = QStringLiteral("Incomplete: 01.");
 const QString kNothingMarked = QStringLiteral("No movie is marked.");
@@ -147,7 +148,10 @@ TEST_F(JobTest, AJobOnMasteredPicturesAndSoundWritesEveryFrame) {
   ASSERT_TRUE(WaitForMessages(1));
   ASSERT_TRUE(WaitForIdle());
   EXPECT_EQ(script.messages, std::vector<QString>{kDone});
-  EXPECT_EQ(dialog->StatusLine(2).text(), QStringLiteral("frames: 8/8"));
+  // The finish stays in the window once its box is closed.
+  EXPECT_EQ(dialog->StatusLine(1).text(), kDone);
+  EXPECT_EQ(dialog->StatusLine(2).text(), QString());
+  EXPECT_EQ(dialog->Progress().value(), dialog->Progress().maximum());
   EXPECT_GT(std::filesystem::file_size(MovieFile(1, ".m2v")), 8u * 100);
   EXPECT_GT(std::filesystem::file_size(MovieFile(1, ".wav")), 44u);
 }
@@ -257,16 +261,22 @@ TEST_F(JobTest, ClosingDuringAJobAsksFirstAndOnlyAYesStopsAndJoinsTheWorker) {
   dialog->StartButton().click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return gated->Waiting(); }, kWaitMs));
   const QString question = QString::fromUtf8("変換を中止して終了しますか?");
+  // No, and Enter's default, go on with the job.
   script.onMessage = [](QMessageBox& box) { box.button(QMessageBox::No)->click(); };
   dialog->close();
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(dialog->JobActive());
-  script.onMessage = {};  // the default answer is Yes
+  script.onMessage = {};
+  dialog->close();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(dialog->JobActive());
+  script.onMessage = [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); };
   dialog->close();
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_FALSE(dialog->JobActive());
-  // Asked twice, and the stopped job shows nothing more.
-  EXPECT_EQ(script.messages, (std::vector<QString>{question, question}));
+  // Asked each time, and the stopped job shows nothing more.
+  EXPECT_EQ(script.messages, (std::vector<QString>{question, question, question}));
+  EXPECT_EQ(script.titles, std::vector<QString>(3, kBoxTitle));
   dialog.reset();
 }
 
@@ -300,6 +310,8 @@ TEST_F(JobTest, TheLastBoxTellsHowTheJobEndedAndOffersTheOutputFolder) {
     }
     QStringList opened;
     dialog->SetFolderOpener([&](const QString& where) { opened << where; });
+    int alerts = 0;
+    dialog->SetAlerter([&] { ++alerts; });
     if (c.mark) Mark(0);
     struct Seen {
       QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -329,6 +341,12 @@ TEST_F(JobTest, TheLastBoxTellsHowTheJobEndedAndOffersTheOutputFolder) {
     EXPECT_EQ(seen.note, c.note);
     EXPECT_EQ(seen.openOffered, c.openOffered);
     EXPECT_EQ(opened, c.openOffered ? QStringList{dialog->OutputFolder()} : QStringList());
+    // Its end asks for the user's attention once.
+    EXPECT_EQ(alerts, 1);
+    // The job's messages and its last box carry the program's name, as its window does.
+    EXPECT_EQ(script.titles, std::vector<QString>(script.messages.size(), kBoxTitle));
+    EXPECT_TRUE(dialog->windowTitle().startsWith(kBoxTitle + QLatin1Char(' ')));
+    script.titles.clear();
     dialog.reset();
   }
 }
@@ -362,15 +380,16 @@ TEST_F(JobTest, TheChosenOutputFolderIsShownAndTheJobWritesIntoIt) {
 // Movie 1 has a file already, movie 3 none: one question, and what each answer does.
 TEST_F(JobTest, FilesThatExistAreReplacedSkippedOrLeftAloneAsTheUserAnswers) {
   struct Case {
-    const char* answer;
+    const char* answer;  // null: Enter
     bool started;
     bool replaced;  // movie 1's old file
   };
   const Case cases[] = {{"置き換える", true, true},
                         {"それらの動画を飛ばす", true, false},
-                        {"キャンセル", false, false}};
+                        {"キャンセル", false, false},
+                        {nullptr, false, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.answer);
+    SCOPED_TRACE(c.answer ? c.answer : "Enter");
     const std::filesystem::path old = MovieFile(0, ".wav");
     RemoveMovieFiles();
     {
@@ -382,8 +401,9 @@ TEST_F(JobTest, FilesThatExistAreReplacedSkippedOrLeftAloneAsTheUserAnswers) {
     Mark(2);
     script.messages.clear();
     script.onMessage = [&](QMessageBox& box) {
+      if (!c.answer && box.isVisible()) QTest::keyClick(&box, Qt::Key_Return);
       for (QAbstractButton* button : box.buttons()) {
-        if (button->text() == QString::fromUtf8(c.answer)) button->click();
+        if (c.answer && button->text() == QString::fromUtf8(c.answer)) button->click();
       }
       if (box.isVisible()) box.accept();
     };
@@ -501,10 +521,11 @@ TEST_F(ParallelJobTest, AbortAndClosingStopEveryWorkerAndLeaveWhatTheSerialRunWo
     HeldReads& reads = held.emplace_back();
     dialog->Worker().SetDriveOpener(reads.Opener(image, dialog->Worker().Stop()));
     QString note;
-    // Closing answers its question with the default, Yes.
+    // Closing answers its question with Yes.
     script.onMessage = [&note](QMessageBox& box) {
       note = box.informativeText();
-      box.defaultButton() ? box.defaultButton()->click() : box.accept();
+      QAbstractButton* yes = box.button(QMessageBox::Yes);
+      yes ? yes->click() : box.accept();
     };
     dialog->StartButton().click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return reads.Held() == 4; }, kWaitMs));

@@ -5,10 +5,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTranslator>
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/catalogue.h"
@@ -67,7 +70,7 @@ struct Texts {
   const char* start;
   const char* abort;
   const char* status;
-  const char* menus[3];
+  const char* menus[4];
   const char* jobsItem;
   const char* filesItems[3];  // in the order of kFileChoices
   const char* filesLines[3];
@@ -83,7 +86,7 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
        "変換開始",
        "中断",
        "状態 :",
-       {"ファイル(&F)", "環境設定(&S)", "ヘルプ(&H)"},
+       {"ファイル(&F)", "編集(&E)", "環境設定(&S)", "ヘルプ(&H)"},
        "同時に変換する動画の数...",
        {"MPEG-2 と WAV ファイル", "Matroska (.mkv)", "両方"},
        {"ファイル: MPEG-2 と WAV", "ファイル: Matroska (.mkv)",
@@ -96,7 +99,7 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
        "Start",
        "Abort",
        "Status:",
-       {"&File", "&Settings", "&Help"},
+       {"&File", "&Edit", "&Settings", "&Help"},
        "Movies at once...",
        {"MPEG-2 and WAV files", "Matroska (.mkv)", "Both"},
        {"Files: MPEG-2 and WAV", "Files: Matroska (.mkv)",
@@ -128,8 +131,8 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
     for (QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
     EXPECT_TRUE(labels.contains(QString::fromUtf8(c.status)));
     const QList<QAction*> menus = dialog.MenuBar().actions();
-    ASSERT_EQ(menus.size(), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(menus[i]->text(), QString::fromUtf8(c.menus[i]));
+    ASSERT_EQ(menus.size(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(menus[i]->text(), QString::fromUtf8(c.menus[i]));
     EXPECT_NE(MenuItem(dialog.MenuBar(), QString::fromUtf8(c.jobsItem)), nullptr);
     // Each file choice's item, and its line shown whole in this language's window.
     for (size_t i = 0; i < kFileChoices.size(); ++i) {
@@ -147,6 +150,35 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
     EXPECT_EQ(dialog.List().MarkText(0), QString::fromUtf8("★"));
     EXPECT_EQ(CAboutDlg().windowTitle(), QString::fromUtf8(c.aboutCaption));
     QCoreApplication::removeTranslator(&translator);
+  }
+}
+
+// Under the Japanese interface the output folder's chooser, Qt's own dialog, is Japanese too:
+// its labels and its buttons.
+TEST(Language, TheStandardDialogsSpeakTheJapaneseInterfacesLanguage) {
+  ModalScript script;
+  QTranslator translator;
+  ASSERT_TRUE(LoadToolkitJapanese(translator)) << "Qt's Japanese texts are not installed";
+  QCoreApplication::installTranslator(&translator);
+  QString lookIn;
+  QStringList buttons;
+  script.onFileDialog = [&](QFileDialog& chooser) {
+    lookIn = chooser.labelText(QFileDialog::LookIn);
+    for (QAbstractButton* button : chooser.findChild<QDialogButtonBox*>()->buttons()) {
+      buttons << button->text();
+    }
+    chooser.reject();
+  };
+  SelectedRows rows;
+  CReeloutDlg dialog(movieNamesJapanese, ListingBackend({}, rows));
+  dialog.OnOutputFolder();
+  QCoreApplication::removeTranslator(&translator);
+  ASSERT_EQ(buttons.size(), 2);
+  for (const QString& text : QStringList{lookIn} + buttons) {
+    // Qt's English texts are ASCII; every Japanese one holds at least one kana or kanji.
+    EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) {
+      return c.unicode() >= 0x3000;
+    })) << text.toStdString();
   }
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +22,7 @@
 #include "ui/qt/elided_line.h"
 #include "ui/qt/main_dialog.h"
 #include "ui/qt/movie_list.h"
+#include "ui/qt/qt_settings_store.h"
 #include "ui/qt/reelout_app.h"
 
 namespace reelout::testing {
@@ -166,6 +169,7 @@ TEST_F(MainDialogTest, MarksFollowDoubleClicksAndControlKeys) {
        {{Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier}},
        {1}},
       {"Ctrl+Space is not a mark", {{Qt::Key_Space, Qt::ControlModifier}}, {}},
+      {"Ctrl+I inverts the marks", {dbl(5), {Qt::Key_I, Qt::ControlModifier}}, allButFive},
   };
   for (const MarkCase& c : cases) {
     QTest::keyClick(&dialog->List(), Qt::Key_X, Qt::ControlModifier);
@@ -178,6 +182,34 @@ TEST_F(MainDialogTest, MarksFollowDoubleClicksAndControlKeys) {
       }
     }
     EXPECT_EQ(Marked(), c.marked) << c.name;
+  }
+}
+
+// Edit's items, in their order, with the keys they show and the marks they leave.
+TEST_F(MainDialogTest, TheEditMenuShowsItsKeysAndChangesTheMarksAsTheyDo) {
+  QAction* edit = dialog->MenuBar().actions().value(1);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), QString::fromUtf8("編集(&E)"));
+  const QList<QAction*> items = edit->menu()->actions();
+  struct Case {
+    const char* text;
+    const char* keys;
+    std::set<int> marked;  // after the item, with row 5 marked before it
+  };
+  std::set<int> allButFive = AllRows();
+  allButFive.erase(5);
+  const Case cases[] = {{"すべてに印をつける(&A)", "Ctrl+A", AllRows()},
+                        {"印をすべて外す(&C)", "Ctrl+X", {}},
+                        {"印を反転する(&I)", "Ctrl+I", allButFive}};
+  ASSERT_EQ(items.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].keys);
+    EXPECT_EQ(items[i]->text(), QString::fromUtf8(cases[i].text));
+    EXPECT_EQ(items[i]->shortcut().toString(), QString::fromLatin1(cases[i].keys));
+    dialog->List().SetAllMarks(false);
+    DoubleClick(5);
+    items[i]->trigger();
+    EXPECT_EQ(Marked(), cases[i].marked);
   }
 }
 
@@ -269,6 +301,51 @@ TEST_F(MainDialogTest, MenuShowsTheAboutBoxAndTheDriveDialog) {
   EXPECT_EQ(rows.rows, std::vector<int>{0});
   MenuItem(dialog->MenuBar(), QString::fromUtf8("終了(&X)"))->trigger();
   EXPECT_FALSE(dialog->isVisible());
+}
+
+// The output folder, the movies at once and the file choice the user takes come back in the
+// next run from the settings file; the command line overrides them for its run only.
+TEST(MainDialogSettings, WhatTheUserChoosesIsRememberedAndTheCommandLineOverridesIt) {
+  ModalScript script;
+  TempDir folder;
+  const QString file = QString::fromStdString((folder / "settings.ini").string());
+  const QString chosen = QString::fromStdString((folder / "chosen").string());
+  std::filesystem::create_directory(folder / "chosen");
+  SelectedRows rows;
+  const auto open = [&](const DesktopSettings& start) {
+    auto store = std::make_unique<QtSettingsStore>(file);
+    auto dialog = std::make_unique<CReeloutDlg>(movieNamesJapanese, ListingBackend({}, rows), start,
+                                                store.get());
+    dialog->OnInitDialog();
+    return std::pair{std::move(store), std::move(dialog)};
+  };
+  {
+    auto [store, dialog] = open({});
+    script.onFileDialog = [&](QFileDialog& chooser) {
+      chooser.setDirectory(chosen);
+      chooser.selectFile(chosen);
+      static_cast<QDialog&>(chooser).accept();
+    };
+    dialog->OnOutputFolder();
+    script.onInputDialog = [](QInputDialog& input) {
+      input.setIntValue(5);
+      input.accept();
+    };
+    dialog->OnJobCount();
+    MenuItem(dialog->MenuBar(), QStringLiteral("Matroska (.mkv)"))->trigger();
+  }
+  for (bool given : {false, true, false}) {
+    SCOPED_TRACE(given ? "from the command line" : "remembered");
+    const DesktopSettings start{
+        {}, given ? folder / "given" : std::filesystem::path(), given ? 2 : 0};
+    auto [store, dialog] = open(start);
+    const QString shown = given ? QString::fromStdString((folder / "given").string()) : chosen;
+    EXPECT_EQ(dialog->OutputFolder(), shown);
+    EXPECT_TRUE(dialog->FolderLine().text().endsWith(shown));
+    EXPECT_EQ(dialog->JobCount(), given ? 2 : 5);
+    EXPECT_EQ(dialog->Files(), FileChoice::kMatroska);
+    EXPECT_EQ(dialog->FilesLine().text(), QString::fromUtf8("ファイル: Matroska (.mkv)"));
+  }
 }
 
 }  // namespace

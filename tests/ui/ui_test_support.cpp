@@ -42,6 +42,7 @@ ModalScript::~ModalScript() {
 void ModalScript::Answer(QDialog& dialog) {
   if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
     messages.push_back(box->text());
+    titles.push_back(box->windowTitle());
     icons.push_back(box->icon());
     if (onMessage) {
       onMessage(*box);

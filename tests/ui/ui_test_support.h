@@ -51,6 +51,7 @@ class ModalScript {
   std::function<void(QMessageBox&)> onMessage;
 
   std::vector<QString> messages;  // texts of the message boxes, in order
+  std::vector<QString> titles;    // and their titles
   std::vector<int> icons;         // and their icons (QMessageBox::Icon)
   int driveDialogs = 0;
   int aboutBoxes = 0;

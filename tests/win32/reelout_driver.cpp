@@ -47,32 +47,38 @@ struct Texts {
   std::wstring quitQuestion;
   std::wstring sourceUnusable;  // before the path
   std::wstring noDisc;
-  std::wstring otherDisc;  // of a disc whose volume identifier is empty
+  std::wstring otherDisc;  // of a disc whose volume identifier is OTHER_GAME
+  std::wstring notImage;   // of a file that holds no disc image
+  // The Edit menu's items, in the order of MarkCommand.
+  std::wstring editItems[3];
   // The file choice's menu items under Settings and its lines, in the order of FileChoice.
   std::wstring filesItems[3];
   std::wstring filesLines[3];
 };
 
-const Texts kJapanese{L"使用するドライブを選択してください",
-                      L"Reeloutのﾊﾞｰｼﾞｮﾝ情報",
-                      L"変換中はドライブを変更できません。",
-                      &movieNamesJapanese,
-                      true,
-                      L"ＭＳ Ｐゴシック",
-                      9,
-                      L"出力先: ",
-                      L"出力先フォルダ",
-                      L"出力先フォルダを開く",
-                      L"挙げた動画のファイルには、止まったところまでのフレームだけが入っています。",
-                      L"出力先フォルダに次のファイルが既にあります。置き換えますか?",
-                      L"それらの動画を飛ばす",
-                      L"変換を中止して終了しますか?",
-                      L"ディスクイメージまたはドライブを開けません:\n",
-                      L"ディスクが入っていないか、読み取れません。",
-                      L"このゲームのディスクではありません (ボリューム名: \"\")。",
-                      {L"MPEG-2 と WAV ファイル", L"Matroska (.mkv)", L"両方"},
-                      {L"ファイル: MPEG-2 と WAV", L"ファイル: Matroska (.mkv)",
-                       L"ファイル: MPEG-2 と WAV、Matroska (.mkv)"}};
+const Texts kJapanese{
+    L"使用するドライブを選択してください",
+    L"Reeloutのﾊﾞｰｼﾞｮﾝ情報",
+    L"変換中はドライブを変更できません。",
+    &movieNamesJapanese,
+    true,
+    L"ＭＳ Ｐゴシック",
+    9,
+    L"出力先: ",
+    L"出力先フォルダ",
+    L"出力先フォルダを開く",
+    L"挙げた動画のファイルには、止まったところまでのフレームだけが入っています。",
+    L"出力先フォルダに次のファイルが既にあります。置き換えますか?",
+    L"それらの動画を飛ばす",
+    L"変換を中止して終了しますか?",
+    L"ディスクイメージまたはドライブを開けません:\n",
+    L"ディスクが入っていないか、読み取れません。",
+    L"このゲームのディスクではありません (ボリューム名: \"OTHER_GAME\")。",
+    L"ディスクイメージではありません (ISO 9660 のボリュームがありません)。",
+    {L"すべてに印をつける(&A)\tCtrl+A", L"印をすべて外す(&C)\tCtrl+X", L"印を反転する(&I)\tCtrl+I"},
+    {L"MPEG-2 と WAV ファイル", L"Matroska (.mkv)", L"両方"},
+    {L"ファイル: MPEG-2 と WAV", L"ファイル: Matroska (.mkv)",
+     L"ファイル: MPEG-2 と WAV、Matroska (.mkv)"}};
 const Texts kEnglish{
     L"Select the drive to use",
     L"About Reelout",
@@ -90,7 +96,9 @@ const Texts kEnglish{
     L"Stop the extraction and quit?",
     L"Cannot open the disc image or drive:\n",
     L"There is no disc in the drive, or it cannot be read.",
-    L"This is not the game's disc (volume identifier: \"\").",
+    L"This is not the game's disc (volume identifier: \"OTHER_GAME\").",
+    L"This is not a disc image (it holds no ISO 9660 volume).",
+    {L"Mark &all\tCtrl+A", L"&Clear marks\tCtrl+X", L"&Invert marks\tCtrl+I"},
     {L"MPEG-2 and WAV files", L"Matroska (.mkv)", L"Both"},
     {L"Files: MPEG-2 and WAV", L"Files: Matroska (.mkv)",
      L"Files: MPEG-2 and WAV, Matroska (.mkv)"}};
@@ -117,6 +125,31 @@ std::wstring RowText(const MovieNames& names, int row) {
   wchar_t number[8];
   std::swprintf(number, 8, L"%02d : ", row + 1);
   return number + Widen(MovieName(names, row));
+}
+
+// The settings the program remembers, in the registry of the prefix or session it runs in.
+constexpr wchar_t kSettingsKey[] = L"Software\\Reelout";
+
+void ForgetSettings() {
+  RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
+}
+
+std::wstring RememberedSetting(const wchar_t* name) {
+  wchar_t value[MAX_PATH] = {};
+  DWORD bytes = sizeof value;
+  const LSTATUS read =
+      RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, name, RRF_RT_REG_SZ, nullptr, value, &bytes);
+  return read == ERROR_SUCCESS ? value : L"(none)";
+}
+
+void RememberSetting(const wchar_t* name, const std::wstring& value) {
+  HKEY key = nullptr;
+  Check(RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &key, nullptr) == ERROR_SUCCESS,
+        L"cannot write the remembered settings");
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
 }
 
 // arguments: the command line after the program's name.
@@ -166,6 +199,13 @@ void PressButton(HWND box, int id) {
 
 void CloseBox(HWND box) {
   PressButton(box, IDOK);
+}
+
+// Enter, as the user presses it in the box: its default button's answer.
+void PressEnter(HWND box) {
+  Activate(box);
+  PressKey(VK_RETURN);
+  WaitUntil([box] { return !IsWindow(box) || !IsWindowVisible(box); }, L"Enter closes the box");
 }
 
 // The job's last box: a warning but after a complete job, the folder offered but when nothing
@@ -232,22 +272,42 @@ HWND ChooseImageAtStart(const Texts& texts, const std::wstring& image, bool type
   return main;
 }
 
-// Sources that are not the game's disc, confirmed with Enter: the dialog says what is wrong and
-// stays open.
-void CheckRefusedSources(const Texts& texts, HWND drive, const std::wstring& folder) {
-  const std::wstring zeros = folder + L"\\zeros.iso";
-  HANDLE file = CreateFileW(zeros.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  Check(file != INVALID_HANDLE_VALUE, L"cannot make an image of zeros");
+// A file of 1 MiB that holds `start` and zeros after it.
+std::wstring MakeFile(const std::wstring& path, const std::string& start) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  Check(file != INVALID_HANDLE_VALUE, L"cannot make " + path);
+  DWORD written = 0;
+  WriteFile(file, start.data(), static_cast<DWORD>(start.size()), &written, nullptr);
   LARGE_INTEGER size{};
   size.QuadPart = 1 << 20;
   SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
   SetEndOfFile(file);
   CloseHandle(file);
+  return path;
+}
+
+// Sector 16 of an image another game's disc would give: its primary volume descriptor.
+std::string OtherDiscStart() {
+  std::string start(16 * 2048, '\0');
+  start += std::string(
+               "\x01"
+               "CD001"
+               "\x01") +
+           std::string(33, ' ') + "OTHER_GAME";
+  return start;
+}
+
+// Sources that are not the game's disc, confirmed with Enter: the dialog says what is wrong and
+// stays open.
+void CheckRefusedSources(const Texts& texts, HWND drive, const std::wstring& folder) {
+  const std::wstring zeros = MakeFile(folder + L"\\zeros.iso", "");
+  const std::wstring notes = MakeFile(folder + L"\\notes.txt", "notes\r\n");
+  const std::wstring other = MakeFile(folder + L"\\other.iso", OtherDiscStart());
   const std::wstring missing = folder + L"\\missing.iso";
   const std::pair<std::wstring, std::wstring> cases[] = {
-      {kNoDrive, texts.noDisc},
-      {missing, texts.sourceUnusable + missing},
-      {zeros, texts.otherDisc},
+      {kNoDrive, texts.noDisc}, {missing, texts.sourceUnusable + missing},
+      {other, texts.otherDisc}, {zeros, texts.notImage},
+      {notes, texts.notImage},
   };
   HWND field = GetDlgItem(drive, IDC_DRIVE_LIST);
   for (const auto& [source, message] : cases) {
@@ -360,6 +420,12 @@ void CheckMarks(HWND main) {
   PressKey('A');
   Sleep(kSettleMs);
   Check(MarkedRows(main) == 0, L"A without Ctrl changes marks");
+  DoubleClickRow(main, 4);
+  PressKey('I', true);
+  WaitUntil([&] { return MarkedRows(main) == kMovieCount - 1 && MarkOf(main, 4).empty(); },
+            L"Ctrl+I inverts the marks", 3000);
+  PressKey('X', true);
+  WaitUntil([&] { return MarkedRows(main) == 0; }, L"Ctrl+X clears all", 3000);
 }
 
 void CheckEscape(HWND main) {
@@ -386,6 +452,32 @@ void WaitForPopupMenu(const std::wstring& what) {
         return menu && IsWindowVisible(menu);
       },
       what);
+}
+
+// Edit's items show their keys, and each, picked with the keys a user presses, does as its
+// key does: all marked, inverted to none, all marked again, cleared.
+void CheckEditMenu(HWND main, const Texts& texts, const std::wstring& module) {
+  HMODULE loaded = LoadLibraryExW(module.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMENU menu = loaded ? LoadMenuW(loaded, MAKEINTRESOURCEW(IDR_MENU)) : nullptr;
+  HMENU edit = menu ? GetSubMenu(menu, 1) : nullptr;
+  Check(edit != nullptr && GetMenuItemCount(edit) == 3, L"the Edit menu's items");
+  for (UINT i = 0; i < 3; ++i) {
+    wchar_t text[64] = {};
+    GetMenuStringW(edit, i, text, 64, MF_BYPOSITION);
+    Check(GetMenuItemID(edit, static_cast<int>(i)) == ID_MARK_ALL + i && text == texts.editItems[i],
+          L"the Edit menu's item: " + std::wstring(text));
+  }
+  DestroyMenu(menu);
+  FreeLibrary(loaded);
+  const std::pair<WORD, int> steps[] = {{'A', kMovieCount}, {'I', 0}, {'A', kMovieCount}, {'C', 0}};
+  for (const auto& [mnemonic, marked] : steps) {
+    Activate(main);
+    PressKey('E', false, true);
+    WaitForPopupMenu(L"the Edit menu open");
+    PressKey(mnemonic);
+    WaitUntil([&, marked = marked] { return MarkedRows(main) == marked; },
+              L"the Edit menu's item " + std::wstring(1, static_cast<wchar_t>(mnemonic)), 3000);
+  }
 }
 
 // Help > About and the system menu's item, with the keys a user presses.
@@ -422,6 +514,14 @@ HWND Progress(HWND main) {
   return GetDlgItem(main, IDC_PROGRESS);
 }
 
+// Once the last box is closed, the window tells how the job ended.
+void CheckFinish(HWND main, const std::wstring& line1, const std::wstring& bar) {
+  Check(Text(GetDlgItem(main, IDC_STATUS_LINE1)) == line1 &&
+            Text(GetDlgItem(main, IDC_STATUS_LINE2)).empty(),
+        L"the finish in the status lines: " + Text(GetDlgItem(main, IDC_STATUS_LINE1)));
+  Check(Text(Progress(main)) == bar, L"the finish on the bar: " + Text(Progress(main)));
+}
+
 // Movies 1 and 2 of the short image, marked by double-click, to their end.
 void RunWholeJob(HWND main, const Texts& texts) {
   DoubleClickRow(main, 0);
@@ -441,6 +541,7 @@ void RunWholeJob(HWND main, const Texts& texts) {
   Check(IsWindowEnabled(Button(main, IDC_START)), L"start enabled at the end");
   CloseOutcome(texts, {L"Done!", false, true, false});
   Check(IsWindowEnabled(main), L"main dialog enabled after the box");
+  CheckFinish(main, L"Done!", L"2/2   100%");
 }
 
 bool ListsFile(HWND box, const std::wstring& file) {
@@ -451,14 +552,16 @@ bool ListsFile(HWND box, const std::wstring& file) {
 }
 
 // Movies 1 and 2 again, their files there now: one question before the job, whose answers are
-// no job, a job without those movies and a job that replaces their files.
+// no job (Enter's too), a job without those movies and a job that replaces their files.
 void RunOverwriteQuestion(HWND main, const Texts& texts) {
   struct Case {
-    int button;
+    int button;              // 0: Enter
     const wchar_t* outcome;  // the job's last box; null: no job
   };
-  const Case cases[] = {
-      {IDCANCEL, nullptr}, {IDC_SKIP_MOVIES, L"No movie is marked."}, {IDC_REPLACE, L"Done!"}};
+  const Case cases[] = {{0, nullptr},
+                        {IDCANCEL, nullptr},
+                        {IDC_SKIP_MOVIES, L"No movie is marked."},
+                        {IDC_REPLACE, L"Done!"}};
   for (const Case& c : cases) {
     PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
     HWND question = WaitForBox(texts.existingLead);
@@ -467,7 +570,11 @@ void RunOverwriteQuestion(HWND main, const Texts& texts) {
             L"the question lists the files of movie " + std::to_wstring(movie + 1));
     }
     Check(Text(GetDlgItem(question, IDC_SKIP_MOVIES)) == texts.skipMovies, L"the skip button");
-    PressButton(question, c.button);
+    if (c.button) {
+      PressButton(question, c.button);
+    } else {
+      PressEnter(question);
+    }
     if (!c.outcome) {
       Sleep(kSettleMs);
       Check(IsWindowEnabled(Button(main, IDC_START)) && !FindDialog(0, &kBoxCaption),
@@ -560,7 +667,12 @@ void RunAbortAndClose(HWND main, const Texts& texts, const std::wstring& shortIm
                       const std::wstring& longImage, const std::wstring& folder, bool parallel) {
   ChooseImageFromMenu(main, texts, shortImage, longImage, folder);
   Activate(main);
+  CheckFinish(main, L"Done!", L"2/2   100%");
+  // A change of the marks clears the finish.
   PressKey('X', true);
+  WaitUntil([main] { return Text(GetDlgItem(main, IDC_STATUS_LINE1)).empty(); },
+            L"the marks cleared");
+  CheckFinish(main, L"", L"0%");
   DoubleClickRow(main, 2);
   DoubleClickRow(main, 3);
   PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
@@ -605,15 +717,21 @@ void RunAbortAndClose(HWND main, const Texts& texts, const std::wstring& shortIm
   StartReplacing(main, texts);
   WaitUntil([&] { return !IsWindowEnabled(Button(main, IDC_START)); }, L"the job begins", 3000);
   WaitForFrames(main, 3);
-  // Closing asks first: No goes on with the job, Yes stops it and ends the program.
+  // Closing asks first: Enter's answer, No, lets the job run to its end; Yes stops it and ends
+  // the program.
   if (!parallel) {
     PostMessageW(main, WM_CLOSE, 0, 0);
-    PressButton(WaitForBox(texts.quitQuestion), IDNO);
-    const std::wstring atNo = Text(GetDlgItem(main, IDC_STATUS_LINE2));
-    WaitUntil([&] { return Text(GetDlgItem(main, IDC_STATUS_LINE2)) != atNo; },
-              L"No to the question goes on with the job");
+    HWND question = WaitForBox(texts.quitQuestion);
+    // Posted to the box, not typed: the job may end within moments, and its last box must not
+    // take the key.
+    PostMessageW(question, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageW(question, WM_KEYUP, VK_RETURN, 0);
+    CloseOutcome(texts, {L"Done!", false, true, false}, kLongJobMs);
     Check(WaitForSingleObject(Program().hProcess, 0) == WAIT_TIMEOUT && IsWindow(main),
-          L"No to the question ends the program");
+          L"Enter on the question ends the program");
+    StartReplacing(main, texts);
+    WaitUntil([&] { return !IsWindowEnabled(Button(main, IDC_START)); }, L"the job begins", 3000);
+    WaitForFrames(main, 3);
   }
   PostMessageW(main, WM_CLOSE, 0, 0);
   PressButton(WaitForBox(texts.quitQuestion), IDYES);
@@ -707,7 +825,7 @@ RECT ClientRect(HWND main, int id) {
 void CheckFilesMenu(const std::wstring& module, const Texts& texts) {
   HMODULE loaded = LoadLibraryExW(module.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   HMENU menu = loaded ? LoadMenuW(loaded, MAKEINTRESOURCEW(IDR_MENU)) : nullptr;
-  HMENU settings = menu ? GetSubMenu(menu, 1) : nullptr;
+  HMENU settings = menu ? GetSubMenu(menu, 2) : nullptr;
   Check(settings != nullptr && GetMenuItemCount(settings) == 6, L"the Settings menu's items");
   for (UINT i = 0; i < 3; ++i) {
     wchar_t text[64] = {};
@@ -790,19 +908,27 @@ void RunWalk(const Texts& texts, const std::wstring& program, const std::wstring
   } else {
     const std::wstring elsewhere = folder + L"\\started-here";
     CreateDirectoryW(elsewhere.c_str(), nullptr);
+    // The command line overrides what is remembered.
+    RememberSetting(L"OutputFolder", elsewhere);
     Launch(program, elsewhere, L"--output \"" + folder + L"\" --jobs 1 \"" + shortImage + L"\"");
   }
   HWND main = ChooseImageAtStart(texts, shortImage, typed);
   CheckRows(main, *texts.names, texts);
   CheckOutputFolder(main, texts, folder);
-  ChooseFiles(
-      main, texts,
-      typed ? program : program.substr(0, program.find_last_of(L'\\') + 1) + L"Reelout.ENG");
+  // The module whose menu the window shows.
+  const std::wstring module =
+      typed ? program : program.substr(0, program.find_last_of(L'\\') + 1) + L"Reelout.ENG";
+  ChooseFiles(main, texts, module);
   const std::wstring chosen = folder + L"\\chosen";
   CreateDirectoryW(chosen.c_str(), nullptr);
   ChooseOutputFolder(main, texts, chosen);
   ChooseOutputFolder(main, texts, folder);
+  // What the user chose is remembered for the next run.
+  Check(RememberedSetting(L"OutputFolder") == folder && RememberedSetting(L"Files") == L"parts",
+        L"the remembered settings: " + RememberedSetting(L"OutputFolder") + L", " +
+            RememberedSetting(L"Files"));
   CheckMarks(main);
+  CheckEditMenu(main, texts, module);
   CheckEscape(main);
   CheckAbout(main, texts);
   RunWholeJob(main, texts);
@@ -813,9 +939,16 @@ void RunWalk(const Texts& texts, const std::wstring& program, const std::wstring
 
 void RunFallback(const std::wstring& program, const std::wstring& image,
                  const std::wstring& folder) {
+  // Started without a command line, the window takes what the last run remembered.
+  const std::wstring remembered = folder + L"\\remembered";
+  CreateDirectoryW(remembered.c_str(), nullptr);
+  RememberSetting(L"OutputFolder", remembered);
+  RememberSetting(L"Files", L"matroska");
   Launch(program, folder);
   HWND main = ChooseImageAtStart(kJapanese, image, true);
   CheckRows(main, movieNamesEnglish, kJapanese);
+  CheckOutputFolder(main, kJapanese, remembered);
+  CheckFilesLine(main, kJapanese, 1);
   // Closed while the worker waits behind its "Done!" box: the box is answered, the worker
   // ends, the program ends.
   Activate(main);
@@ -902,6 +1035,8 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   const std::wstring mode = argv[1];
+  // Each run starts from a program that remembers nothing.
+  ForgetSettings();
   if (mode == L"ja" || mode == L"en") {
     RunWalk(mode == L"ja" ? kJapanese : kEnglish, argv[2], argv[3], argv[4], argv[5]);
   } else if (mode == L"fallback") {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/job_thread.h"
+#include "ui/desktop/remembered_settings.h"
 
 namespace reelout {
 
@@ -32,20 +33,33 @@ const MovieNames& StartNames(const options::DesktopOptions& options) {
   return options.names ? MovieNamesIn(*options.names == "ja") : UserMovieNames();
 }
 
-WindowSettings::WindowSettings(const DesktopSettings& start, const MovieNames& names)
-    : imagePath_(start.imagePath),
-      jobCount_(start.jobs > 0 ? std::min(start.jobs, kMaxJobCount) : DefaultJobCount()),
-      names_(names) {
-  SetOutputFolder(start.outputFolder.empty() ? std::filesystem::current_path()
-                                             : start.outputFolder);
+WindowSettings::WindowSettings(const DesktopSettings& start, const MovieNames& names,
+                               SettingsStore* store)
+    : imagePath_(start.imagePath), names_(names) {
+  const RememberedSettings remembered = store ? Recall(*store) : RememberedSettings{};
+  jobCount_ = start.jobs > 0 ? std::min(start.jobs, kMaxJobCount)
+                             : remembered.jobs.value_or(DefaultJobCount());
+  files_ = remembered.files.value_or(FileChoice::kParts);
+  SetOutputFolder(!start.outputFolder.empty()
+                      ? start.outputFolder
+                      : remembered.outputFolder.value_or(std::filesystem::current_path()));
+  // From here on what the user chooses is remembered; the start is not.
+  store_ = store;
 }
 
 void WindowSettings::SetOutputFolder(const std::filesystem::path& folder) {
   outputFolder_ = Absolute(folder);
+  if (store_) RememberOutputFolder(*store_, outputFolder_);
 }
 
 void WindowSettings::SetJobCount(int jobs) {
   jobCount_ = std::clamp(jobs, 1, kMaxJobCount);
+  if (store_) RememberJobCount(*store_, jobCount_);
+}
+
+void WindowSettings::SetFiles(FileChoice files) {
+  files_ = files;
+  if (store_) RememberFiles(*store_, files_);
 }
 
 }  // namespace reelout

@@ -1,6 +1,7 @@
 #pragma once
 // The window's settings: where a job writes its files, which files it writes, how many movies
-// of a disc image it extracts at once, and the language of the movie names.
+// of a disc image it extracts at once, and the language of the movie names. The first three are
+// remembered between runs; the command line overrides what is remembered, for its run only.
 
 #include <array>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "engine/catalogue.h"
 #include "engine/job_request.h"
 #include "options/desktop_options.h"
+#include "ui/desktop/settings_store.h"
 
 namespace reelout {
 
@@ -29,7 +31,10 @@ inline constexpr std::array<FileChoice, 3> kFileChoices{FileChoice::kParts, File
 
 class WindowSettings {
  public:
-  WindowSettings(const DesktopSettings& start, const MovieNames& names);
+  // store: where the user's choices are remembered and what the command line leaves open is
+  // taken from; none for a window that remembers nothing.
+  WindowSettings(const DesktopSettings& start, const MovieNames& names,
+                 SettingsStore* store = nullptr);
 
   const std::filesystem::path& ImagePath() const { return imagePath_; }
   // Absolute and without "." or "..": what the window shows and the job writes into.
@@ -40,7 +45,7 @@ class WindowSettings {
   void SetJobCount(int jobs);
   // Each job takes the choice as it starts, so a change during a job waits for the next one.
   FileChoice Files() const { return files_; }
-  void SetFiles(FileChoice files) { files_ = files; }
+  void SetFiles(FileChoice files);
   const MovieNames& Names() const { return names_; }
 
  private:
@@ -49,6 +54,7 @@ class WindowSettings {
   int jobCount_;
   FileChoice files_ = FileChoice::kParts;
   const MovieNames& names_;
+  SettingsStore* store_ = nullptr;
 };
 
 }  // namespace reelout

@@ -62,8 +62,13 @@ class DesktopView {
   virtual Answer Ask(const Question& question) = 0;
   // Modal; true when the user asks for the output folder.
   virtual bool ShowOutcome(const OutcomeBox& box) = 0;
+  // The job has ended: a window that is not in front has its taskbar entry flash until the
+  // user turns to it; one in front does nothing.
+  virtual void DrawAttention() = 0;
   virtual void SetStartEnabled(bool enabled) = 0;
   virtual void ShowProgress(const JobProgressDisplay& progress) = 0;
+  // Writes the two status lines (UTF-8), as the job does while it runs.
+  virtual void ShowStatusLines(const std::string& line1, const std::string& line2) = 0;
   virtual void OpenFolder(const std::filesystem::path& folder) = 0;
   // Runs the drive selection dialog modally.
   virtual void RunDriveDialog() = 0;

@@ -20,6 +20,16 @@ std::filesystem::path PathOf(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+// ISO 9660's primary volume descriptor: sector 16, its standard identifier after the type byte.
+constexpr uint32_t kVolumeDescriptorSector = 16;
+constexpr std::string_view kStandardIdentifier = "CD001";
+
+bool HoldsVolume(CDiscDrive& drive) {
+  const uint8_t* sector = drive.ReadSector(kVolumeDescriptorSector);
+  return sector && std::string_view(reinterpret_cast<const char*>(sector) + 1,
+                                    kStandardIdentifier.size()) == kStandardIdentifier;
+}
+
 }  // namespace
 
 SourceRefusal SourceProblem(const DiscCheck& check) {
@@ -53,7 +63,15 @@ SourceRefusal DriveDialog::Confirm(int row, const std::string& typed) {
     if (!drives_.SelectSource(PathOf(text))) return {SourceRefusal::Kind::kUnusable, text};
   }
   // The job checks the disc again; this check only spares the user a start that cannot work.
-  return SourceProblem(CheckDisc(*drives_.Current()));
+  SourceRefusal refusal = SourceProblem(CheckDisc(*drives_.Current()));
+  // A file of any other kind reads as a disc without a volume name; the user is better told
+  // that it is no disc image. A drive's disc is a disc whatever it holds.
+  const bool image = row < 0 && !drives_.CurrentImage().empty();
+  if (refusal.kind == SourceRefusal::Kind::kOtherDisc && image &&
+      !HoldsVolume(*drives_.Current())) {
+    refusal = {SourceRefusal::Kind::kNotImage, {}};
+  }
+  return refusal;
 }
 
 }  // namespace reelout

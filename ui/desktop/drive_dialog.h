@@ -19,6 +19,7 @@ struct SourceRefusal {
     kNoDisc,       // no disc in the drive, or it cannot be read
     kOtherDisc,    // detail: the disc's volume identifier, its bytes as they stand (Latin-1)
     kUnknownSize,  // detail: the disc's sector count, which fits no edition
+    kNotImage,     // a file typed that holds no ISO 9660 volume: no disc image at all
   };
   Kind kind = Kind::kNone;
   std::string detail;

@@ -15,17 +15,18 @@ bool MakeFolder(const std::filesystem::path& folder) {
   return std::filesystem::is_directory(folder, error);
 }
 
-// Yes leads: the user who closes the window during a job means to.
+}  // namespace
+
+// No is Enter's: a key pressed in passing must not throw away the movies the job has written
+// half-way.
 Question QuitQuestion() {
   Question question;
   question.kind = Question::Kind::kQuitDuringJob;
   question.answers = {Answer::kYes, Answer::kNo};
-  question.defaultAnswer = Answer::kYes;
+  question.defaultAnswer = Answer::kNo;
   question.escapeAnswer = Answer::kNo;
   return question;
 }
-
-}  // namespace
 
 JobController::JobController(DesktopView& view, DriveChoice& drives, WindowSettings& settings)
     : view_(view), drives_(drives), settings_(settings) {}
@@ -76,7 +77,7 @@ void JobController::Begin(const MovieSelection& selection, FileChoice files) {
   }
   request_ = {selection, folder, &settings_.Names(), settings_.JobCount(), files};
   jobMarked_ = static_cast<int>(std::count(selection.begin(), selection.end(), 1));
-  jobAborted_ = jobStoppedMovie_ = jobReported_ = outcomeShown_ = false;
+  jobAborted_ = jobStoppedMovie_ = jobReported_ = outcomeShown_ = finishShown_ = false;
   progress_.Reset();
   view_.ShowProgress(progress_);
   engine_->SetDrive(*drives_.Current());
@@ -199,10 +200,30 @@ void JobController::OnJobResult(const JobResult& result) {
   }
   // From here the job has nothing left to stop, also once the box is gone and the worker ends.
   outcomeShown_ = true;
+  view_.DrawAttention();
   const OutcomeBox box{result.text, outcome, outcome != JobOutcome::kComplete,
                        outcome == JobOutcome::kIncomplete && jobAborted_,
                        outcome != JobOutcome::kNothingMarked};
   if (view_.ShowOutcome(box)) view_.OpenFolder(request_.outputDirectory);
+  ShowFinish(result.text, outcome);
+}
+
+void JobController::ShowFinish(const std::string& text, JobOutcome outcome) {
+  // A start made while the box was up is the next job already, and a closing window shows
+  // nothing more.
+  if (held_ || closing_ || !outcomeShown_) return;
+  finishShown_ = true;
+  view_.ShowStatusLines(text, {});
+  if (outcome == JobOutcome::kIncomplete) progress_.Stop();
+  view_.ShowProgress(progress_);
+}
+
+void JobController::OnMarksChanged() {
+  if (!finishShown_) return;
+  finishShown_ = false;
+  view_.ShowStatusLines({}, {});
+  progress_.Reset();
+  view_.ShowProgress(progress_);
 }
 
 void JobController::Shutdown() {

@@ -17,6 +17,9 @@
 
 namespace reelout {
 
+// The question before the window closes on a running job.
+Question QuitQuestion();
+
 class JobController {
  public:
   JobController(DesktopView& view, DriveChoice& drives, WindowSettings& settings);
@@ -42,6 +45,8 @@ class JobController {
   void OnStart(const MovieSelection& marks);
   void OnAbort();
   void OnSelectDrive();
+  // The marks were changed: the finish of the last job, left in the window, is cleared.
+  void OnMarksChanged();
   // Whether the window may close now, asking the user when a job would be stopped; false also
   // while that question is up.
   bool MayClose();
@@ -69,6 +74,8 @@ class JobController {
   void DropHeldStart();
   // The outcome the window saw: an abort pressed or an error shown overrules a "Done!".
   JobOutcome SeenOutcome(const JobResult& result) const;
+  // Once the last box is closed: how the job ended stays in the status lines and on the bar.
+  void ShowFinish(const std::string& text, JobOutcome outcome);
 
   DesktopView& view_;
   DriveChoice& drives_;
@@ -90,6 +97,8 @@ class JobController {
   bool jobReported_ = false;
   // The job has come to its last box: it has nothing left to stop.
   bool outcomeShown_ = false;
+  // The status lines and the bar show how the last job ended.
+  bool finishShown_ = false;
   bool closing_ = false;
   // The question of a close during a job: up, or answered yes.
   bool closeAsked_ = false;

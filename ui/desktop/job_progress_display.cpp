@@ -13,6 +13,7 @@ std::string PlaceText(int position, int count) {
 void JobProgressDisplay::Reset() {
   perMille_ = 0;
   place_.clear();
+  stopped_ = false;
 }
 
 bool JobProgressDisplay::Show(const JobProgress& progress) {

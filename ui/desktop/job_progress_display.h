@@ -1,7 +1,8 @@
 #pragma once
 // What the progress bar under the status lines shows: the share of the whole job done, with the
 // movie's place among the marked ones and the percentage written on it ("2/5   40%"). Within a
-// job it never moves back, and it is full when every movie was written to its end.
+// job it never moves back, it is full when every movie was written to its end, and it shows
+// where it stopped when the job ended short of that.
 
 #include <string>
 
@@ -20,6 +21,9 @@ class JobProgressDisplay {
   // Full: every one of the job's movieCount movies was written to its end (movies extracted at
   // once may end before any progress of theirs was shown).
   void Complete(int movieCount);
+  // The job ended with movies short of their end: the bar stays where it was, marked stopped.
+  void Stop() { stopped_ = true; }
+  bool Stopped() const { return stopped_; }
 
   // Thousandths of the job.
   int PerMille() const { return perMille_; }
@@ -31,6 +35,7 @@ class JobProgressDisplay {
  private:
   int perMille_ = 0;
   std::string place_;
+  bool stopped_ = false;
 };
 
 }  // namespace reelout

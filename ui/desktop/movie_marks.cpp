@@ -16,6 +16,24 @@ void MovieMarks::SetAll(bool marked) {
   texts_.fill(marked ? markText_ : std::string());
 }
 
+void MovieMarks::Invert() {
+  for (int row = 0; row < kMovieCount; ++row) Toggle(row);
+}
+
+void MovieMarks::Apply(MarkCommand command) {
+  switch (command) {
+    case MarkCommand::kMarkAll:
+      SetAll(true);
+      break;
+    case MarkCommand::kClearMarks:
+      SetAll(false);
+      break;
+    case MarkCommand::kInvertMarks:
+      Invert();
+      break;
+  }
+}
+
 const std::string& MovieMarks::Text(int row) const {
   static const std::string kNone;
   return IsRow(row) ? texts_[row] : kNone;

@@ -8,6 +8,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/movie_selection.h"
+#include "ui/desktop/mark_commands.h"
 
 namespace reelout {
 
@@ -23,6 +24,9 @@ class MovieMarks {
   // is cleared.
   void Toggle(int row);
   void SetAll(bool marked);
+  // Every row toggled: the marked ones, and those showing other text, cleared; the rest marked.
+  void Invert();
+  void Apply(MarkCommand command);
   // What the row's mark column shows: the mark text, nothing, or what was put there.
   const std::string& Text(int row) const;
   // For a list whose mark column was written by other means than these.

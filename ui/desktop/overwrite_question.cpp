@@ -11,7 +11,7 @@ Question OverwriteQuestion(const ExistingOutputs& existing) {
   question.files.assign(existing.files.begin(), existing.files.begin() + listed);
   question.moreFiles = existing.files.size() - listed;
   question.answers = {Answer::kReplace, Answer::kSkip, Answer::kCancel};
-  question.defaultAnswer = Answer::kReplace;
+  question.defaultAnswer = Answer::kCancel;
   question.escapeAnswer = Answer::kCancel;
   return question;
 }

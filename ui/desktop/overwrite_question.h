@@ -14,7 +14,7 @@ namespace reelout {
 // The most file names the question lists one by one.
 inline constexpr size_t kListedFiles = 12;
 
-// Replace leads, so Enter keeps what the user asked for; Esc cancels the start.
+// Enter and Esc both cancel the start: replacing files takes a deliberate click.
 Question OverwriteQuestion(const ExistingOutputs& existing);
 
 // What a start extracts once the user has been asked about the files in folder that a job

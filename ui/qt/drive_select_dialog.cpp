@@ -99,6 +99,8 @@ QString CDriveSelectDlg::RefusalText(const SourceRefusal& refusal) {
     case SourceRefusal::Kind::kUnknownSize:
       return tr("ディスクの大きさ (%1 セクタ) がどの版とも合いません。")
           .arg(QString::fromStdString(refusal.detail));
+    case SourceRefusal::Kind::kNotImage:
+      return tr("ディスクイメージではありません (ISO 9660 のボリュームがありません)。");
     default:
       return QString();
   }

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ui/desktop/box_title.h"
 #include "ui/qt/modal_hook.h"
 
 namespace reelout {
@@ -34,7 +35,7 @@ Answer JobBoxes::Ask(QWidget* parent, const Question& question) {
     text = tr("出力先フォルダに次のファイルが既にあります。置き換えますか?\n\n%1")
                .arg(listed.join(QLatin1Char('\n')));
   }
-  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text,
+  QMessageBox box(QMessageBox::Question, QString::fromLatin1(kBoxTitle), text,
                   QMessageBox::NoButton, parent);
   box.setTextFormat(Qt::PlainText);
   const std::map<Answer, QString> labels{{Answer::kReplace, tr("置き換える")},
@@ -59,7 +60,7 @@ Answer JobBoxes::Ask(QWidget* parent, const Question& question) {
 
 bool JobBoxes::ShowOutcome(QWidget* parent, const OutcomeBox& outcome) {
   QMessageBox box(outcome.warning ? QMessageBox::Warning : QMessageBox::NoIcon,
-                  QCoreApplication::applicationName(), QString::fromStdString(outcome.text),
+                  QString::fromLatin1(kBoxTitle), QString::fromStdString(outcome.text),
                   QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
   if (outcome.explainStop) {

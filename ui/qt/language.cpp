@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -33,6 +34,11 @@ bool LoadLanguageFile(QTranslator& translator, const QStringList& folders) {
     if (QFileInfo(path).isFile() && translator.load(path)) return true;
   }
   return false;
+}
+
+bool LoadToolkitJapanese(QTranslator& translator) {
+  return translator.load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 }  // namespace reelout

@@ -16,5 +16,9 @@ bool InterfaceIsJapanese();
 QStringList LanguageFileFolders();
 // Loads the first language file found in folders; false when there is none usable.
 bool LoadLanguageFile(QTranslator& translator, const QStringList& folders);
+// Loads Qt's own Japanese texts, those of the standard dialogs (the file and folder choosers,
+// the buttons of the boxes), from the folder Qt keeps its translations in; false when they are
+// not installed, and those dialogs stay English.
+bool LoadToolkitJapanese(QTranslator& translator);
 
 }  // namespace reelout

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -62,6 +63,13 @@ constexpr FilesTexts kFilesTexts[] = {
      QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "ファイル: MPEG-2 と WAV、Matroska (.mkv)")},
 };
 
+// The Edit menu's items, in the order of MarkCommand.
+constexpr const char* kMarkTexts[] = {
+    QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "すべてに印をつける(&A)"),
+    QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "印をすべて外す(&C)"),
+    QT_TRANSLATE_NOOP("reelout::CReeloutDlg", "印を反転する(&I)"),
+};
+
 QString FromPath(const std::filesystem::path& path) {
   return QString::fromStdU16String(path.u16string());
 }
@@ -70,18 +78,25 @@ QString FromPath(const std::filesystem::path& path) {
 
 CReeloutDlg::CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory backend,
                          const QString& typedSource, QWidget* parent)
+    : CReeloutDlg(names, std::move(backend),
+                  {std::filesystem::path(typedSource.toStdU16String()), {}, 0}, nullptr, parent) {}
+
+CReeloutDlg::CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory backend,
+                         const DesktopSettings& start, SettingsStore* store, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       names_(names),
       drives_(std::move(backend)),
-      settings_({std::filesystem::path(typedSource.toStdU16String()), {}, 0}, names),
+      settings_(start, names, store),
       job_(*this, drives_, settings_) {
   Build();
-  SetOutputFolder(QDir::currentPath());
-  SetFiles(settings_.Files());
+  ShowOutputFolder();
+  ShowFiles();
   openFolder_ = [](const QString& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
   };
+  // Qt does nothing for a window that is active.
+  alert_ = [this] { QApplication::alert(this); };
   jobUi_ = std::make_unique<QtJobUi>(
       *statusLine1_, *statusLine2_,
       [this](const QString& text, MessageKind kind) {
@@ -114,6 +129,7 @@ void CReeloutDlg::Build() {
 
   list_ = new MovieList(this);
   place(list_, 7, 7, 131, 144);
+  connect(list_, &MovieList::MarksChanged, this, [this] { job_.OnMarksChanged(); });
 
   auto* label = new QLabel(tr("状態 :"), this);
   place(label, 7, 173, 18, 8);
@@ -183,6 +199,7 @@ void CReeloutDlg::BuildMenu() {
   menuBar_ = new QMenuBar(this);
   QMenu* file = menuBar_->addMenu(tr("ファイル(&F)"));
   file->addAction(tr("終了(&X)"), this, &QWidget::close);
+  AddMarkCommands(*menuBar_->addMenu(tr("編集(&E)")));
   QMenu* settings = menuBar_->addMenu(tr("環境設定(&S)"));
   settings->addAction(tr("ドライブの選択"), this, &CReeloutDlg::OnSelectDrive);
   settings->addAction(tr("出力先フォルダ..."), this, &CReeloutDlg::OnOutputFolder);
@@ -190,6 +207,15 @@ void CReeloutDlg::BuildMenu() {
   AddFileChoices(*settings);
   QMenu* help = menuBar_->addMenu(tr("ヘルプ(&H)"));
   help->addAction(tr("バージョン情報(&A)"), this, &CReeloutDlg::OnAbout);
+}
+
+// The keys work in the list as from the menu, which shows them.
+void CReeloutDlg::AddMarkCommands(QMenu& edit) {
+  for (const MarkCommandKey& key : kMarkCommands) {
+    QAction* item = edit.addAction(tr(kMarkTexts[static_cast<size_t>(key.command)]), this,
+                                   [this, command = key.command] { list_->Apply(command); });
+    item->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(key.letter)));
+  }
 }
 
 // One checked item of three: a job takes the choice as it starts, so it may change at any time.
@@ -215,8 +241,12 @@ QString CReeloutDlg::FilesLineText(FileChoice files) {
 
 void CReeloutDlg::SetFiles(FileChoice files) {
   settings_.SetFiles(files);
-  filesItems_[static_cast<size_t>(files)]->setChecked(true);
-  filesLine_->Show(FilesLineText(files));
+  ShowFiles();
+}
+
+void CReeloutDlg::ShowFiles() {
+  filesItems_[static_cast<size_t>(Files())]->setChecked(true);
+  filesLine_->Show(FilesLineText(Files()));
 }
 
 void CReeloutDlg::OnInitDialog() {
@@ -267,7 +297,13 @@ void CReeloutDlg::SetStartEnabled(bool enabled) {
 
 void CReeloutDlg::ShowProgress(const JobProgressDisplay& progress) {
   progress_->setValue(progress.PerMille());
-  progress_->setFormat(QString::fromStdString(progress.Place()) + QStringLiteral("%p%"));
+  const QString text = QString::fromStdString(progress.Place()) + QStringLiteral("%p%");
+  progress_->setFormat(progress.Stopped() ? tr("%1 (中断)").arg(text) : text);
+}
+
+void CReeloutDlg::ShowStatusLines(const std::string& line1, const std::string& line2) {
+  statusLine1_->Show(QString::fromStdString(line1));
+  statusLine2_->Show(QString::fromStdString(line2));
 }
 
 void CReeloutDlg::OpenFolder(const std::filesystem::path& folder) {
@@ -297,6 +333,10 @@ void CReeloutDlg::OnOutputFolder() {
 
 void CReeloutDlg::SetOutputFolder(const QString& folder) {
   settings_.SetOutputFolder(std::filesystem::path(folder.toStdU16String()));
+  ShowOutputFolder();
+}
+
+void CReeloutDlg::ShowOutputFolder() {
   folderLine_->Show(tr("出力先: %1").arg(QDir::toNativeSeparators(OutputFolder())));
 }
 

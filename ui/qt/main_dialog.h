@@ -31,9 +31,13 @@ class CReeloutDlg : public QDialog, private DesktopView {
 
  public:
   // names: the movie names of the locale; typedSource: pre-filled into the drive selection
-  // dialog (an image path from the command line).
+  // dialog (an image path from the command line). Remembers nothing.
   CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory backend,
               const QString& typedSource = QString(), QWidget* parent = nullptr);
+  // start: what the command line gave; store: where the settings are remembered between runs,
+  // and what the command line leaves open is taken from.
+  CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory backend,
+              const DesktopSettings& start, SettingsStore* store, QWidget* parent = nullptr);
   ~CReeloutDlg() override;
 
   // Runs the drive selection dialog, then readies the job and fills the list. Before showing.
@@ -58,6 +62,9 @@ class CReeloutDlg : public QDialog, private DesktopView {
   FileChoice Files() const { return settings_.Files(); }
   // What opens a folder for the user (the desktop's file manager unless a test says).
   void SetFolderOpener(std::function<void(const QString&)> opener);
+  // What asks for the user's attention at the end of a job (the taskbar entry's alert unless a
+  // test says).
+  void SetAlerter(std::function<void()> alert) { alert_ = std::move(alert); }
 
   MovieList& List() { return *list_; }
   QPushButton& StartButton() { return *startButton_; }
@@ -80,10 +87,14 @@ class CReeloutDlg : public QDialog, private DesktopView {
  private:
   void Build();
   void BuildMenu();
+  void AddMarkCommands(QMenu& edit);
   void AddFileChoices(QMenu& settings);
   // The width the lines need to show the longest movie name of either language and the longest
   // file choice whole.
   int LineWidthNeeded() const;
+  // The folder's and the file choice's lines and the checked item, as the settings hold them.
+  void ShowOutputFolder();
+  void ShowFiles();
   static QString FilesItemText(FileChoice files);
   static QString FilesLineText(FileChoice files);
   // Stops a running job and waits for its worker while the window keeps answering, so a
@@ -95,8 +106,10 @@ class CReeloutDlg : public QDialog, private DesktopView {
   void ShowNotice(Notice notice, const std::filesystem::path& folder) override;
   Answer Ask(const Question& question) override;
   bool ShowOutcome(const OutcomeBox& box) override;
+  void DrawAttention() override { alert_(); }
   void SetStartEnabled(bool enabled) override;
   void ShowProgress(const JobProgressDisplay& progress) override;
+  void ShowStatusLines(const std::string& line1, const std::string& line2) override;
   void OpenFolder(const std::filesystem::path& folder) override;
   void RunDriveDialog() override;
   void CloseWindow() override { close(); }
@@ -108,6 +121,7 @@ class CReeloutDlg : public QDialog, private DesktopView {
   WindowSettings settings_;
   std::unique_ptr<QtJobUi> jobUi_;
   std::function<void(const QString&)> openFolder_;
+  std::function<void()> alert_;
   // One timer for each thing the controller waits for, by Wait.
   std::array<QTimer, 3> waits_;
   JobController job_;

@@ -1,11 +1,12 @@
 #include "ui/qt/modal_hook.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <vector>
+
+#include "ui/desktop/box_title.h"
 
 namespace reelout {
 
@@ -40,7 +41,7 @@ int RunModal(QDialog& dialog) {
 
 void ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind) {
   QMessageBox box(kind == MessageKind::kError ? QMessageBox::Critical : QMessageBox::NoIcon,
-                  QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+                  QString::fromLatin1(kBoxTitle), text, QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
   RunModal(box);
 }

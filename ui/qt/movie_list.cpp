@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <optional>
 
 namespace reelout {
 
@@ -70,6 +71,11 @@ void MovieList::SetAllMarks(bool marked) {
   ShowMarks();
 }
 
+void MovieList::Apply(MarkCommand command) {
+  marks_.Apply(command);
+  ShowMarks();
+}
+
 QString MovieList::MarkText(int row) const {
   return topLevelItem(row)->text(kMarkColumn);
 }
@@ -80,12 +86,12 @@ MovieSelection MovieList::Selection() const {
 
 void MovieList::keyPressEvent(QKeyEvent* event) {
   const bool control = event->modifiers() & Qt::ControlModifier;
-  if (control && event->key() == Qt::Key_A) {
-    SetAllMarks(true);
-    return;
-  }
-  if (control && event->key() == Qt::Key_X) {
-    SetAllMarks(false);
+  const int key = event->key();
+  const std::optional<MarkCommand> command = control && key >= Qt::Key_A && key <= Qt::Key_Z
+                                                 ? MarkCommandOfKey(static_cast<char>(key))
+                                                 : std::nullopt;
+  if (command) {
+    Apply(*command);
     return;
   }
   if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
@@ -99,6 +105,7 @@ void MovieList::ShowMarks() {
   for (int row = 0; row < topLevelItemCount(); ++row) {
     topLevelItem(row)->setText(kMarkColumn, QString::fromStdString(marks_.Text(row)));
   }
+  emit MarksChanged();
 }
 
 }  // namespace reelout

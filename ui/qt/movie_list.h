@@ -28,8 +28,13 @@ class MovieList : public QTreeWidget {
   void Fill(const MovieNames& names, const QString& markString);
   void ToggleMark(int row);
   void SetAllMarks(bool marked);
+  void Apply(MarkCommand command);
   QString MarkText(int row) const;
   MovieSelection Selection() const;
+
+ signals:
+  // A mark was changed by hand or by a menu item.
+  void MarksChanged();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

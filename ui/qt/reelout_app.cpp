@@ -12,6 +12,7 @@
 #include "ui/qt/language.h"
 #include "ui/qt/main_dialog.h"
 #include "ui/qt/modal_hook.h"
+#include "ui/qt/qt_settings_store.h"
 #include "ui/qt/screenshots.h"
 
 namespace reelout {
@@ -34,7 +35,14 @@ bool CReeloutApp::InitInstance(const QStringList& arguments) {
                stdout);
     return false;
   }
-  if (!InterfaceIsJapanese()) {
+  if (InterfaceIsJapanese()) {
+    auto translator = std::make_unique<QTranslator>();
+    // The standard dialogs speak the language of the rest of the interface.
+    if (LoadToolkitJapanese(*translator)) {
+      QCoreApplication::installTranslator(translator.get());
+      toolkitLibrary = std::move(translator);
+    }
+  } else {
     auto translator = std::make_unique<QTranslator>();
     // Without the file the interface stays Japanese; the movie names still follow the locale.
     if (LoadLanguageFile(*translator, LanguageFileFolders())) {
@@ -43,9 +51,11 @@ bool CReeloutApp::InitInstance(const QStringList& arguments) {
     }
   }
   QApplication::setWindowIcon(AppIcon());
-  CReeloutDlg dialog(StartNames(parsed), MakeSystemDrive, QString::fromStdString(parsed.imagePath));
-  if (!parsed.output.empty()) dialog.SetOutputFolder(QString::fromStdString(parsed.output));
-  if (parsed.jobs) dialog.SetJobCount(*parsed.jobs);
+  QtSettingsStore store;
+  // Pictures of the windows show them as they first come up, whatever this user has chosen.
+  const bool screenshots = !parsed.screenshotFolder.empty();
+  CReeloutDlg dialog(StartNames(parsed), MakeSystemDrive, StartSettings(parsed),
+                     screenshots ? nullptr : &store);
   if (!parsed.screenshotFolder.empty()) {
     TakeScreenshots(QString::fromStdString(parsed.screenshotFolder));
   }
@@ -56,8 +66,10 @@ bool CReeloutApp::InitInstance(const QStringList& arguments) {
 }
 
 int CReeloutApp::ExitInstance() {
-  if (languageLibrary) QCoreApplication::removeTranslator(languageLibrary.get());
-  languageLibrary.reset();
+  for (auto* library : {&languageLibrary, &toolkitLibrary}) {
+    if (*library) QCoreApplication::removeTranslator(library->get());
+    library->reset();
+  }
   return 0;
 }
 

@@ -26,6 +26,9 @@ class CReeloutApp {
   // The English texts, installed while the program runs; null on a Japanese locale or when
   // the language file cannot be found.
   std::unique_ptr<QTranslator> languageLibrary;
+  // Qt's own Japanese texts under the Japanese interface; null otherwise or when they are not
+  // installed.
+  std::unique_ptr<QTranslator> toolkitLibrary;
 };
 
 }  // namespace reelout

@@ -1,13 +1,20 @@
 #include "ui/qt/screenshots.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "ui/desktop/job_controller.h"
+#include "ui/desktop/overwrite_question.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/drive_select_dialog.h"
 #include "ui/qt/elided_line.h"
+#include "ui/qt/job_boxes.h"
 #include "ui/qt/main_dialog.h"
 #include "ui/qt/modal_hook.h"
 #include "ui/qt/movie_list.h"
@@ -32,11 +39,50 @@ void ShowExamples(CReeloutDlg& main) {
   main.Progress().setValue(120 * 1000 / 1840 / 3);
 }
 
+// How an aborted job leaves the window once its last box is closed.
+void ShowFinish(CReeloutDlg& main) {
+  main.StatusLine(1).Show(QStringLiteral("Incomplete: 01, 03."));
+  main.StatusLine(2).Show(QString());
+  main.Progress().setFormat(QCoreApplication::translate("reelout::CReeloutDlg", "%1 (中断)")
+                                .arg(QStringLiteral("2/3   %p%")));
+  main.Progress().setValue(400);
+}
+
+// The Edit menu as it drops down, with its keys.
+void GrabEditMenu(CReeloutDlg& main, const QString& folder) {
+  QMenu* edit = main.MenuBar().actions().value(1)->menu();
+  edit->adjustSize();
+  Grab(*edit, folder, "edit-menu.png");
+}
+
+// The boxes whose texts or default answers are the program's: the two questions and the
+// refusal of a file that is no disc image. The hook grabs each under the name set here.
+QString boxName;
+
+void AskQuestions(CReeloutDlg& main) {
+  boxName = QStringLiteral("quit.png");
+  JobBoxes::Ask(&main, QuitQuestion());
+  ExistingOutputs existing;
+  existing.files = {
+      main.List().topLevelItem(0)->text(0).section(QStringLiteral(" : "), 1).toStdString() +
+      ".m2v"};
+  boxName = QStringLiteral("overwrite.png");
+  JobBoxes::Ask(&main, OverwriteQuestion(existing));
+  boxName = QStringLiteral("not-image.png");
+  ShowMessageBox(&main, CDriveSelectDlg::RefusalText({SourceRefusal::Kind::kNotImage, {}}),
+                 MessageKind::kError);
+}
+
 }  // namespace
 
 void TakeScreenshots(const QString& folder) {
   QDir().mkpath(folder);
   SetModalHook([folder](QDialog& dialog) {
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+      Grab(*box, folder, boxName.toLatin1().constData());
+      box->reject();
+      return;
+    }
     if (auto* select = qobject_cast<CDriveSelectDlg*>(&dialog)) {
       Grab(*select, folder, "drive.png");
       select->reject();
@@ -46,6 +92,10 @@ void TakeScreenshots(const QString& folder) {
     } else if (auto* main = qobject_cast<CReeloutDlg*>(&dialog)) {
       ShowExamples(*main);
       Grab(*main, folder, "main.png");
+      ShowFinish(*main);
+      Grab(*main, folder, "finish.png");
+      GrabEditMenu(*main, folder);
+      AskQuestions(*main);
       main->OnAbout();
       main->close();
     } else {

@@ -123,6 +123,8 @@ std::wstring CDriveSelectDlg::RefusalText(const SourceRefusal& refusal) const {
     }
     case SourceRefusal::Kind::kUnknownSize:
       return FormatText(resources_.Text(IDS_UNKNOWN_SIZE), Widen(refusal.detail));
+    case SourceRefusal::Kind::kNotImage:
+      return resources_.Text(IDS_NOT_IMAGE);
     default:
       return {};
   }

@@ -83,9 +83,10 @@ Answer AskOverwrite(const Resources& resources, HWND owner, const Question& aske
       return Answer::kSkip;
     case 0:
       // No task dialog on this system, or a language file without its buttons: a plain
-      // question, Yes replacing.
+      // question, Yes replacing and No, where the question says so, Enter's.
       return MessageBoxW(owner, question.c_str(), ProgramTitle().c_str(),
-                         MB_YESNO | MB_ICONWARNING) == IDYES
+                         MB_YESNO | MB_ICONWARNING |
+                             (asked.defaultAnswer == Answer::kReplace ? 0 : MB_DEFBUTTON2)) == IDYES
                  ? Answer::kReplace
                  : Answer::kCancel;
     default:

@@ -2,24 +2,29 @@
 
 #include <commctrl.h>
 
+#include "ui/win32/text.h"
+
 namespace reelout {
 
 namespace {
 constexpr UINT_PTR kSubclassId = 1;
 }  // namespace
 
-void JobProgressBar::Attach(HWND bar) {
+void JobProgressBar::Attach(HWND bar, std::wstring stoppedText) {
   bar_ = bar;
+  stoppedText_ = std::move(stoppedText);
   SendMessageW(bar_, PBM_SETRANGE32, 0, JobProgressDisplay::kWhole);
   SetWindowSubclass(bar_, Procedure, kSubclassId, 0);
   Show(JobProgressDisplay());
 }
 
 void JobProgressBar::Show(const JobProgressDisplay& progress) {
+  SendMessageW(bar_, PBM_SETSTATE, progress.Stopped() ? PBST_ERROR : PBST_NORMAL, 0);
   SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(progress.PerMille()), 0);
   // The text the bar shows is its window text, so it is read back as any control's is.
-  const std::string text = progress.Text();
-  SetWindowTextW(bar_, std::wstring(text.begin(), text.end()).c_str());
+  const std::wstring text = Widen(progress.Text());
+  const bool stopped = progress.Stopped() && !stoppedText_.empty();
+  SetWindowTextW(bar_, (stopped ? FormatText(stoppedText_, text) : text).c_str());
   InvalidateRect(bar_, nullptr, TRUE);
 }
 
@@ -31,8 +36,8 @@ LRESULT CALLBACK JobProgressBar::Procedure(HWND window, UINT message, WPARAM wPa
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(window, &paint);
   DefSubclassProc(window, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-  wchar_t text[32] = {};
-  const int length = GetWindowTextW(window, text, 32);
+  wchar_t text[64] = {};
+  const int length = GetWindowTextW(window, text, 64);
   RECT client{};
   GetClientRect(window, &client);
   HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(GetParent(window), WM_GETFONT, 0, 0));

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/status_text.h"
 #include "ui/win32/about_dialog.h"
@@ -53,10 +54,10 @@ BOOL CALLBACK CancelOwned(HWND window, LPARAM parameter) {
 }  // namespace
 
 CReeloutDlg::CReeloutDlg(const Resources& resources, const MovieNames& names,
-                         const DesktopSettings& start)
+                         const DesktopSettings& start, SettingsStore& store)
     : resources_(resources),
       names_(names),
-      settings_(start, names),
+      settings_(start, names, &store),
       icon_(resources.Icon(SM_CXICON, SM_CYICON)),
       smallIcon_(resources.Icon(SM_CXSMICON, SM_CYSMICON)),
       drives_(DriveChoice::FrontEnd{
@@ -135,6 +136,11 @@ bool CReeloutDlg::OnCommand(WORD id) {
     case ID_OUTPUT_FOLDER:
       OnOutputFolder();
       return true;
+    case ID_MARK_ALL:
+    case ID_CLEAR_MARKS:
+    case ID_INVERT_MARKS:
+      list_.Apply(static_cast<MarkCommand>(id - ID_MARK_ALL));
+      return true;
     case ID_FILES_PARTS:
     case ID_FILES_MATROSKA:
     case ID_FILES_BOTH:
@@ -157,8 +163,10 @@ bool CReeloutDlg::OnNotify(const NMHDR& header) {
   } else if (header.code == LVN_KEYDOWN) {
     const WORD key = reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey;
     const bool control = GetKeyState(VK_CONTROL) < 0;
-    if (control && key == 'A') list_.SetAllMarks(true);
-    if (control && key == 'X') list_.SetAllMarks(false);
+    const std::optional<MarkCommand> command = control && key >= 'A' && key <= 'Z'
+                                                   ? MarkCommandOfKey(static_cast<char>(key))
+                                                   : std::nullopt;
+    if (command) list_.Apply(*command);
     if (!control && key == VK_SPACE) list_.ToggleFocusedMark();
   } else {
     return false;
@@ -227,9 +235,10 @@ void CReeloutDlg::OnInitDialog(HWND dialog) {
 
   jobUi_ = std::make_unique<Win32JobUi>(dialog_);
   taskbar_.Attach(dialog_);
-  progress_.Attach(Item(IDC_PROGRESS));
-  SetOutputFolder(settings_.OutputFolder());
-  SetFiles(settings_.Files());
+  progress_.Attach(Item(IDC_PROGRESS), resources_.Text(IDS_PROGRESS_STOPPED));
+  list_.SetOnMarksChanged([this] { job_.OnMarksChanged(); });
+  ShowOutputFolder();
+  ShowFiles();
   {
     CDriveSelectDlg select(resources_, drives_, settings_.ImagePath().wstring());
     select.Run(dialog_);
@@ -304,12 +313,21 @@ void CReeloutDlg::OnOutputFolder() {
 
 void CReeloutDlg::SetOutputFolder(const std::filesystem::path& folder) {
   settings_.SetOutputFolder(folder);
+  ShowOutputFolder();
+}
+
+void CReeloutDlg::ShowOutputFolder() {
   SetDlgItemTextW(dialog_, IDC_OUTPUT_FOLDER,
                   FormatText(resources_.Text(IDS_OUTPUT_LINE), settings_.OutputFolder()).c_str());
 }
 
 void CReeloutDlg::SetFiles(FileChoice files) {
   settings_.SetFiles(files);
+  ShowFiles();
+}
+
+void CReeloutDlg::ShowFiles() {
+  const FileChoice files = settings_.Files();
   const UINT item = ID_FILES_PARTS + static_cast<UINT>(files);
   CheckMenuRadioItem(GetMenu(dialog_), ID_FILES_PARTS, ID_FILES_BOTH, item, MF_BYCOMMAND);
   SetDlgItemTextW(dialog_, IDC_FILES, resources_.Text(FilesLineText(files)).c_str());
@@ -334,12 +352,27 @@ bool CReeloutDlg::ShowOutcome(const OutcomeBox& box) {
   return ShowOutcomeBox(resources_, dialog_, box);
 }
 
+void CReeloutDlg::DrawAttention() {
+  if (GetForegroundWindow() == dialog_) return;
+  FLASHWINFO flash{};
+  flash.cbSize = sizeof flash;
+  flash.hwnd = dialog_;
+  // Until the window comes to the front.
+  flash.dwFlags = FLASHW_ALL | FLASHW_TIMERNOFG;
+  FlashWindowEx(&flash);
+}
+
 void CReeloutDlg::SetStartEnabled(bool enabled) {
   EnableWindow(Item(IDC_START), enabled ? TRUE : FALSE);
 }
 
 void CReeloutDlg::ShowProgress(const JobProgressDisplay& progress) {
   progress_.Show(progress);
+}
+
+void CReeloutDlg::ShowStatusLines(const std::string& line1, const std::string& line2) {
+  SetDlgItemTextW(dialog_, IDC_STATUS_LINE1, Widen(line1).c_str());
+  SetDlgItemTextW(dialog_, IDC_STATUS_LINE2, Widen(line2).c_str());
 }
 
 void CReeloutDlg::OpenFolder(const std::filesystem::path& folder) {

@@ -25,8 +25,10 @@ class CReeloutDlg : private DesktopView {
  public:
   // names: the movie names of the locale; start: the image path pre-filled into the drive
   // selection dialog, the output folder (the current one when empty) and the movies extracted
-  // at once from an image.
-  CReeloutDlg(const Resources& resources, const MovieNames& names, const DesktopSettings& start);
+  // at once from an image; store: where the settings are remembered between runs, and what the
+  // command line leaves open is taken from.
+  CReeloutDlg(const Resources& resources, const MovieNames& names, const DesktopSettings& start,
+              SettingsStore& store);
   ~CReeloutDlg();
   CReeloutDlg(const CReeloutDlg&) = delete;
   CReeloutDlg& operator=(const CReeloutDlg&) = delete;
@@ -56,14 +58,19 @@ class CReeloutDlg : private DesktopView {
   void SetOutputFolder(const std::filesystem::path& folder);
   // The files a job writes: the checked item under Settings and the line below the folder's.
   void SetFiles(FileChoice files);
+  // The folder's and the file choice's lines and the checked item, as the settings hold them.
+  void ShowOutputFolder();
+  void ShowFiles();
 
   // What the job controller shows.
   void ShowJobMessage(const std::string& text, MessageKind kind) override;
   void ShowNotice(Notice notice, const std::filesystem::path& folder) override;
   Answer Ask(const Question& question) override;
   bool ShowOutcome(const OutcomeBox& box) override;
+  void DrawAttention() override;
   void SetStartEnabled(bool enabled) override;
   void ShowProgress(const JobProgressDisplay& progress) override;
+  void ShowStatusLines(const std::string& line1, const std::string& line2) override;
   void OpenFolder(const std::filesystem::path& folder) override;
   void RunDriveDialog() override;
   void CloseWindow() override { EndDialog(dialog_, IDCANCEL); }

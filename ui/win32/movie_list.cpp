@@ -90,12 +90,14 @@ void MovieList::ToggleMark(int row) {
   if (row < 0 || row >= ListView_GetItemCount(list_)) return;
   marks_.Toggle(row);
   ShowMark(row);
+  if (changed_) changed_();
 }
 
-void MovieList::SetAllMarks(bool marked) {
-  marks_.SetAll(marked);
+void MovieList::Apply(MarkCommand command) {
+  marks_.Apply(command);
   const int count = ListView_GetItemCount(list_);
   for (int row = 0; row < count; ++row) ShowMark(row);
+  if (changed_) changed_();
 }
 
 void MovieList::ShowMark(int row) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/catalogue.h"
@@ -33,8 +34,11 @@ class MovieList {
   void ToggleHotMark(int clickedRow);
   // The row with the keyboard focus changes its mark.
   void ToggleFocusedMark();
-  void SetAllMarks(bool marked);
+  // An Edit menu command, from the menu or its key.
+  void Apply(MarkCommand command);
   MovieSelection Selection() const { return marks_.Selection(); }
+  // Called after every change of a mark.
+  void SetOnMarksChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
  private:
   void ToggleMark(int row);
@@ -45,6 +49,7 @@ class MovieList {
 
   HWND list_ = nullptr;
   MovieMarks marks_;
+  std::function<void()> changed_;
 };
 
 }  // namespace reelout

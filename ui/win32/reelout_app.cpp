@@ -9,6 +9,7 @@
 #include "options/desktop_options.h"
 #include "ui/desktop/desktop_settings.h"
 #include "ui/win32/main_dialog.h"
+#include "ui/win32/registry_store.h"
 #include "ui/win32/resources.h"
 #include "ui/win32/text.h"
 
@@ -51,7 +52,8 @@ bool CReeloutApp::InitInstance() {
   // For the taskbar button's progress and the file dialog.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   {
-    CReeloutDlg dialog(resources, StartNames(options_), StartSettings(options_));
+    RegistryStore store;
+    CReeloutDlg dialog(resources, StartNames(options_), StartSettings(options_), store);
     dialog.DoModal();
   }
   if (SUCCEEDED(com)) CoUninitialize();

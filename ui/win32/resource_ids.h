@@ -33,6 +33,9 @@
 #define IDS_FILES_PARTS 121
 #define IDS_FILES_MATROSKA 122
 #define IDS_FILES_BOTH 123
+// The text of a progress bar stopped short of the job's end.
+#define IDS_PROGRESS_STOPPED 124
+#define IDS_NOT_IMAGE 125
 
 #define IDC_MOVIE_LIST 1004
 #define IDC_START 1005
@@ -60,3 +63,7 @@
 #define ID_FILES_PARTS 32792
 #define ID_FILES_MATROSKA 32793
 #define ID_FILES_BOTH 32794
+// The Edit menu's items, in the order of MarkCommand.
+#define ID_MARK_ALL 32795
+#define ID_CLEAR_MARKS 32796
+#define ID_INVERT_MARKS 32797

@@ -1,8 +1,8 @@
 #include "ui/win32/resources.h"
 
-#include <filesystem>
-
+#include "ui/desktop/box_title.h"
 #include "ui/win32/resource_ids.h"
+#include "ui/win32/text.h"
 
 namespace reelout {
 
@@ -24,11 +24,7 @@ INT_PTR Resources::RunDialog(int id, HWND owner, DLGPROC procedure, LPARAM param
 }
 
 const std::wstring& ProgramTitle() {
-  static const std::wstring title = [] {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return std::filesystem::path(path).stem().wstring();
-  }();
+  static const std::wstring title = Widen(kBoxTitle);
   return title;
 }
 

@@ -24,7 +24,7 @@ class Resources {
   HINSTANCE module_;
 };
 
-// The caption of every message box: the program file's name without its extension.
+// The caption of every message box and task box.
 const std::wstring& ProgramTitle();
 // A modal box over owner with an OK button: a stop icon for errors, none otherwise.
 void ShowMessageBox(HWND owner, const std::wstring& text, bool error);

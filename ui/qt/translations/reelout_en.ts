@@ -52,6 +52,10 @@
         <source>ディスクの大きさ (%1 セクタ) がどの版とも合いません。</source>
         <translation>The disc&apos;s size (%1 sectors) matches no known edition of the game.</translation>
     </message>
+    <message>
+        <source>ディスクイメージではありません (ISO 9660 のボリュームがありません)。</source>
+        <translation>This is not a disc image (it holds no ISO 9660 volume).</translation>
+    </message>
 </context>
 <context>
     <name>reelout::CReeloutDlg</name>
@@ -74,6 +78,22 @@
     <message>
         <source>終了(&amp;X)</source>
         <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>編集(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>すべてに印をつける(&amp;A)</source>
+        <translation>Mark &amp;all</translation>
+    </message>
+    <message>
+        <source>印をすべて外す(&amp;C)</source>
+        <translation>&amp;Clear marks</translation>
+    </message>
+    <message>
+        <source>印を反転する(&amp;I)</source>
+        <translation>&amp;Invert marks</translation>
     </message>
     <message>
         <source>環境設定(&amp;S)</source>
@@ -186,6 +206,10 @@
     <message>
         <source>出力先フォルダを開く</source>
         <translation>Open output folder</translation>
+    </message>
+    <message>
+        <source>%1 (中断)</source>
+        <translation>%1 (stopped)</translation>
     </message>
     <message>
         <source>変換を中止して終了しますか?</source>
