@@ -48,6 +48,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The Japanese interface and the Japanese movie names need a font with the kana and kanji.
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-noto-cjk")
+  # The Japanese interface takes the standard dialogs' texts from Qt's own translations.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
 
