@@ -33,6 +33,12 @@ class FakeView : public DesktopView {
   void ShowProgress(const JobProgressDisplay& progress) override {
     bar.push_back(progress.Text() + (progress.Stopped() ? " stopped" : ""));
   }
+  // Recorded as "42% 0:42 elapsed · 3:10 left · ..."; a hidden time as "".
+  void ShowJobTime(const JobTimeDisplay& time) override {
+    times.push_back(time.Shown() ? std::to_string(time.Percent()) + "% " +
+                                       JobTimeLine(time.Texts(), "%1 elapsed", "%1 left")
+                                 : "");
+  }
   void ShowStatusLines(const std::string& line1, const std::string& line2) override {
     lines.push_back(line1 + "|" + line2);
   }
@@ -47,6 +53,7 @@ class FakeView : public DesktopView {
   std::vector<Question> questions;
   std::vector<OutcomeBox> outcomes;
   std::vector<std::string> bar;
+  std::vector<std::string> times;
   // The status lines the window was given, "line 1|line 2".
   std::vector<std::string> lines;
   std::vector<std::filesystem::path> opened;

@@ -51,7 +51,8 @@ class JobControllerTest : public ::testing::Test {
   }};
   WindowSettings settings{{{}, folder.Path() / "out", 1}, movieNamesEnglish};
   FakeView view;
-  JobController controller{view, drives, settings};
+  double now = 100;  // the clock the job's time is read from
+  JobController controller{view, drives, settings, [this] { return now; }};
   QueuedJobUi ui{controller};
 };
 
@@ -65,6 +66,21 @@ TEST_F(JobControllerTest, AStartRunsTheJobAndItsEndEnablesTheStartAgain) {
   EXPECT_TRUE(view.startEnabled);
   EXPECT_EQ(view.bar, std::vector<std::string>{"0%"});
   EXPECT_FALSE(controller.JobActive());
+}
+
+// The time is shown from the start, follows the job's progress on the controller's clock, and
+// goes when the job ends.
+TEST_F(JobControllerTest, TheJobsTimeIsShownWhileItRunsOnly) {
+  StartHeld(Marks({0, 2}));
+  ASSERT_EQ(view.times, std::vector<std::string>{"0% 0:00 elapsed"});
+  now = 142;
+  JobProgress progress{1, 1, 2, 50, 100, 5'000'000, 10'000'000};
+  controller.OnProgress(progress);
+  EXPECT_EQ(view.times.back().rfind("25% 0:42 elapsed \u00b7 ", 0), 0u) << view.times.back();
+  controller.OnAbort();
+  ASSERT_TRUE(ui.RunUntilWorkerEnds());
+  EXPECT_EQ(view.times.back(), "");
+  EXPECT_FALSE(controller.Time().Shown());
 }
 
 TEST_F(JobControllerTest, AFolderThatCannotBeMadeIsToldAndNoJobStarts) {

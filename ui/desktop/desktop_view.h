@@ -9,6 +9,7 @@
 #include "engine/job_outcome.h"
 #include "engine/job_ui.h"
 #include "ui/desktop/job_progress_display.h"
+#include "ui/desktop/job_time_display.h"
 
 namespace reelout {
 
@@ -67,6 +68,8 @@ class DesktopView {
   virtual void DrawAttention() = 0;
   virtual void SetStartEnabled(bool enabled) = 0;
   virtual void ShowProgress(const JobProgressDisplay& progress) = 0;
+  // The line of the job's time under the bar and the share done in the title, while shown.
+  virtual void ShowJobTime(const JobTimeDisplay& time) = 0;
   // Writes the two status lines (UTF-8), as the job does while it runs.
   virtual void ShowStatusLines(const std::string& line1, const std::string& line2) = 0;
   virtual void OpenFolder(const std::filesystem::path& folder) = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "engine/movie_time.h"
 #include "ui/desktop/overwrite_question.h"
 
 namespace reelout {
@@ -28,8 +29,9 @@ Question QuitQuestion() {
   return question;
 }
 
-JobController::JobController(DesktopView& view, DriveChoice& drives, WindowSettings& settings)
-    : view_(view), drives_(drives), settings_(settings) {}
+JobController::JobController(DesktopView& view, DriveChoice& drives, WindowSettings& settings,
+                             std::function<double()> now)
+    : view_(view), drives_(drives), settings_(settings), now_(std::move(now)) {}
 
 JobController::~JobController() {
   // The window that shows the job may be going already: nothing more is shown.
@@ -80,11 +82,16 @@ void JobController::Begin(const MovieSelection& selection, FileChoice files) {
   jobAborted_ = jobStoppedMovie_ = jobReported_ = outcomeShown_ = finishShown_ = false;
   progress_.Reset();
   view_.ShowProgress(progress_);
+  time_.Start(now_());
+  view_.ShowJobTime(time_);
   engine_->SetDrive(*drives_.Current());
   // A drive dialog waiting for the last job is not wanted now.
   view_.StopWait(Wait::kDriveDialog);
   // A worker that cannot be started must not leave the button disabled for good.
-  if (!jobThread_->Start(request_)) view_.SetStartEnabled(true);
+  if (!jobThread_->Start(request_)) {
+    EndTime();
+    view_.SetStartEnabled(true);
+  }
 }
 
 void JobController::DropHeldStart() {
@@ -167,11 +174,23 @@ void JobController::OnJobMessage(const std::string& text, MessageKind kind) {
 }
 
 void JobController::OnProgress(const JobProgress& progress) {
-  if (progress_.Show(progress)) view_.ShowProgress(progress_);
+  if (!progress_.Show(progress)) return;
+  view_.ShowProgress(progress_);
+  // The worker set the edition before it reported the job's first progress.
+  time_.Update(progress, FrameRate(engine_->currentEdition), now_(),
+               progress_.PerMille() * 100 / JobProgressDisplay::kWhole);
+  view_.ShowJobTime(time_);
+}
+
+void JobController::EndTime() {
+  if (!time_.Shown()) return;
+  time_.End();
+  view_.ShowJobTime(time_);
 }
 
 bool JobController::OnJobEnded() {
   jobReported_ = true;
+  if (!held_) EndTime();
   // A held start keeps the button down until its own worker enables it.
   if (held_ || closing_) return false;
   view_.SetStartEnabled(true);
@@ -200,6 +219,7 @@ void JobController::OnJobResult(const JobResult& result) {
   }
   // From here the job has nothing left to stop, also once the box is gone and the worker ends.
   outcomeShown_ = true;
+  EndTime();
   view_.DrawAttention();
   const OutcomeBox box{result.text, outcome, outcome != JobOutcome::kComplete,
                        outcome == JobOutcome::kIncomplete && jobAborted_,

@@ -5,6 +5,7 @@
 // on a running job. It owns the engine and the worker for the program's life; the window only
 // passes the user's input and the worker's reports on, on its user-interface thread.
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "ui/desktop/desktop_view.h"
 #include "ui/desktop/drive_choice.h"
 #include "ui/desktop/job_progress_display.h"
+#include "ui/desktop/job_time_display.h"
 
 namespace reelout {
 
@@ -22,7 +24,9 @@ Question QuitQuestion();
 
 class JobController {
  public:
-  JobController(DesktopView& view, DriveChoice& drives, WindowSettings& settings);
+  // now: seconds on a steady clock, for the job's time.
+  JobController(DesktopView& view, DriveChoice& drives, WindowSettings& settings,
+                std::function<double()> now = SteadySeconds);
   // Stops a running job and waits for its worker.
   ~JobController();
   JobController(const JobController&) = delete;
@@ -38,6 +42,7 @@ class JobController {
   // Whether a worker still runs (also one that has reported its job's end).
   bool WorkerRunning() const;
   const JobProgressDisplay& Progress() const { return progress_; }
+  const JobTimeDisplay& Time() const { return time_; }
   // The request of the job that runs or ran last.
   const JobRequest& Request() const { return request_; }
 
@@ -76,13 +81,16 @@ class JobController {
   JobOutcome SeenOutcome(const JobResult& result) const;
   // Once the last box is closed: how the job ended stays in the status lines and on the bar.
   void ShowFinish(const std::string& text, JobOutcome outcome);
+  void EndTime();
 
   DesktopView& view_;
   DriveChoice& drives_;
   WindowSettings& settings_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<JobThread> jobThread_;
+  std::function<double()> now_;
   JobProgressDisplay progress_;
+  JobTimeDisplay time_;
   // A start pressed while the aborted worker was still ending: run when it has ended, with the
   // files its question asked about.
   std::optional<MovieSelection> held_;

@@ -298,7 +298,22 @@ void CReeloutDlg::SetStartEnabled(bool enabled) {
 void CReeloutDlg::ShowProgress(const JobProgressDisplay& progress) {
   progress_->setValue(progress.PerMille());
   const QString text = QString::fromStdString(progress.Place()) + QStringLiteral("%p%");
-  progress_->setFormat(progress.Stopped() ? tr("%1 (中断)").arg(text) : text);
+  barText_ = progress.Stopped() ? tr("%1 (中断)").arg(text) : text;
+  DrawBarText();
+}
+
+void CReeloutDlg::DrawBarText() {
+  progress_->setFormat(timeText_.isEmpty() ? barText_
+                                           : barText_ + QStringLiteral("   ") + timeText_);
+}
+
+void CReeloutDlg::ShowJobTime(const JobTimeDisplay& time) {
+  const QString title = QStringLiteral("Reelout v") + QString::fromLatin1(kVersion);
+  setWindowTitle(time.Shown() ? QStringLiteral("%1% \u2014 %2").arg(time.Percent()).arg(title)
+                              : title);
+  timeText_ = QString::fromStdString(
+      JobTimeLine(time.Texts(), tr("経過 %1").toStdString(), tr("残り %1").toStdString()));
+  DrawBarText();
 }
 
 void CReeloutDlg::ShowStatusLines(const std::string& line1, const std::string& line2) {

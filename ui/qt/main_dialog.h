@@ -109,6 +109,7 @@ class CReeloutDlg : public QDialog, private DesktopView {
   void DrawAttention() override { alert_(); }
   void SetStartEnabled(bool enabled) override;
   void ShowProgress(const JobProgressDisplay& progress) override;
+  void ShowJobTime(const JobTimeDisplay& time) override;
   void ShowStatusLines(const std::string& line1, const std::string& line2) override;
   void OpenFolder(const std::filesystem::path& folder) override;
   void RunDriveDialog() override;
@@ -135,6 +136,10 @@ class CReeloutDlg : public QDialog, private DesktopView {
   ElidedLine* filesLine_ = nullptr;
   std::array<QAction*, kFileChoices.size()> filesItems_{};
   QProgressBar* progress_ = nullptr;
+  // The bar's own text, and the job's time written after it while a job runs.
+  void DrawBarText();
+  QString barText_;
+  QString timeText_;
   QMenuBar* menuBar_ = nullptr;
 };
 

@@ -370,6 +370,17 @@ void CReeloutDlg::ShowProgress(const JobProgressDisplay& progress) {
   progress_.Show(progress);
 }
 
+void CReeloutDlg::ShowJobTime(const JobTimeDisplay& time) {
+  // The caption the language file gave the window, kept before the first job's share hid it.
+  if (plainTitle_.empty()) {
+    wchar_t caption[128] = {};
+    plainTitle_.assign(caption, static_cast<size_t>(GetWindowTextW(dialog_, caption, 128)));
+  }
+  const std::wstring title =
+      time.Shown() ? std::to_wstring(time.Percent()) + L"% \u2014 " + plainTitle_ : plainTitle_;
+  SetWindowTextW(dialog_, title.c_str());
+}
+
 void CReeloutDlg::ShowStatusLines(const std::string& line1, const std::string& line2) {
   SetDlgItemTextW(dialog_, IDC_STATUS_LINE1, Widen(line1).c_str());
   SetDlgItemTextW(dialog_, IDC_STATUS_LINE2, Widen(line2).c_str());

@@ -70,6 +70,7 @@ class CReeloutDlg : private DesktopView {
   void DrawAttention() override;
   void SetStartEnabled(bool enabled) override;
   void ShowProgress(const JobProgressDisplay& progress) override;
+  void ShowJobTime(const JobTimeDisplay& time) override;
   void ShowStatusLines(const std::string& line1, const std::string& line2) override;
   void OpenFolder(const std::filesystem::path& folder) override;
   void RunDriveDialog() override;
@@ -95,6 +96,7 @@ class CReeloutDlg : private DesktopView {
   std::unique_ptr<Win32JobUi> jobUi_;
   DriveChoice drives_;
   JobController job_;
+  std::wstring plainTitle_;
 };
 
 }  // namespace reelout

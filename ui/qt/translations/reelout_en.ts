@@ -212,6 +212,14 @@
         <translation>%1 (stopped)</translation>
     </message>
     <message>
+        <source>経過 %1</source>
+        <translation>%1 elapsed</translation>
+    </message>
+    <message>
+        <source>残り %1</source>
+        <translation>%1 left</translation>
+    </message>
+    <message>
         <source>変換を中止して終了しますか?</source>
         <translation>Stop the extraction and quit?</translation>
     </message>
