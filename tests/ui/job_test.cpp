@@ -227,6 +227,21 @@ TEST_F(JobTest, EnterOnTheFocusedAbortButtonAbortsInsteadOfStarting) {
   EXPECT_EQ(dialog->StatusLine(2).text(), QString());
 }
 
+TEST_F(JobTest, TheJobsTimeAndShareShowWhileItRunsAndGoAtItsEnd) {
+  OpenWithGatedDrive({4096});
+  const QString title = dialog->windowTitle();
+  Mark(0);
+  dialog->StartButton().click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gated->Waiting(); }, kWaitMs));
+  EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("0% \u2014 ") + title);
+  EXPECT_EQ(dialog->TimeLine().text(), QString::fromUtf8("\u7d4c\u904e 0:00"));
+  gated->Open();
+  ASSERT_TRUE(WaitForMessages(1));
+  ASSERT_TRUE(WaitForIdle());
+  EXPECT_EQ(dialog->windowTitle(), title);
+  EXPECT_EQ(dialog->TimeLine().text(), QString());
+}
+
 TEST_F(JobTest, AStartWhileTheAbortedWorkerStillRunsWaitsForItToEnd) {
   OpenWithGatedDrive({4096});
   Mark(0);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -520,6 +521,19 @@ void CheckFinish(HWND main, const std::wstring& line1, const std::wstring& bar) 
             Text(GetDlgItem(main, IDC_STATUS_LINE2)).empty(),
         L"the finish in the status lines: " + Text(GetDlgItem(main, IDC_STATUS_LINE1)));
   Check(Text(Progress(main)) == bar, L"the finish on the bar: " + Text(Progress(main)));
+  // The job's time and its share in the title go with the job.
+  Check(Text(GetDlgItem(main, IDC_JOB_TIME)).empty(),
+        L"the time after the job: " + Text(GetDlgItem(main, IDC_JOB_TIME)));
+  Check(Text(main).rfind(L"Reelout v", 0) == 0, L"the title after the job: " + Text(main));
+}
+
+// During a job, its time is under the bar and its share done in the title ("42% — Reelout").
+void CheckJobTime(HWND main) {
+  const std::wstring line = Text(GetDlgItem(main, IDC_JOB_TIME));
+  Check(line.find(L"0:") != std::wstring::npos, L"the time during a job: " + line);
+  const std::wstring title = Text(main);
+  Check(title.find(L"% \u2014 Reelout v") != std::wstring::npos && iswdigit(title[0]),
+        L"the title during a job: " + title);
 }
 
 // Movies 1 and 2 of the short image, marked by double-click, to their end.
@@ -679,6 +693,7 @@ void RunAbortAndClose(HWND main, const Texts& texts, const std::wstring& shortIm
   WaitForFrames(main, 3);
   Check(Text(Progress(main)).rfind(L"1/2   ", 0) == 0,
         L"the progress bar during a job: " + Text(Progress(main)));
+  CheckJobTime(main);
 
   // Movies at once end within a few tenths of a second here: nothing comes between the start
   // and the abort, or the start and the close.

@@ -38,10 +38,14 @@ namespace {
 constexpr int kWaitPollMs = 50;
 constexpr int kJoinPollMs = 10;
 // The rows below the status lines that the first layout did not have: the job's progress
-// bar, the output folder and the file choice. Everything under them moves down by this many
-// dialog units.
-constexpr int kAddedRows = 22;
+// bar, its time, the output folder and the file choice. Everything under them moves down by
+// this many dialog units.
+constexpr int kAddedRows = 32;
 constexpr int kProgressSteps = JobProgressDisplay::kWhole;
+
+QString PlainTitle() {
+  return QStringLiteral("Reelout v") + QString::fromLatin1(kVersion);
+}
 
 // Where widget stands centred on the screen this window is on.
 QPoint ScreenCentre(const QWidget& widget) {
@@ -118,7 +122,7 @@ CReeloutDlg::~CReeloutDlg() {
 
 void CReeloutDlg::Build() {
   setFont(DialogFont());
-  setWindowTitle(QStringLiteral("Reelout v") + QString::fromLatin1(kVersion));
+  setWindowTitle(PlainTitle());
   setWindowIcon(AppIcon());
   BuildMenu();
   const DialogUnits du(font());
@@ -152,12 +156,14 @@ void CReeloutDlg::Build() {
   progress_->resize(progress_->width() + extra, progress_->height());
   progress_->setRange(0, kProgressSteps);
   progress_->setValue(0);
+  timeLine_ = new ElidedLine(this);
   folderLine_ = new ElidedLine(this, Qt::ElideMiddle);
-  place(folderLine_, 7, 214, 131, 8);
-  folderLine_->resize(folderLine_->width() + extra, folderLine_->height());
   filesLine_ = new ElidedLine(this);
-  place(filesLine_, 7, 224, 131, 8);
-  filesLine_->resize(filesLine_->width() + extra, filesLine_->height());
+  for (auto [line, y] :
+       {std::pair{timeLine_, 213}, std::pair{folderLine_, 223}, std::pair{filesLine_, 233}}) {
+    place(line, 7, y, 131, 8);
+    line->resize(line->width() + extra, line->height());
+  }
 
   startButton_ = new QPushButton(tr("変換開始"), this);
   startButton_->setDefault(true);
@@ -298,22 +304,15 @@ void CReeloutDlg::SetStartEnabled(bool enabled) {
 void CReeloutDlg::ShowProgress(const JobProgressDisplay& progress) {
   progress_->setValue(progress.PerMille());
   const QString text = QString::fromStdString(progress.Place()) + QStringLiteral("%p%");
-  barText_ = progress.Stopped() ? tr("%1 (中断)").arg(text) : text;
-  DrawBarText();
-}
-
-void CReeloutDlg::DrawBarText() {
-  progress_->setFormat(timeText_.isEmpty() ? barText_
-                                           : barText_ + QStringLiteral("   ") + timeText_);
+  progress_->setFormat(progress.Stopped() ? tr("%1 (中断)").arg(text) : text);
 }
 
 void CReeloutDlg::ShowJobTime(const JobTimeDisplay& time) {
-  const QString title = QStringLiteral("Reelout v") + QString::fromLatin1(kVersion);
-  setWindowTitle(time.Shown() ? QStringLiteral("%1% \u2014 %2").arg(time.Percent()).arg(title)
-                              : title);
-  timeText_ = QString::fromStdString(
-      JobTimeLine(time.Texts(), tr("経過 %1").toStdString(), tr("残り %1").toStdString()));
-  DrawBarText();
+  setWindowTitle(time.Shown()
+                     ? QStringLiteral("%1% \u2014 %2").arg(time.Percent()).arg(PlainTitle())
+                     : PlainTitle());
+  timeLine_->Show(QString::fromStdString(
+      JobTimeLine(time.Texts(), tr("経過 %1").toStdString(), tr("残り %1").toStdString())));
 }
 
 void CReeloutDlg::ShowStatusLines(const std::string& line1, const std::string& line2) {

@@ -73,6 +73,7 @@ class CReeloutDlg : public QDialog, private DesktopView {
   ElidedLine& FolderLine() { return *folderLine_; }
   ElidedLine& FilesLine() { return *filesLine_; }
   QProgressBar& Progress() { return *progress_; }
+  ElidedLine& TimeLine() { return *timeLine_; }
   QMenuBar& MenuBar() { return *menuBar_; }
   DriveChoice& Drives() { return drives_; }
   // The job's worker, from OnInitDialog on.
@@ -136,10 +137,8 @@ class CReeloutDlg : public QDialog, private DesktopView {
   ElidedLine* filesLine_ = nullptr;
   std::array<QAction*, kFileChoices.size()> filesItems_{};
   QProgressBar* progress_ = nullptr;
-  // The bar's own text, and the job's time written after it while a job runs.
-  void DrawBarText();
-  QString barText_;
-  QString timeText_;
+  // The job's time under the bar, while a job runs.
+  ElidedLine* timeLine_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
 };
 

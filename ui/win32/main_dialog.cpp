@@ -285,7 +285,7 @@ void CReeloutDlg::GrowWidth(int extra) {
     SetWindowPos(window, nullptr, rect.left + shift, rect.top, rect.right - rect.left + grow,
                  rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
   };
-  for (int id : {IDC_MOVIE_LIST, IDC_STATUS_LINE1, IDC_STATUS_LINE2, IDC_PROGRESS,
+  for (int id : {IDC_MOVIE_LIST, IDC_STATUS_LINE1, IDC_STATUS_LINE2, IDC_PROGRESS, IDC_JOB_TIME,
                  IDC_OUTPUT_FOLDER, IDC_FILES}) {
     resize(Item(id), extra, 0);
   }
@@ -379,6 +379,9 @@ void CReeloutDlg::ShowJobTime(const JobTimeDisplay& time) {
   const std::wstring title =
       time.Shown() ? std::to_wstring(time.Percent()) + L"% \u2014 " + plainTitle_ : plainTitle_;
   SetWindowTextW(dialog_, title.c_str());
+  const std::string line = JobTimeLine(time.Texts(), Narrow(resources_.Text(IDS_TIME_ELAPSED)),
+                                       Narrow(resources_.Text(IDS_TIME_LEFT)));
+  SetDlgItemTextW(dialog_, IDC_JOB_TIME, Widen(line).c_str());
 }
 
 void CReeloutDlg::ShowStatusLines(const std::string& line1, const std::string& line2) {

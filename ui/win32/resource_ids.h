@@ -36,6 +36,9 @@
 // The text of a progress bar stopped short of the job's end.
 #define IDS_PROGRESS_STOPPED 124
 #define IDS_NOT_IMAGE 125
+// The job's time under the progress bar, "%1" being the time.
+#define IDS_TIME_ELAPSED 126
+#define IDS_TIME_LEFT 127
 
 #define IDC_MOVIE_LIST 1004
 #define IDC_START 1005
@@ -48,6 +51,7 @@
 #define IDC_PROGRESS 1012
 #define IDC_OUTPUT_FOLDER 1013
 #define IDC_FILES 1014
+#define IDC_JOB_TIME 1015
 
 // The buttons of the boxes that MessageBox cannot make.
 #define IDC_OPEN_FOLDER 1101
