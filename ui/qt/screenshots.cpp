@@ -37,12 +37,18 @@ void ShowExamples(CReeloutDlg& main) {
   main.StatusLine(2).Show(QStringLiteral("frames: 120/1840"));
   main.Progress().setFormat(QStringLiteral("1/3   %p%"));
   main.Progress().setValue(120 * 1000 / 1840 / 3);
+  const auto word = [](const char* text) {
+    return QCoreApplication::translate("reelout::CReeloutDlg", text).toStdString();
+  };
+  main.TimeLine().Show(QString::fromStdString(
+      JobTimeLine({"0:42", "3:10", "5.3 MB/s", "1.9\u00d7"}, word("経過 %1"), word("残り %1"))));
 }
 
 // How an aborted job leaves the window once its last box is closed.
 void ShowFinish(CReeloutDlg& main) {
   main.StatusLine(1).Show(QStringLiteral("Incomplete: 01, 03."));
   main.StatusLine(2).Show(QString());
+  main.TimeLine().Show(QString());
   main.Progress().setFormat(QCoreApplication::translate("reelout::CReeloutDlg", "%1 (中断)")
                                 .arg(QStringLiteral("2/3   %p%")));
   main.Progress().setValue(400);
