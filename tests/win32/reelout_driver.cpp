@@ -1025,6 +1025,14 @@ void RunScreenshots(const std::wstring& program, const std::wstring& image,
   SendMessageW(Progress(main), PBM_SETPOS, 625, 0);
   SendMessageW(Progress(main), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"2/2   62%"));
   InvalidateRect(Progress(main), nullptr, TRUE);
+  const std::wstring time =
+      prefix == L"ja"
+          ? L"\u7d4c\u904e 0:42 \u00b7 \u6b8b\u308a 3:10 \u00b7 5.3 MB/s \u00b7 1.9\u00d7"
+          : L"0:42 elapsed \u00b7 3:10 left \u00b7 5.3 MB/s \u00b7 1.9\u00d7";
+  SendMessageW(GetDlgItem(main, IDC_JOB_TIME), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(time.c_str()));
+  const std::wstring title = L"62% \u2014 " + Text(main);
+  SendMessageW(main, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title.c_str()));
   Sleep(kSettleMs);
   SaveScreenshot(main, folder + L"\\" + prefix + L"-main.bmp");
   PostMessageW(main, WM_COMMAND, ID_APP_ABOUT, 0);
