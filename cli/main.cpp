@@ -19,6 +19,7 @@
 #include "engine/job_request.h"
 #include "engine/job_thread.h"
 #include "engine/movie_selection.h"
+#include "engine/utf8_path.h"
 #include "reelout_version.h"
 
 namespace reelout::cli {
@@ -51,10 +52,6 @@ constexpr char kUsage[] =
     "Exit status: 0 every movie written to its end; 1 a disc check failed or a movie stopped\n"
     "early; 2 a usage error; 3 every movie written to its end, but sectors could not be read\n"
     "(the message names the frames they held); 130 after Ctrl+C.\n";
-
-std::filesystem::path Utf8Path(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
 
 // The drive to read from: an image, a named device, or the first drive found.
 std::unique_ptr<CDiscDrive> OpenDisc(const std::optional<std::string>& source) {

@@ -11,6 +11,7 @@
 #include "engine/movie_time.h"
 #include "engine/status_text.h"
 #include "engine/text_format.h"
+#include "engine/utf8_path.h"
 #include "mux/movie_muxer.h"
 #include "video/bit_reader.h"
 #include "video/video_rewriter.h"
@@ -29,8 +30,7 @@ uint32_t Load32(const uint8_t* p) {
 
 std::filesystem::path OutputPath(const std::filesystem::path& directory, const char* name,
                                  const char* extension) {
-  std::string file = std::string(name) + extension;
-  return directory / std::filesystem::path(std::u8string(file.begin(), file.end()));
+  return directory / Utf8Path(std::string(name) + extension);
 }
 
 // The files of a movie that now stand under their final names, with their sizes.

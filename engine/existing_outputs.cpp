@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "engine/utf8_path.h"
+
 namespace reelout {
 
 ExistingOutputs FindExistingOutputs(const std::filesystem::path& folder, const MovieNames& names,
@@ -16,9 +18,7 @@ ExistingOutputs FindExistingOutputs(const std::filesystem::path& folder, const M
     for (const char* extension : extensions) {
       const std::string file = std::string(MovieName(names, i)) + extension;
       std::error_code error;
-      // The names are UTF-8 on every system, whatever its code page.
-      if (!std::filesystem::exists(folder / std::u8string(file.begin(), file.end()), error))
-        continue;
+      if (!std::filesystem::exists(folder / Utf8Path(file), error)) continue;
       existing.files.push_back(file);
       found = true;
     }

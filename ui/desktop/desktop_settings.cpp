@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/job_thread.h"
+#include "engine/utf8_path.h"
 #include "ui/desktop/remembered_settings.h"
 
 namespace reelout {
@@ -17,10 +18,6 @@ std::filesystem::path Absolute(const std::filesystem::path& folder) {
   // "/tmp/out/" is the folder "/tmp/out", as the window writes it.
   if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
   return normal;
-}
-
-std::filesystem::path Utf8Path(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "drive/selectable_drive.h"
+#include "engine/utf8_path.h"
 
 namespace reelout {
 
@@ -14,10 +15,6 @@ std::string Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(kWhiteSpace);
   if (first == std::string_view::npos) return {};
   return std::string(text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1));
-}
-
-std::filesystem::path PathOf(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 // ISO 9660's primary volume descriptor: sector 16, its standard identifier after the type byte.
@@ -60,7 +57,7 @@ SourceRefusal DriveDialog::Confirm(int row, const std::string& typed) {
     if (!drives_.SelectRow(row)) return {SourceRefusal::Kind::kNoDisc, {}};
   } else {
     const std::string text = Trimmed(typed);
-    if (!drives_.SelectSource(PathOf(text))) return {SourceRefusal::Kind::kUnusable, text};
+    if (!drives_.SelectSource(Utf8Path(text))) return {SourceRefusal::Kind::kUnusable, text};
   }
   // The job checks the disc again; this check only spares the user a start that cannot work.
   SourceRefusal refusal = SourceProblem(CheckDisc(*drives_.Current()));

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/job_request.h"
+#include "engine/utf8_path.h"
 
 namespace reelout {
 
@@ -37,7 +38,7 @@ RememberedSettings Recall(SettingsStore& store) {
   RememberedSettings remembered;
   // Only a whole path names the folder it did when it was written.
   if (const auto folder = store.Read(kOutputFolder)) {
-    const std::filesystem::path path(std::u8string(folder->begin(), folder->end()));
+    const std::filesystem::path path = Utf8Path(*folder);
     if (path.is_absolute()) remembered.outputFolder = path;
   }
   if (const auto jobs = store.Read(kMoviesAtOnce)) remembered.jobs = ParseJobs(*jobs);
