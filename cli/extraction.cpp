@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "cli/exit_status.h"
+#include "cli/failure_before_job.h"
 #include "cli/json_ui.h"
 #include "cli/terminal_ui.h"
 #include "engine/disc_check.h"
@@ -16,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/job_thread.h"
 #include "engine/movie_time.h"
+#include "engine/utf8_path.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -56,10 +58,7 @@ JobResult RunInterruptible(JobThread& job, const JobRequest& request) {
 bool MakeOutputFolder(const std::filesystem::path& output) {
   std::error_code error;
   std::filesystem::create_directories(output, error);
-  if (!error && std::filesystem::is_directory(output, error)) return true;
-  std::fprintf(stderr, "Cannot create the output folder %s.\n",
-               reinterpret_cast<const char*>(output.u8string().c_str()));
-  return false;
+  return !error && std::filesystem::is_directory(output, error);
 }
 
 int ExitStatus(const JobResult& result) {
@@ -71,7 +70,11 @@ int ExitStatus(const JobResult& result) {
 }  // namespace
 
 int Extract(CDiscDrive& drive, const JobRequest& request, const JobDisplay& display) {
-  if (!MakeOutputFolder(request.outputDirectory)) return kExitFailed;
+  if (!MakeOutputFolder(request.outputDirectory)) {
+    return FailBeforeJob(
+        {.json = display.json, .job = true},
+        "Cannot create the output folder " + Utf8Text(request.outputDirectory) + ".", kExitFailed);
+  }
   const bool progress = !display.quiet && isatty(fileno(stderr));
   TerminalUi terminal(stderr, progress);
   std::optional<JsonUi> json;

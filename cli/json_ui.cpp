@@ -4,6 +4,7 @@
 
 #include "cli/json_line.h"
 #include "engine/movie_time.h"
+#include "engine/utf8_path.h"
 
 namespace reelout::cli {
 
@@ -43,6 +44,18 @@ void AddDisc(JsonLine& line, const DiscCheck& check) {
                               .Add("ac3", edition.hasAc3)
                               .Add("frameRate", FrameRate(edition))
                               .Text());
+}
+
+void ShowFailureBeforeJob(std::FILE* stream, const std::string& text, bool job, int exitStatus) {
+  JsonLine("message").Add("kind", KindName(MessageKind::kError)).Add("text", text).WriteTo(stream);
+  if (!job) return;
+  JsonLine("end")
+      .Add("outcome", "notStarted")
+      .Add("incomplete", std::vector<int>{})
+      .Add("damaged", std::vector<int>{})
+      .Add("unreadSectors", 0)
+      .Add("exitStatus", exitStatus)
+      .WriteTo(stream);
 }
 
 JsonUi::JsonUi(std::FILE* stream, JobUi& inner, const MovieNames& names)
@@ -116,11 +129,7 @@ void JsonUi::ShowFiles(int movie, const std::vector<WrittenFile>& files) {
   std::string array(1, '[');
   for (const WrittenFile& file : files) {
     if (array.size() > 1) array += ',';
-    const std::u8string path = file.path.u8string();
-    array += JsonLine(nullptr)
-                 .Add("path", std::string(path.begin(), path.end()))
-                 .Add("bytes", file.bytes)
-                 .Text();
+    array += JsonLine(nullptr).Add("path", Utf8Text(file.path)).Add("bytes", file.bytes).Text();
   }
   array += ']';
   JsonLine("movieEnd").Add("movie", movie).AddJson("files", array).WriteTo(stream_);

@@ -53,6 +53,10 @@ class JsonUi : public JobUi {
   double lastProgress_ = -1;
 };
 
+// A failure that stops reelout-cli before any job, as under --json: its message, and for a job
+// asked for (not a listing) the end that tells a script no job ran.
+void ShowFailureBeforeJob(std::FILE* stream, const std::string& text, bool job, int exitStatus);
+
 // The members of a disc check as JSON: volume identifier, sectors, edition or failure.
 void AddDisc(JsonLine& line, const DiscCheck& check);
 

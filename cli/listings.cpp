@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "cli/exit_status.h"
+#include "cli/failure_before_job.h"
 #include "cli/json_line.h"
 #include "cli/json_ui.h"
 #include "drive/drive_entry.h"
@@ -16,9 +18,6 @@
 namespace reelout::cli {
 
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
 
 // "3:07  245.1 MB" (a megabyte of 10^6 bytes), or why there is nothing to tell.
 std::string ContentsText(const MovieContents& movie) {
@@ -60,10 +59,7 @@ int PrintMovieList(const MovieNames& names, bool json) {
 
 int PrintDiscContents(CDiscDrive& drive, const MovieNames& names, bool json) {
   const DiscCheck check = CheckDisc(drive);
-  if (check.failure) {
-    std::fprintf(stderr, "%s\n", check.failure);
-    return kExitFailed;
-  }
+  if (check.failure) return FailBeforeJob({.json = json}, check.failure, kExitFailed);
   const DiscContents contents = ReadDiscContents(drive, *check.edition);
   if (json) {
     PrintContentsJson(names, contents);

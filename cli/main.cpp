@@ -11,6 +11,7 @@
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
 #include "cli/extraction.h"
+#include "cli/failure_before_job.h"
 #include "cli/listings.h"
 #include "drive/disc_source.h"
 #include "drive/image/image_drive.h"
@@ -53,18 +54,19 @@ constexpr char kUsage[] =
     "early; 2 a usage error; 3 every movie written to its end, but sectors could not be read\n"
     "(the message names the frames they held); 130 after Ctrl+C.\n";
 
-// The drive to read from: an image, a named device, or the first drive found.
-std::unique_ptr<CDiscDrive> OpenDisc(const std::optional<std::string>& source) {
+// The drive to read from: an image, a named device, or the first drive found; null with why.
+std::unique_ptr<CDiscDrive> OpenDisc(const std::optional<std::string>& source,
+                                     std::string& failure) {
   const DiscSource named = source ? ClassifySource(Utf8Path(*source)) : DiscSource{};
   if (source && !named.IsDevice()) return std::make_unique<CImageDrive>(Utf8Path(*source));
   std::unique_ptr<SelectableDrive> drive = CreatePlatformDrive();
   if (source) {
     if (drive->SelectDevice(named.device)) return drive;
-    std::fprintf(stderr, "Cannot open the CD/DVD device %s.\n", source->c_str());
+    failure = "Cannot open the CD/DVD device " + *source + ".";
     return nullptr;
   }
   if (SelectFirstDrive(*drive)) return drive;
-  std::fprintf(stderr, "No CD/DVD drive found; name a disc image or a device with --disc.\n");
+  failure = "No CD/DVD drive found; name a disc image or a device with --disc.";
   return nullptr;
 }
 
@@ -98,17 +100,18 @@ int Run(const std::vector<std::string>& arguments) {
   const MovieNames& names = line.names ? MovieNamesIn(*line.names == "ja") : UserMovieNames();
   if (line.list && !line.disc) return PrintMovieList(names, line.json);
   if (line.drives) return PrintDrives(line.json);
+  const FailureContext context{.json = line.json, .job = !line.info && !line.list};
   std::optional<MovieSelection> selection;
-  if (!line.info && !line.list) {
+  if (context.job) {
     selection = ParseMovieSelection(line.movies);
     if (!selection) {
-      std::fprintf(stderr, "reelout-cli: not a list of movies (1 to 53): %s\n",
-                   line.movies.c_str());
-      return kExitUsage;
+      return FailBeforeJob(context, "reelout-cli: not a list of movies (1 to 53): " + line.movies,
+                           kExitUsage);
     }
   }
-  std::unique_ptr<CDiscDrive> drive = OpenDisc(line.disc);
-  if (!drive) return kExitFailed;
+  std::string failure;
+  std::unique_ptr<CDiscDrive> drive = OpenDisc(line.disc, failure);
+  if (!drive) return FailBeforeJob(context, failure, kExitFailed);
   if (line.list) return PrintDiscContents(*drive, names, line.json);
   if (line.info) return PrintDiscInfo(*drive, line.json);
   if (line.retries) drive->SetReadAttempts(*line.retries);

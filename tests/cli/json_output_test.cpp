@@ -128,5 +128,44 @@ TEST_F(CliTest, ListingsTakeJsonToo) {
   }
 }
 
+// A failure before any job is in the JSON too: its message word for word as on standard error,
+// and for a job an end that says none ran, with the exit status.
+TEST_F(CliTest, FailuresBeforeAJobAreInTheJsonToo) {
+  REELOUT_NEEDS_TOOLS("python3");
+  const std::filesystem::path image = dir_ / "disc.iso";
+  ASSERT_TRUE(testing::MasterTinyMovies(image, {{1, 30}}));
+  std::ofstream(dir_ / "file") << "x";
+  struct Case {
+    std::string arguments;
+    int status;
+    bool end;  // a job was asked for
+  };
+  const Case cases[] = {
+      {"-d " + image.string() + " -o " + (dir_ / "file" / "out").string() + " 1", 1, true},
+      {"-d " + image.string() + " 54", 2, true},
+      {"-d /dev/reelout-no-such-drive 1", 1, true},
+      {"--list -d " + (dir_ / "missing.iso").string(), 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    auto result = Cli("--json " + c.arguments);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    std::ofstream(dir_ / "failure.out", std::ios::binary) << result.out;
+    std::ofstream(dir_ / "failure.err", std::ios::binary) << result.err;
+    std::ofstream(dir_ / "check.py")
+        << "import json, sys\n"
+        << "o = [json.loads(l) for l in open(sys.argv[1], encoding='utf-8')]\n"
+        << "err = open(sys.argv[2], encoding='utf-8').read().splitlines()\n"
+        << "assert o[0] == {'schema': 1, 'type': 'message', 'kind': 'error', 'text': err[0]}, o\n"
+        << "end = {'schema': 1, 'type': 'end', 'outcome': 'notStarted', 'incomplete': [],"
+        << " 'damaged': [], 'unreadSectors': 0, 'exitStatus': " << c.status << "}\n"
+        << "assert o[1:] == ([end] if " << (c.end ? "True" : "False") << " else []), o\n";
+    const std::string command =
+        "python3 " + (dir_ / "check.py").string() + " " + (dir_ / "failure.out").string() + " " +
+        (dir_ / "failure.err").string() + " >" + (dir_ / "check.txt").string() + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << Slurp(dir_ / "check.txt") << result.out;
+  }
+}
+
 }  // namespace
 }  // namespace reelout
