@@ -154,7 +154,7 @@ void MovieStream::TakeBlock() {
 void MovieStream::ReadBytes(uint8_t* destination, uint32_t n) {
   if (!bufferFilled) {
     readSector_ = currentSector;
-    if (readAhead && plannedBlocks_ > 0) {
+    if (readAhead.value_or(!drive_->IsImageFile()) && plannedBlocks_ > 0) {
       // Without a thread of its own the stream reads every block itself, as it would anyway.
       try {
         reader_ = std::thread(&MovieStream::ReadAhead, this);
