@@ -37,6 +37,8 @@ class CDiscDrive {
   // default) for a source that cannot be read by several readers at once, such as a device,
   // where reading in parallel would only add seeks.
   virtual std::unique_ptr<CDiscDrive> OpenAnother() const { return nullptr; }
+  // Whether the sectors come from a file, which the system caches and reads ahead by itself.
+  virtual bool IsImageFile() const { return false; }
   // Opens the tray of the drive in use; false where the source has no tray (a disc image) or
   // the drive refused. Never while a job reads the drive.
   virtual bool Eject() { return false; }

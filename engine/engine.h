@@ -88,7 +88,8 @@ class Engine {
 
   // Settings a front end may change between jobs.
   void SetDrive(CDiscDrive& drive) { drive_ = &drive; }
-  // Whether a reader thread fetches a movie's blocks while it is rewritten (the default).
+  // Whether a reader thread fetches a movie's blocks while it is rewritten; by default a drive
+  // has one and an image file does not.
   void SetReadAhead(bool on) { movieStream_.readAhead = on; }
   CDiscDrive& Drive() { return *drive_; }
   void SetOutputDirectory(std::filesystem::path directory) {

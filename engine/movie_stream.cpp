@@ -26,7 +26,7 @@ bool AppendSizes(const uint8_t* sector, uint32_t offset, FrameIndex& index) {
 }  // namespace
 
 MovieStream::MovieStream()
-    : slots_(size_t{kReadAheadBlocks} * kReadAheadBytes), spans_(kReadAheadBlocks) {}
+    : slots_(new uint8_t[size_t{kReadAheadBlocks} * kReadAheadBytes]), spans_(kReadAheadBlocks) {}
 
 MovieStream::~MovieStream() {
   StopReading();
@@ -154,7 +154,9 @@ void MovieStream::TakeBlock() {
 void MovieStream::ReadBytes(uint8_t* destination, uint32_t n) {
   if (!bufferFilled) {
     readSector_ = currentSector;
-    if (readAhead && plannedBlocks_ > 0) {
+    bool thread = readAhead.value_or(!drive_->IsImageFile()) && plannedBlocks_ > 0;
+    slotCount_ = thread ? kReadAheadBlocks : 2;
+    if (thread) {
       // Without a thread of its own the stream reads every block itself, as it would anyway.
       try {
         reader_ = std::thread(&MovieStream::ReadAhead, this);

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # A whole disc: a full-size image of one edition holding all 53 movies at 40x28 macroblocks,
 # 300 to 600 records each, extracted by reelout-cli with --jobs 1, 2, 4, 8 ... up to the cores
-# present, and with the cores present, beside cat of the image. Prints the MB/s of movie data,
-# the wall time and the peak resident size of each run, the ratios to --jobs 1 and the time a
-# whole disc of 2.7 GB would take on two cores (at --jobs 2's rate) and on all the cores present
-# (at their rate). Every run's files must equal those of --jobs 1. Exits 1 when a goal is
+# present, and with the cores present, beside cat of the image. Each --jobs N runs on N cores of
+# its own (taskset), so that its scaling is measured against the cores it was given. Prints the
+# MB/s of movie data, the wall time and the peak resident size of each run, the ratios to --jobs
+# 1 and the time a whole disc of 2.7 GB would take on two cores (at --jobs 2's rate), on eight
+# (at --jobs 8's rate, or where fewer cores are present, as the model below gives it) and on
+# all the cores present. Every run's files must equal those of --jobs 1. Exits 1 when a goal is
 # missed: --jobs N within 1.1 times of perfect scaling (wall time at most 1.1 / N of --jobs 1's)
-# for every N run, 2.7 GB in 10 s or less on two cores. A job count above the cores present
-# could only share them, so none is run.
+# for every N run, 2.7 GB in 6 s or less on two cores and in 2 s or less on eight where eight
+# are present, a peak resident size of 16 MB or less for --jobs 1 and at most 8 MB more for
+# every further worker. A job count above the cores present could only share them, so none is
+# run.
 #
 # The image is mastered once and kept in ${XDG_CACHE_HOME:-~/.cache}/reelout-bench, named after
 # the mastering settings and a hash of the mkdisc binary, so that a changed mastering tool
@@ -23,6 +27,10 @@ rounds=${1:-1}
   exit 2
 }
 cores=$(nproc)
+# The cores this script may use, one number each: --jobs N runs on the first N of them.
+mapfile -t cpus < <(taskset -cp $$ | sed 's/.*: //' | tr ',' '\n' |
+  awk -F- '{ for (c = $1; c <= ($2 == "" ? $1 : $2); ++c) print c }')
+[ ${#cpus[@]} -ge "$cores" ] || cores=${#cpus[@]}
 jobs_list=(1)
 for ((j = 2; j < cores; j *= 2)); do jobs_list+=("$j"); done
 [ "$cores" -gt 1 ] && jobs_list+=("$cores")
@@ -173,8 +181,10 @@ run_cli() {
   local j=$1 r=$2 out="$work/out" t0 t1 status=0
   rm -rf "$out"
   t0=$(now)
-  /usr/bin/time -v -o "$work/time" "$cli" -q --disc "$image" --output "$out" --names en \
-    --jobs "$j" all >"$work/$j.stdout" 2>"$work/$j.stderr" || status=$?
+  local on
+  on=$(printf '%s,' "${cpus[@]:0:$j}")
+  /usr/bin/time -v -o "$work/time" taskset -c "${on%,}" "$cli" -q --disc "$image" \
+    --output "$out" --names en --jobs "$j" all >"$work/$j.stdout" 2>"$work/$j.stderr" || status=$?
   t1=$(now)
   if [ "$status" -ne 0 ]; then
     echo "error: --jobs $j ended with status $status:" >&2
@@ -224,6 +234,7 @@ cpu() { cat "$work/$1".*.cpu | sort -g | head -1; }
     name[NR] = $1; wall[NR] = $2; worst[NR] = $3; rss[NR] = $4; cpu[NR] = $5
     if ($1 == 1) one = $2
     if ($1 == 2) two = $2
+    if ($1 == 8) eight = $2
     if ($1 == cores) all = $2
   }
   END {
@@ -246,11 +257,33 @@ cpu() { cat "$work/$1".*.cpu | sort -g | head -1; }
     if (two != "") {
       whole = 2700 / (mb / two)
       printf "a whole disc of 2.7 GB on two cores, at --jobs 2 rate: %.1f s\n", whole
-      if (whole > 10) { print "goal missed: 2.7 GB takes more than 10 s on two cores"; missed = 1 }
+      if (whole > 6) { print "goal missed: 2.7 GB takes more than 6 s on two cores"; missed = 1 }
     }
-    if (all != "" && cores != 2) {
+    if (eight != "") {
+      whole = 2700 / (mb / eight)
+      printf "a whole disc of 2.7 GB on eight cores, at --jobs 8 rate: %.1f s\n", whole
+      if (whole > 2) { print "goal missed: 2.7 GB takes more than 2 s on eight cores"; missed = 1 }
+    } else {
+      # The model: eight workers at the rate of one, slowed by the worst scaling measured.
+      worstScaling = 1
+      for (i = 3; i <= NR; ++i) {
+        if (wall[i] * name[i] / one > worstScaling) worstScaling = wall[i] * name[i] / one
+      }
+      printf "a whole disc of 2.7 GB on eight cores (model: --jobs 1 rate x 8 / %.3f): %.1f s\n",
+        worstScaling, 2700 / (mb / one) / 8 * worstScaling
+    }
+    if (all != "" && cores != 2 && cores != 8) {
       printf "a whole disc of 2.7 GB on the %d cores present, at --jobs %d rate: %.1f s\n", cores,
         cores, 2700 / (mb / all)
+    }
+    if (rss[2] > 16 * 1024) { print "goal missed: --jobs 1 peaks above 16 MB"; missed = 1 }
+    for (i = 3; i <= NR; ++i) {
+      perWorker = (rss[i] - rss[2]) / (name[i] - 1)
+      printf "--jobs %d: %.1f MB more for every worker after the first\n", name[i], perWorker / 1024
+      if (perWorker > 8 * 1024) {
+        printf "goal missed: --jobs %d takes more than 8 MB for every further worker\n", name[i]
+        missed = 1
+      }
     }
     if (!missed) print "every goal met"
     exit missed

@@ -45,6 +45,7 @@ class CImageDrive : public CDiscDrive {
   const uint8_t* ReadSectorsInto(uint8_t* destination, uint32_t lba, uint32_t count) override;
   // A plain image drive over the same file: a file is read by any number of readers at once.
   std::unique_ptr<CDiscDrive> OpenAnother() const override;
+  bool IsImageFile() const override { return true; }
 
   // Chooses another image; the old one is closed. Returns whether the new one opened.
   bool SelectImage(const std::filesystem::path& path);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "drive/disc_drive.h"
@@ -20,6 +21,7 @@ class FakeDrive : public CDiscDrive {
   struct Read {
     uint32_t lba;
     uint32_t count;
+    std::thread::id thread;  // the thread that asked
   };
 
   explicit FakeDrive(uint32_t capacity) : capacity_(capacity), buffer_(32 * kSectorSize) {}
@@ -39,13 +41,17 @@ class FakeDrive : public CDiscDrive {
     return Fill(lba, count, destination);
   }
 
+  bool IsImageFile() const override { return imageFile; }
+
   std::vector<Read> reads;
+  // Stands for an image file rather than a drive.
+  bool imageFile = false;
   // Reads asked for with a destination go straight there, as the image drive's do.
   bool readsInPlace = false;
 
  private:
   const uint8_t* Fill(uint32_t lba, uint32_t count, uint8_t* into = nullptr) {
-    reads.push_back({lba, count});
+    reads.push_back({lba, count, std::this_thread::get_id()});
     if (!into) into = buffer_.data();
     for (uint64_t i = 0; i < uint64_t{count} * kSectorSize; ++i) {
       uint64_t address = uint64_t{lba} * kSectorSize + i;

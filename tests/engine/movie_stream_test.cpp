@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+
 #include "tests/engine/fake_drive.h"
 #include "tools/mkdisc/disc_image.h"
 
@@ -187,6 +190,33 @@ TEST(ReadAhead, AnAbortStopsItBeforeItReads) {
   movie.stop.Request();
   movie.ReadRecords(0, 3);  // what is still asked for is read all the same
   EXPECT_EQ(movie.drive.reads.size(), 1u + 2u);
+}
+
+TEST(ReadAhead, ADriveGetsTheReaderThreadAndAnImageFileReadsInTheCaller) {
+  struct Case {
+    bool imageFile;
+    std::optional<bool> readAhead;
+    bool readerThread;  // the records' blocks are read by a thread of the stream's own
+  };
+  const Case cases[] = {{false, std::nullopt, true},
+                        {true, std::nullopt, false},
+                        {true, true, true},
+                        {false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.imageFile ? "image file" : "drive") << ", read-ahead "
+                                      << (c.readAhead ? (*c.readAhead ? "on" : "off") : "unset"));
+    IndexedMovie movie(100000, FrameIndex(8, 30000));
+    movie.drive.imageFile = c.imageFile;
+    movie.stream.readAhead = c.readAhead;
+    movie.ReadRecords(0, 8);
+    movie.stream.StopReading();
+    ASSERT_GE(movie.drive.reads.size(), 2u);
+    // The index is the caller's read either way.
+    EXPECT_EQ(movie.drive.reads[0].thread, std::this_thread::get_id());
+    for (size_t i = 1; i < movie.drive.reads.size(); ++i) {
+      EXPECT_EQ(movie.drive.reads[i].thread != std::this_thread::get_id(), c.readerThread) << i;
+    }
+  }
 }
 
 TEST(ReadAhead, ADriveThatReadsIntoTheBlockGivesTheBytesOfOneThatCopies) {
