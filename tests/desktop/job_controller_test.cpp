@@ -28,6 +28,12 @@ class JobControllerTest : public ::testing::Test {
   JobControllerTest() {
     drives.Backend();
     controller.Ready(ui);
+    WaitForContents();
+  }
+  // A disc chosen has its contents read first; this drive holds none.
+  void WaitForContents() {
+    while (controller.DriveBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    controller.OnWait(Wait::kDisc);
   }
   ~JobControllerTest() override {
     controller.OnAbort();
@@ -308,6 +314,7 @@ TEST_F(JobControllerTest, AStartDuringAnAbortedJobWaitsForItsWorker) {
 TEST_F(JobControllerTest, TheDriveDialogOpensOnlyWithoutAJob) {
   controller.OnSelectDrive();
   EXPECT_EQ(view.driveDialogs, 1);
+  WaitForContents();
   StartHeld(Marks({0}));
   controller.OnSelectDrive();
   EXPECT_EQ(view.boxes, std::vector<std::string>{"notice: busy"});
