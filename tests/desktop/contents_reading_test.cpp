@@ -17,13 +17,8 @@ namespace {
 
 using testing::FakeView;
 using testing::HeldDiscDrive;
+using testing::Marks;
 using testing::QueuedJobUi;
-
-MovieSelection Marks(std::initializer_list<int> rows) {
-  MovieSelection selection{};
-  for (int row : rows) selection[row] = 1;
-  return selection;
-}
 
 // What the window was shown of each movie: its frames, or -1 where nothing of it was read.
 std::vector<int> ShownFrames(const DiscContents& contents, std::initializer_list<int> rows) {

@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/desktop/fake_desktop.h"
+
 namespace reelout {
 namespace {
 
+using testing::Marks;
+
 MovieContents Movie(uint32_t frames, uint64_t bytes, double seconds) {
   return {.read = true, .frames = frames, .bytes = bytes, .seconds = seconds};
-}
-
-MovieSelection Marks(std::initializer_list<int> rows) {
-  MovieSelection selection{};
-  for (int row : rows) selection[row] = 1;
-  return selection;
 }
 
 TEST(SizeText, MegabytesThenGigabytesAsPrinted) {

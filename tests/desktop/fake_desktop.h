@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <set>
@@ -20,6 +21,13 @@
 #include "ui/desktop/settings_store.h"
 
 namespace reelout::testing {
+
+// The selection that marks the rows given.
+inline MovieSelection Marks(std::initializer_list<int> rows) {
+  MovieSelection selection{};
+  for (int row : rows) selection[row] = 1;
+  return selection;
+}
 
 class FakeView : public DesktopView {
  public:

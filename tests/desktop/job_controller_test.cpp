@@ -15,13 +15,8 @@ namespace {
 
 using testing::FakeDrive;
 using testing::FakeView;
+using testing::Marks;
 using testing::QueuedJobUi;
-
-MovieSelection Marks(std::initializer_list<int> rows) {
-  MovieSelection selection{};
-  for (int row : rows) selection[row] = 1;
-  return selection;
-}
 
 class JobControllerTest : public ::testing::Test {
  protected:

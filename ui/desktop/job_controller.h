@@ -105,8 +105,8 @@ class JobController {
   std::function<double()> now_;
   JobProgressDisplay progress_;
   JobTimeDisplay time_;
-  // A start pressed while the aborted worker was still ending: run when it has ended, with the
-  // files its question asked about.
+  // A start pressed while the aborted worker was still ending, or while the disc's contents
+  // were read: run once nothing reads the drive, with the files its question asked about.
   std::optional<MovieSelection> held_;
   FileChoice heldFiles_ = FileChoice::kParts;
   // The job that runs or ran last: its request, its marked movies, whether it was aborted and
