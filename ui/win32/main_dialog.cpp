@@ -23,6 +23,9 @@ namespace {
 // A wait's timer is its Wait's number plus one.
 constexpr UINT kWaitPollMs = 50;
 constexpr UINT kClosePollMs = 10;
+// The worker's updates are taken again at most this often, on a timer of this id.
+constexpr UINT_PTR kUpdateTimer = 5;
+constexpr UINT kUpdatePollMs = 40;
 constexpr UINT kSystemCommandMask = 0xFFF0;
 
 UINT FilesLineText(FileChoice files) {
@@ -200,7 +203,10 @@ bool CReeloutDlg::OnListInput(const NMHDR& header) {
 bool CReeloutDlg::OnWorkerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kMsgJobUpdate:
-      ShowJobUpdate(true);
+      // The next note waits for the timer: a worker that notes every frame must not keep the
+      // queue so full that no window of this thread, a box over the job included, may paint.
+      ShowJobUpdate();
+      SetTimer(dialog_, kUpdateTimer, kUpdatePollMs, nullptr);
       return true;
     case kMsgShowMessage:
       // The box comes under what the job had shown by then.
@@ -236,6 +242,11 @@ void CReeloutDlg::ShowJobUpdate(bool fromNote) {
 }
 
 void CReeloutDlg::OnTimer(UINT_PTR timer) {
+  if (timer == kUpdateTimer) {
+    KillTimer(dialog_, kUpdateTimer);
+    ShowJobUpdate(true);
+    return;
+  }
   if (timer >= 1 && timer <= 4) job_.OnWait(static_cast<Wait>(timer - 1));
 }
 

@@ -44,7 +44,8 @@ class CReeloutDlg : private DesktopView {
   // The list's keys and double-clicks; false for any other notification.
   bool OnListInput(const NMHDR& header);
   bool OnWorkerMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  // The status lines and the progress the worker reported last (Win32JobUi::TakeUpdate).
+  // The status lines and the progress the worker reported last (Win32JobUi::TakeUpdate);
+  // fromNote: the worker may post its next note.
   void ShowJobUpdate(bool fromNote = false);
   void OnTimer(UINT_PTR timer);
 
