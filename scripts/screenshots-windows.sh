@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Pictures of the Windows program's three dialogs (drive selection, main, About) in Japanese
-# and in English, taken under Wine on a virtual screen, into build-mingw/screenshots/ as PNG.
+# Pictures of the Windows program in Japanese and in English, taken under Wine on a virtual
+# screen, into build-mingw/screenshots/ as PNG: the drive selection dialog and its refusal of a
+# file that is no disc image, the main dialog over the disc's contents, the Edit and Settings
+# menus, the movies at once dialog, the About box, the question of a close during a job, the
+# window an aborted job leaves and the question before files are replaced.
 # Needs build-mingw/ from scripts/windows-build.sh.
 set -euo pipefail
 source "$(dirname "$0")/../tests/win32/wine-env.sh"
@@ -20,8 +23,10 @@ mkdir -p "$work/app" "$out"
 trap 'stop_screen; "$WINESERVER" -k 2>/dev/null || true' EXIT
 cp "$WINE_BUILD/ui/win32/Reelout.exe" "$WINE_BUILD/ui/win32/Reelout.ENG" \
   "$WINE_BUILD/tests/win32/reelout_driver.exe" "$work/app/"
-"$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/disc.iso" --movies 1 --frames 2 --width-mb 8 \
-  --height-mb 6 >/dev/null
+# Three of its movies hold no frames, so their rows show greyed; the pictures repeat, to master
+# it quickly.
+"$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/disc.iso" --movies 1-4,6-8,10-12,14-53 \
+  --frames 1200 --repeat 240 --width-mb 4 --height-mb 3 >/dev/null
 
 start_screen "$name"
 for pair in "ja ja_JP.UTF-8" "en en_US.UTF-8"; do
@@ -31,7 +36,7 @@ for pair in "ja ja_JP.UTF-8" "en en_US.UTF-8"; do
     "$(windows_path "$work/app/Reelout.exe")" "$(windows_path "$work/disc.iso")" - \
     "$(windows_path "$work")" 2>&1 | tr -d '\r'
   [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "$name: the $1 run failed" >&2; exit 1; }
-  for dialog in drive main about; do
+  for dialog in drive not-image main edit-menu settings-menu jobs about quit finish overwrite; do
     ffmpeg -loglevel error -y -i "$work/$1-$dialog.bmp" "$out/windows-$1-$dialog.png"
     echo "$name: $out/windows-$1-$dialog.png"
   done

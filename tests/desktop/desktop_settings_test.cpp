@@ -46,10 +46,14 @@ TEST(WindowSettings, TheFolderIsAbsoluteAndTheJobCountWithinItsRange) {
 // What the command line leaves open comes from the store, what cannot be read back there counts
 // as nothing, and the start writes nothing.
 TEST(WindowSettings, TheCommandLineOverridesWhatIsRememberedAndTheStartIsNotRemembered) {
-  const std::map<std::string, std::string> remembered{
-      {"OutputFolder", "/srv/movies"}, {"MoviesAtOnce", "6"}, {"Files", "both"}};
-  const std::map<std::string, std::string> unreadable{
-      {"OutputFolder", "movies"}, {"MoviesAtOnce", "300"}, {"Files", "mkv"}};
+  const std::map<std::string, std::string> remembered{{"OutputFolder", "/srv/movies"},
+                                                      {"MoviesAtOnce", "6"},
+                                                      {"Files", "both"},
+                                                      {"EjectWhenDone", "1"}};
+  const std::map<std::string, std::string> unreadable{{"OutputFolder", "movies"},
+                                                      {"MoviesAtOnce", "300"},
+                                                      {"Files", "mkv"},
+                                                      {"EjectWhenDone", "yes"}};
   struct Case {
     const char* name;
     std::map<std::string, std::string> stored;
@@ -57,6 +61,7 @@ TEST(WindowSettings, TheCommandLineOverridesWhatIsRememberedAndTheStartIsNotReme
     std::filesystem::path folder;
     int jobs;
     FileChoice files;
+    bool eject = false;
   };
   const Case cases[] = {
       {"nothing remembered",
@@ -65,8 +70,14 @@ TEST(WindowSettings, TheCommandLineOverridesWhatIsRememberedAndTheStartIsNotReme
        std::filesystem::current_path(),
        DefaultJobCount(),
        FileChoice::kParts},
-      {"remembered", remembered, {}, "/srv/movies", 6, FileChoice::kBoth},
-      {"the command line wins", remembered, {{}, "/tmp/out", 2}, "/tmp/out", 2, FileChoice::kBoth},
+      {"remembered", remembered, {}, "/srv/movies", 6, FileChoice::kBoth, true},
+      {"the command line wins",
+       remembered,
+       {{}, "/tmp/out", 2},
+       "/tmp/out",
+       2,
+       FileChoice::kBoth,
+       true},
       {"unreadable",
        unreadable,
        {},
@@ -87,6 +98,7 @@ TEST(WindowSettings, TheCommandLineOverridesWhatIsRememberedAndTheStartIsNotReme
     EXPECT_EQ(settings.OutputFolder(), c.folder) << c.name;
     EXPECT_EQ(settings.JobCount(), c.jobs) << c.name;
     EXPECT_EQ(settings.Files(), c.files) << c.name;
+    EXPECT_EQ(settings.EjectWhenDone(), c.eject) << c.name;
     EXPECT_EQ(store.writes, 0) << c.name;
   }
 }
@@ -98,14 +110,17 @@ TEST(WindowSettings, WhatTheUserChoosesIsRememberedForTheNextRun) {
     settings.SetOutputFolder("/tmp/a/../chosen");
     settings.SetJobCount(kMaxJobCount + 9);
     settings.SetFiles(FileChoice::kMatroska);
+    settings.SetEjectWhenDone(true);
   }
-  EXPECT_EQ(store.values,
-            (std::map<std::string, std::string>{
-                {"OutputFolder", "/tmp/chosen"}, {"MoviesAtOnce", "256"}, {"Files", "matroska"}}));
+  EXPECT_EQ(store.values, (std::map<std::string, std::string>{{"OutputFolder", "/tmp/chosen"},
+                                                              {"MoviesAtOnce", "256"},
+                                                              {"Files", "matroska"},
+                                                              {"EjectWhenDone", "1"}}));
   const WindowSettings next({}, movieNamesEnglish, &store);
   EXPECT_EQ(next.OutputFolder(), "/tmp/chosen");
   EXPECT_EQ(next.JobCount(), kMaxJobCount);
   EXPECT_EQ(next.Files(), FileChoice::kMatroska);
+  EXPECT_TRUE(next.EjectWhenDone());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <set>
@@ -20,6 +21,13 @@
 #include "ui/desktop/settings_store.h"
 
 namespace reelout::testing {
+
+// The selection that marks the rows given.
+inline MovieSelection Marks(std::initializer_list<int> rows) {
+  MovieSelection selection{};
+  for (int row : rows) selection[row] = 1;
+  return selection;
+}
 
 class FakeView : public DesktopView {
  public:
@@ -43,7 +51,12 @@ class FakeView : public DesktopView {
     lines.push_back(line1 + "|" + line2);
   }
   void OpenFolder(const std::filesystem::path& folder) override { opened.push_back(folder); }
-  void RunDriveDialog() override { ++driveDialogs; }
+  void RunDriveDialog() override {
+    ++driveDialogs;
+    if (whileDialogUp) whileDialogUp();
+  }
+  void ShowContents(const DiscContents& shown) override { contents.push_back(shown); }
+  void ShowEjectAvailable(bool available) override { ejectAvailable.push_back(available); }
   void CloseWindow() override { closed = true; }
   void StartWait(Wait wait) override { waits.insert(wait); }
   void StopWait(Wait wait) override { waits.erase(wait); }
@@ -58,6 +71,8 @@ class FakeView : public DesktopView {
   std::vector<std::string> lines;
   std::vector<std::filesystem::path> opened;
   std::set<Wait> waits;
+  std::vector<DiscContents> contents;
+  std::vector<bool> ejectAvailable;
   bool startEnabled = true;
   bool closed = false;
   int driveDialogs = 0;
@@ -67,6 +82,8 @@ class FakeView : public DesktopView {
   bool openFolder = false;
   // Runs inside a box, as the window's event loop would while it is up.
   std::function<void()> whileBoxUp;
+  // Runs inside the drive dialog, as the user's choice there.
+  std::function<void()> whileDialogUp;
 };
 
 // Settings kept in memory, as a program's settings file or registry would keep them.

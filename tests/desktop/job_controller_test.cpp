@@ -15,19 +15,20 @@ namespace {
 
 using testing::FakeDrive;
 using testing::FakeView;
+using testing::Marks;
 using testing::QueuedJobUi;
-
-MovieSelection Marks(std::initializer_list<int> rows) {
-  MovieSelection selection{};
-  for (int row : rows) selection[row] = 1;
-  return selection;
-}
 
 class JobControllerTest : public ::testing::Test {
  protected:
   JobControllerTest() {
     drives.Backend();
     controller.Ready(ui);
+    WaitForContents();
+  }
+  // A disc chosen has its contents read first; this drive holds none.
+  void WaitForContents() {
+    while (controller.DriveBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    controller.OnWait(Wait::kDisc);
   }
   ~JobControllerTest() override {
     controller.OnAbort();
@@ -308,6 +309,7 @@ TEST_F(JobControllerTest, AStartDuringAnAbortedJobWaitsForItsWorker) {
 TEST_F(JobControllerTest, TheDriveDialogOpensOnlyWithoutAJob) {
   controller.OnSelectDrive();
   EXPECT_EQ(view.driveDialogs, 1);
+  WaitForContents();
   StartHeld(Marks({0}));
   controller.OnSelectDrive();
   EXPECT_EQ(view.boxes, std::vector<std::string>{"notice: busy"});

@@ -29,6 +29,18 @@ TEST(JobTimeDisplay, TellsWhatIsKnownAtEachTime) {
   }
 }
 
+// A quarter of the one movie done in 5 s: some 15 s left by its share; but some 35 s left
+// when the job's bytes are known to be twice the movie's.
+TEST(JobTimeDisplay, TheJobsBytesWhenKnownTellTheTimeLeft) {
+  const std::pair<uint64_t, const char*> cases[] = {{0, "0:14"}, {80'000'000, "0:35"}};
+  for (const auto& [jobBytes, left] : cases) {
+    JobTimeDisplay time;
+    time.Start(0, jobBytes);
+    for (double t = 0.5; t <= 5; t += 0.5) time.Update(At(t), 25, t, 0);
+    EXPECT_EQ(time.Texts().left, left) << jobBytes;
+  }
+}
+
 TEST(JobTimeDisplay, EndsShowingNothing) {
   JobTimeDisplay time;
   EXPECT_FALSE(time.Shown());

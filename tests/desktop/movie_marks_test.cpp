@@ -64,6 +64,48 @@ TEST(MovieMarks, EachStepLeavesTheRowsItSays) {
   }
 }
 
+// Rows 1 and 3 hold no frames; row 0's index was not read whole, which leaves it markable.
+TEST(MovieMarks, ARowWithNoFramesRefusesEveryWayOfMarkingIt) {
+  DiscContents contents;
+  for (MovieContents& movie : contents.movies) movie = {.read = true, .frames = 10};
+  contents.movies[0] = {.read = true, .index = IndexStatus::kDiscEnd};
+  contents.movies[1] = {.read = true};
+  contents.movies[3] = {.read = true};
+  const auto without = [](std::vector<int> rows) {
+    std::erase_if(rows, [](int row) { return row == 1 || row == 3; });
+    return rows;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(MovieMarks&)> steps;
+    std::vector<int> marked;
+  };
+  const std::vector<Case> cases{
+      {"a toggle", [](MovieMarks& m) { m.Toggle(1), m.Toggle(0); }, {0}},
+      {"mark all", [](MovieMarks& m) { m.Apply(MarkCommand::kMarkAll); }, without(AllRows())},
+      {"invert", [](MovieMarks& m) { m.Toggle(2), m.Invert(); }, without(AllRowsBut(2))},
+      {"a mark written by hand", [](MovieMarks& m) { m.SetText(3, "★"); }, {}},
+  };
+  for (const Case& c : cases) {
+    MovieMarks marks("★");
+    marks.SetContents(contents);
+    c.steps(marks);
+    EXPECT_EQ(MarkedRows(marks), c.marked) << c.name;
+    EXPECT_FALSE(marks.Markable(1)) << c.name;
+    EXPECT_TRUE(marks.Markable(0)) << c.name;
+  }
+  // Marks made before the contents came go from the rows that turn out empty.
+  MovieMarks marks("★");
+  marks.SetAll(true);
+  marks.SetContents(contents);
+  EXPECT_EQ(MarkedRows(marks), without(AllRows()));
+  EXPECT_EQ(marks.Text(1), "");
+  // A disc of which nothing is known makes every row markable again.
+  marks.SetContents({});
+  marks.SetAll(true);
+  EXPECT_EQ(MarkedRows(marks), AllRows());
+}
+
 TEST(MarkCommands, CtrlAndTheirLetterRunThemAndNoOtherLetterDoes) {
   const std::pair<char, std::optional<MarkCommand>> cases[] = {{'A', MarkCommand::kMarkAll},
                                                                {'X', MarkCommand::kClearMarks},

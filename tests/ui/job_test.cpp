@@ -75,6 +75,10 @@ class JobTest : public ::testing::Test {
     dialog = std::make_unique<CReeloutDlg>(movieNamesEnglish, std::move(backend), typed);
     dialog->OnInitDialog();
     dialog->show();
+    // The disc's contents are read first. These discs give an index only to the movies a test
+    // runs, so the rows stay markable as after a read that failed, unless a test wants them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Settled(); }, kWaitMs));
+    if (!keepContents) dialog->List().ShowContents({});
   }
 
   void Mark(int row) { dialog->List().ToggleMark(row); }
@@ -98,8 +102,32 @@ class JobTest : public ::testing::Test {
   ModalScript script;
   std::filesystem::path image;
   GatedImageDrive* gated = nullptr;
+  bool keepContents = false;
   std::unique_ptr<CReeloutDlg> dialog;
 };
+
+// The disc's contents, read as the window opens: the rows of movies without frames are greyed
+// and take no mark, each read movie's row tells its length and size, and the line under the
+// list sums up the marked ones. A disc image has no tray to open.
+TEST_F(JobTest, TheDiscsContentsShowInTheListAndItsLine) {
+  keepContents = true;
+  OpenWithImage({1'000'000, 2'000'000});
+  MovieList& list = dialog->List();
+  EXPECT_TRUE(list.topLevelItem(0)->flags() & Qt::ItemIsEnabled);
+  EXPECT_FALSE(list.topLevelItem(1)->flags() & Qt::ItemIsEnabled);
+  EXPECT_EQ(list.topLevelItem(0)->toolTip(0),
+            list.topLevelItem(0)->text(0) + QString::fromUtf8("\n0:00 · 3.0 MB"));
+  EXPECT_EQ(list.topLevelItem(1)->toolTip(0),
+            list.topLevelItem(1)->text(0) + QString::fromUtf8("\n0:00 · 0.0 MB"));
+  EXPECT_EQ(dialog->MarkedLine().text(), QString::fromUtf8("0 本選択"));
+  dialog->List().Apply(MarkCommand::kMarkAll);
+  MovieSelection only{};
+  only[0] = 1;
+  EXPECT_EQ(list.Selection(), only);
+  EXPECT_EQ(list.MarkText(1), QString());
+  EXPECT_EQ(dialog->MarkedLine().text(), QString::fromUtf8("1 本選択 · 0:00 · 3.0 MB"));
+  EXPECT_FALSE(dialog->EjectItem().isEnabled());
+}
 
 TEST_F(JobTest, AWholeJobWritesTheMarkedMoviesAndEndsWithDone) {
   OpenWithImage({});

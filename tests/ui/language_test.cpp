@@ -72,6 +72,8 @@ struct Texts {
   const char* status;
   const char* menus[4];
   const char* jobsItem;
+  const char* ejectItem;
+  const char* markedLine;     // with the first movie marked, on a disc not read
   const char* filesItems[3];  // in the order of kFileChoices
   const char* filesLines[3];
   const char* prompt;
@@ -88,6 +90,8 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
        "状態 :",
        {"ファイル(&F)", "編集(&E)", "環境設定(&S)", "ヘルプ(&H)"},
        "同時に変換する動画の数...",
+       "変換後にディスクを取り出す",
+       "1 本選択",
        {"MPEG-2 と WAV ファイル", "Matroska (.mkv)", "両方"},
        {"ファイル: MPEG-2 と WAV", "ファイル: Matroska (.mkv)",
         "ファイル: MPEG-2 と WAV、Matroska (.mkv)"},
@@ -101,6 +105,8 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
        "Status:",
        {"&File", "&Edit", "&Settings", "&Help"},
        "Movies at once...",
+       "Eject the disc when done",
+       "1 marked",
        {"MPEG-2 and WAV files", "Matroska (.mkv)", "Both"},
        {"Files: MPEG-2 and WAV", "Files: Matroska (.mkv)",
         "Files: MPEG-2 and WAV, Matroska (.mkv)"},
@@ -134,6 +140,7 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
     ASSERT_EQ(menus.size(), 4);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(menus[i]->text(), QString::fromUtf8(c.menus[i]));
     EXPECT_NE(MenuItem(dialog.MenuBar(), QString::fromUtf8(c.jobsItem)), nullptr);
+    EXPECT_NE(MenuItem(dialog.MenuBar(), QString::fromUtf8(c.ejectItem)), nullptr);
     // Each file choice's item, and its line shown whole in this language's window.
     for (size_t i = 0; i < kFileChoices.size(); ++i) {
       QAction* item = MenuItem(dialog.MenuBar(), QString::fromUtf8(c.filesItems[i]));
@@ -148,6 +155,7 @@ TEST(Language, EveryDialogShowsTheTextsOfItsLanguage) {
               QStringLiteral("01 : ") + QString::fromUtf8((*c.names)[0]));
     dialog.List().ToggleMark(0);
     EXPECT_EQ(dialog.List().MarkText(0), QString::fromUtf8("★"));
+    EXPECT_EQ(dialog.MarkedLine().text(), QString::fromUtf8(c.markedLine));
     EXPECT_EQ(CAboutDlg().windowTitle(), QString::fromUtf8(c.aboutCaption));
     QCoreApplication::removeTranslator(&translator);
   }

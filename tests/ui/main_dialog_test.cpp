@@ -303,8 +303,8 @@ TEST_F(MainDialogTest, MenuShowsTheAboutBoxAndTheDriveDialog) {
   EXPECT_FALSE(dialog->isVisible());
 }
 
-// The output folder, the movies at once and the file choice the user takes come back in the
-// next run from the settings file; the command line overrides them for its run only.
+// The output folder, the movies at once, the file choice and the eject the user takes come back
+// in the next run from the settings file; the command line overrides them for its run only.
 TEST(MainDialogSettings, WhatTheUserChoosesIsRememberedAndTheCommandLineOverridesIt) {
   ModalScript script;
   TempDir folder;
@@ -333,6 +333,9 @@ TEST(MainDialogSettings, WhatTheUserChoosesIsRememberedAndTheCommandLineOverride
     };
     dialog->OnJobCount();
     MenuItem(dialog->MenuBar(), QStringLiteral("Matroska (.mkv)"))->trigger();
+    // A drive's tray can be opened: the item is there to choose.
+    ASSERT_TRUE(dialog->EjectItem().isEnabled());
+    dialog->EjectItem().trigger();
   }
   for (bool given : {false, true, false}) {
     SCOPED_TRACE(given ? "from the command line" : "remembered");
@@ -345,6 +348,7 @@ TEST(MainDialogSettings, WhatTheUserChoosesIsRememberedAndTheCommandLineOverride
     EXPECT_EQ(dialog->JobCount(), given ? 2 : 5);
     EXPECT_EQ(dialog->Files(), FileChoice::kMatroska);
     EXPECT_EQ(dialog->FilesLine().text(), QString::fromUtf8("ファイル: Matroska (.mkv)"));
+    EXPECT_TRUE(dialog->EjectItem().isChecked());
   }
 }
 

@@ -133,8 +133,11 @@ ParallelJob::DriveOpener HeldReads::Opener(const std::filesystem::path& image,
 }
 
 bool GatedImageDrive::IsReady() {
-  // The drive dialog's own check on confirming is not held; only the job's is.
-  if (QThread::currentThread() == App().thread()) return ListingDrive::IsReady();
+  // The drive dialog's own check on confirming is not held, nor the read of the disc's
+  // contents that follows it; only the job's is.
+  if (QThread::currentThread() == App().thread() || !contentsRead_.exchange(true)) {
+    return ListingDrive::IsReady();
+  }
   waiting_.store(true);
   while (!open_.load() && (holdThroughAbort.load() || !stopAsked())) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

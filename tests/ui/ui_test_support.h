@@ -144,6 +144,7 @@ class GatedImageDrive : public ListingDrive {
  private:
   std::atomic<bool> open_{false};
   std::atomic<bool> waiting_{false};
+  std::atomic<bool> contentsRead_{false};
 };
 
 // Drives over an image whose every read waits until the drive is told to stop: the workers of

@@ -55,6 +55,8 @@ struct Texts {
   // The file choice's menu items under Settings and its lines, in the order of FileChoice.
   std::wstring filesItems[3];
   std::wstring filesLines[3];
+  // Settings' movies at once and eject items.
+  std::wstring settingsItems[2];
 };
 
 const Texts kJapanese{
@@ -79,7 +81,8 @@ const Texts kJapanese{
     {L"すべてに印をつける(&A)\tCtrl+A", L"印をすべて外す(&C)\tCtrl+X", L"印を反転する(&I)\tCtrl+I"},
     {L"MPEG-2 と WAV ファイル", L"Matroska (.mkv)", L"両方"},
     {L"ファイル: MPEG-2 と WAV", L"ファイル: Matroska (.mkv)",
-     L"ファイル: MPEG-2 と WAV、Matroska (.mkv)"}};
+     L"ファイル: MPEG-2 と WAV、Matroska (.mkv)"},
+    {L"同時に変換する動画の数...", L"変換後にディスクを取り出す"}};
 const Texts kEnglish{
     L"Select the drive to use",
     L"About Reelout",
@@ -102,7 +105,8 @@ const Texts kEnglish{
     {L"Mark &all\tCtrl+A", L"&Clear marks\tCtrl+X", L"&Invert marks\tCtrl+I"},
     {L"MPEG-2 and WAV files", L"Matroska (.mkv)", L"Both"},
     {L"Files: MPEG-2 and WAV", L"Files: Matroska (.mkv)",
-     L"Files: MPEG-2 and WAV, Matroska (.mkv)"}};
+     L"Files: MPEG-2 and WAV, Matroska (.mkv)"},
+    {L"Movies at once...", L"Eject the disc when done"}};
 const std::wstring kMainCaption = L"Reelout v2.11";
 const std::wstring kBoxCaption = L"Reelout";
 const std::wstring kMark = L"★";
@@ -354,7 +358,7 @@ void CheckRows(HWND main, const MovieNames& names, const Texts& font) {
     Check(list.Cell(row, 0) == RowText(names, row), L"row text " + RowText(names, row));
     Check(list.Cell(row, 1).empty(), L"a row is marked at the start");
   }
-  Check(SendMessageW(listWindow, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) == 0xA0,
+  Check(SendMessageW(listWindow, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) == 0x4A0,
         L"extended list style");
   Check((GetWindowLongW(listWindow, GWL_STYLE) & LVS_TYPEMASK) == LVS_REPORT, L"report view");
   // Made before the rows brought the scroll bar, from the width it now takes: three quarters
@@ -681,12 +685,25 @@ void RunAbortAndClose(HWND main, const Texts& texts, const std::wstring& shortIm
                       const std::wstring& longImage, const std::wstring& folder, bool parallel) {
   ChooseImageFromMenu(main, texts, shortImage, longImage, folder);
   Activate(main);
-  CheckFinish(main, L"Done!", L"2/2   100%");
-  // A change of the marks clears the finish.
-  PressKey('X', true);
-  WaitUntil([main] { return Text(GetDlgItem(main, IDC_STATUS_LINE1)).empty(); },
-            L"the marks cleared");
+  // The new disc lacks the two movies marked: their marks go, and with that change of the
+  // marks the finish of the last job.
+  WaitUntil([main] { return MarkedRows(main) == 0; },
+            L"the marks of the movies the disc lacks cleared");
   CheckFinish(main, L"", L"0%");
+  // The movies the long disc lacks cannot be marked, those it holds can; the line under the
+  // list sums the marked ones up.
+  PressKey('A', true);
+  WaitUntil(
+      [main] {
+        return MarkOf(main, 2) == kMark && MarkOf(main, 3) == kMark && MarkOf(main, 0).empty() &&
+               MarkOf(main, 1).empty();
+      },
+      L"Ctrl+A marks the movies the disc holds", 3000);
+  const std::wstring marked = Text(GetDlgItem(main, IDC_MARKED));
+  Check(marked.find(L" \u00b7 ") != std::wstring::npos,
+        L"the line of the marked movies: " + marked);
+  PressKey('X', true);
+  WaitUntil([main] { return MarkedRows(main) == 0; }, L"Ctrl+X clears all", 3000);
   DoubleClickRow(main, 2);
   DoubleClickRow(main, 3);
   PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
@@ -829,6 +846,29 @@ void CheckOutputFolder(HWND main, const Texts& texts, const std::wstring& folder
         L"the output folder shown: " + Text(GetDlgItem(main, IDC_OUTPUT_FOLDER)));
 }
 
+// Settings > movies at once: the dialog shows the count in use, stays up for a count beyond the
+// range, and the count confirmed is remembered. The eject item, greyed for a disc image, takes
+// no command either (a menu of another process cannot be read here).
+void CheckSettingsItems(HWND main) {
+  PostMessageW(main, WM_COMMAND, ID_EJECT_WHEN_DONE, 0);
+  Sleep(kSettleMs);
+  Check(RememberedSetting(L"EjectWhenDone") == L"(none)", L"the eject chosen for a disc image");
+  PostMessageW(main, WM_COMMAND, ID_JOB_COUNT, 0);
+  HWND asked = WaitForDialog(IDC_JOB_COUNT, nullptr, L"the movies at once dialog");
+  HWND field = GetDlgItem(asked, IDC_JOB_COUNT);
+  const std::wstring shown = Text(field);
+  Check(!shown.empty() && shown != L"0", L"the movies at once shown: " + shown);
+  SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
+  PostMessageW(GetDlgItem(asked, IDOK), BM_CLICK, 0, 0);
+  Sleep(kSettleMs);
+  Check(IsWindow(asked), L"the movies at once dialog took 0");
+  SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+  PostMessageW(GetDlgItem(asked, IDOK), BM_CLICK, 0, 0);
+  WaitUntil([asked] { return !IsWindow(asked); }, L"the movies at once dialog closed");
+  Check(RememberedSetting(L"MoviesAtOnce") == shown,
+        L"the movies at once remembered: " + RememberedSetting(L"MoviesAtOnce"));
+}
+
 RECT ClientRect(HWND main, int id) {
   RECT rect{};
   GetWindowRect(GetDlgItem(main, id), &rect);
@@ -836,19 +876,23 @@ RECT ClientRect(HWND main, int id) {
   return rect;
 }
 
-// The Settings menu of module's template ends in the file choice's three items.
+// The Settings menu of module's template: movies at once and the eject after the drive and the
+// folder, then the file choice's three items.
 void CheckFilesMenu(const std::wstring& module, const Texts& texts) {
   HMODULE loaded = LoadLibraryExW(module.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   HMENU menu = loaded ? LoadMenuW(loaded, MAKEINTRESOURCEW(IDR_MENU)) : nullptr;
   HMENU settings = menu ? GetSubMenu(menu, 2) : nullptr;
-  Check(settings != nullptr && GetMenuItemCount(settings) == 6, L"the Settings menu's items");
-  for (UINT i = 0; i < 3; ++i) {
+  Check(settings != nullptr && GetMenuItemCount(settings) == 8, L"the Settings menu's items");
+  const auto check = [&](int position, UINT id, const std::wstring& expected) {
     wchar_t text[64] = {};
-    GetMenuStringW(settings, 3 + i, text, 64, MF_BYPOSITION);
-    Check(GetMenuItemID(settings, static_cast<int>(3 + i)) == ID_FILES_PARTS + i &&
-              text == texts.filesItems[i],
-          L"the file choice's item: " + std::wstring(text));
-  }
+    GetMenuStringW(settings, static_cast<UINT>(position), text, 64, MF_BYPOSITION);
+    Check(GetMenuItemID(settings, position) == id && text == expected,
+          L"the Settings menu's item: " + std::wstring(text));
+  };
+  check(2, ID_JOB_COUNT, texts.settingsItems[0]);
+  check(3, ID_EJECT_WHEN_DONE, texts.settingsItems[1]);
+  for (UINT i = 0; i < 3; ++i)
+    check(5 + static_cast<int>(i), ID_FILES_PARTS + i, texts.filesItems[i]);
   DestroyMenu(menu);
   FreeLibrary(loaded);
 }
@@ -930,6 +974,7 @@ void RunWalk(const Texts& texts, const std::wstring& program, const std::wstring
   HWND main = ChooseImageAtStart(texts, shortImage, typed);
   CheckRows(main, *texts.names, texts);
   CheckOutputFolder(main, texts, folder);
+  CheckSettingsItems(main);
   // The module whose menu the window shows.
   const std::wstring module =
       typed ? program : program.substr(0, program.find_last_of(L'\\') + 1) + L"Reelout.ENG";
@@ -1002,21 +1047,55 @@ void RunLacking(const std::wstring& program, const std::wstring& folder) {
   Check(WaitForSingleObject(Program().hProcess, 10000) == WAIT_OBJECT_0, L"close");
 }
 
-void RunScreenshots(const std::wstring& program, const std::wstring& image,
-                    const std::wstring& folder, const std::wstring& prefix) {
-  const MovieNames* names = prefix == L"ja" ? &movieNamesJapanese : &movieNamesEnglish;
-  Launch(program, folder);
+// Pictures of the program's windows, each saved as PREFIX-NAME.bmp in the folder.
+struct Shots {
+  std::wstring folder;
+  std::wstring prefix;
+
+  // A window that has just come up over a running job may take a while to paint itself.
+  void Take(HWND window, const wchar_t* name) const {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    Sleep(3 * kSettleMs);
+    SaveScreenshot(window, folder + L"\\" + prefix + L"-" + name + L".bmp");
+  }
+};
+
+HWND WaitForAnyBox() {
+  HWND box = nullptr;
+  WaitUntil(
+      [&] {
+        box = FindDialogWhere([](HWND window) { return Text(window) == kBoxCaption; });
+        return box != nullptr;
+      },
+      L"a message box", kLongJobMs);
+  return box;
+}
+
+// The drive dialog, its refusal of a file that is no disc image, and then the image chosen.
+void ShootDriveDialog(const Shots& shots, const Texts& texts, const std::wstring& image) {
   HWND drive = WaitForDialog(IDC_DRIVE_LIST, nullptr, L"drive selection dialog");
-  Sleep(kSettleMs);
-  SaveScreenshot(drive, folder + L"\\" + prefix + L"-drive.bmp");
+  shots.Take(drive, L"drive");
   HWND field = GetDlgItem(drive, IDC_DRIVE_LIST);
+  const std::wstring notes = MakeFile(shots.folder + L"\\notes.txt", "notes\r\n");
+  SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(notes.c_str()));
+  PostMessageW(GetDlgItem(drive, IDC_SELECT), BM_CLICK, 0, 0);
+  HWND refusal = WaitForBox(texts.notImage);
+  shots.Take(refusal, L"not-image");
+  CloseBox(refusal);
   SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(image.c_str()));
   PostMessageW(GetDlgItem(drive, IDC_SELECT), BM_CLICK, 0, 0);
-  HWND main = WaitForDialog(IDC_MOVIE_LIST, &kMainCaption, L"main dialog");
+}
+
+// The main dialog as a job shows it, over the disc's contents: two movies marked, the greyed
+// rows of those the disc does not hold, the line of the marked ones.
+void ShootMain(HWND main, const Shots& shots, const MovieNames& names) {
   Activate(main);
   DoubleClickRow(main, 0);
   DoubleClickRow(main, 2);
-  const std::wstring line1 = L"Extracting... 03: " + Widen(MovieName(*names, 2));
+  WaitUntil(
+      [main] { return Text(GetDlgItem(main, IDC_MARKED)).find(L" MB") != std::wstring::npos; },
+      L"the line of the marked movies summed up");
+  const std::wstring line1 = L"Extracting... 03: " + Widen(MovieName(names, 2));
   SendMessageW(GetDlgItem(main, IDC_STATUS_LINE1), WM_SETTEXT, 0,
                reinterpret_cast<LPARAM>(line1.c_str()));
   SendMessageW(GetDlgItem(main, IDC_STATUS_LINE2), WM_SETTEXT, 0,
@@ -1026,21 +1105,77 @@ void RunScreenshots(const std::wstring& program, const std::wstring& image,
   SendMessageW(Progress(main), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"2/2   62%"));
   InvalidateRect(Progress(main), nullptr, TRUE);
   const std::wstring time =
-      prefix == L"ja"
+      shots.prefix == L"ja"
           ? L"\u7d4c\u904e 0:42 \u00b7 \u6b8b\u308a 3:10 \u00b7 5.3 MB/s \u00b7 1.9\u00d7"
           : L"0:42 elapsed \u00b7 3:10 left \u00b7 5.3 MB/s \u00b7 1.9\u00d7";
   SendMessageW(GetDlgItem(main, IDC_JOB_TIME), WM_SETTEXT, 0,
                reinterpret_cast<LPARAM>(time.c_str()));
-  const std::wstring title = L"62% \u2014 " + Text(main);
+  const std::wstring plain = Text(main);
+  const std::wstring title = L"62% \u2014 " + plain;
   SendMessageW(main, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title.c_str()));
-  Sleep(kSettleMs);
-  SaveScreenshot(main, folder + L"\\" + prefix + L"-main.bmp");
+  shots.Take(main, L"main");
+  // The window takes its first caption back from what it shows before its first job.
+  SendMessageW(main, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(plain.c_str()));
+}
+
+// A menu of the menu bar as it drops down, opened with its key.
+void ShootMenu(HWND main, const Shots& shots, WORD key, const wchar_t* name) {
+  Activate(main);
+  PressKey(key, false, true);
+  WaitForPopupMenu(std::wstring(L"the menu for ") + name);
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  shots.Take(menu, name);
+  PressKey(VK_ESCAPE);
+  PressKey(VK_ESCAPE);
+  WaitUntil([menu] { return !IsWindowVisible(menu); }, L"the menu closed");
+}
+
+// A job of every movie the disc holds: the question of a close while it runs, the window the
+// abort leaves, and the question of a start over the files it wrote.
+void ShootJobBoxes(HWND main, const Shots& shots, const Texts& texts) {
+  Activate(main);
+  PressKey('A', true);
+  const std::wstring shown = Text(Progress(main));
+  PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
+  WaitUntil([&] { return Text(Progress(main)) != shown; }, L"the job under way");
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  HWND quit = WaitForBox(texts.quitQuestion);
+  shots.Take(quit, L"quit");
+  PressButton(quit, IDNO);
+  PostMessageW(Button(main, IDC_ABORT), BM_CLICK, 0, 0);
+  CloseBox(WaitForAnyBox());
+  WaitUntil([main] { return IsWindowEnabled(main) && IsWindowEnabled(Button(main, IDC_START)); },
+            L"the job ended");
+  shots.Take(main, L"finish");
+  PostMessageW(Button(main, IDC_START), BM_CLICK, 0, 0);
+  HWND question = WaitForBox(texts.existingLead);
+  shots.Take(question, L"overwrite");
+  PressButton(question, IDCANCEL);
+}
+
+void RunScreenshots(const std::wstring& program, const std::wstring& image,
+                    const std::wstring& folder, const std::wstring& prefix) {
+  const Texts& texts = prefix == L"ja" ? kJapanese : kEnglish;
+  const Shots shots{folder, prefix};
+  // One movie after another, so that the job outlasts the pictures taken while it runs.
+  RememberSetting(L"MoviesAtOnce", L"1");
+  Launch(program, folder);
+  ShootDriveDialog(shots, texts, image);
+  HWND main = WaitForDialog(IDC_MOVIE_LIST, &kMainCaption, L"main dialog");
+  ShootMain(main, shots, *texts.names);
+  ShootMenu(main, shots, 'E', L"edit-menu");
+  ShootMenu(main, shots, 'S', L"settings-menu");
+  PostMessageW(main, WM_COMMAND, ID_JOB_COUNT, 0);
+  HWND jobs = WaitForDialog(IDC_JOB_COUNT, nullptr, L"the movies at once dialog");
+  shots.Take(jobs, L"jobs");
+  PostMessageW(jobs, WM_COMMAND, IDCANCEL, 0);
+  WaitUntil([jobs] { return !IsWindow(jobs); }, L"the movies at once dialog closed");
   PostMessageW(main, WM_COMMAND, ID_APP_ABOUT, 0);
   HWND about = WaitForDialog(IDOK, nullptr, L"About box");
-  Sleep(kSettleMs);
-  SaveScreenshot(about, folder + L"\\" + prefix + L"-about.bmp");
+  shots.Take(about, L"about");
   PostMessageW(about, WM_COMMAND, IDOK, 0);
   WaitUntil([about] { return !IsWindow(about); }, L"About box closed");
+  ShootJobBoxes(main, shots, texts);
   PostMessageW(main, WM_CLOSE, 0, 0);
   Check(WaitForSingleObject(Program().hProcess, 10000) == WAIT_OBJECT_0, L"close");
 }

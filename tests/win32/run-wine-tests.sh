@@ -26,7 +26,8 @@ mkdir -p "$work/lacking"
 cp "$WINE_BUILD/ui/win32/Reelout.exe" "$work/lacking/"
 cp "$WINE_BUILD/tests/win32/Lacking.ENG" "$work/lacking/Reelout.ENG"
 
-"$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/short.iso" --movies 1,2 --frames 6 --width-mb 8 \
+# Every movie, so that every row can be marked; the long image holds two only.
+"$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/short.iso" --movies all --frames 6 --width-mb 8 \
   --height-mb 6 >/dev/null
 # The long movies' pictures repeat, so that they are quick to master.
 "$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/long.iso" --movies 3,4 --frames 8000 --repeat 240 \

@@ -37,6 +37,7 @@ WindowSettings::WindowSettings(const DesktopSettings& start, const MovieNames& n
   jobCount_ = start.jobs > 0 ? std::min(start.jobs, kMaxJobCount)
                              : remembered.jobs.value_or(DefaultJobCount());
   files_ = remembered.files.value_or(FileChoice::kParts);
+  eject_ = remembered.eject.value_or(false);
   SetOutputFolder(!start.outputFolder.empty()
                       ? start.outputFolder
                       : remembered.outputFolder.value_or(std::filesystem::current_path()));
@@ -57,6 +58,11 @@ void WindowSettings::SetJobCount(int jobs) {
 void WindowSettings::SetFiles(FileChoice files) {
   files_ = files;
   if (store_) RememberFiles(*store_, files_);
+}
+
+void WindowSettings::SetEjectWhenDone(bool eject) {
+  eject_ = eject;
+  if (store_) RememberEject(*store_, eject_);
 }
 
 }  // namespace reelout

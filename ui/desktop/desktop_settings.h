@@ -1,7 +1,8 @@
 #pragma once
 // The window's settings: where a job writes its files, which files it writes, how many movies
-// of a disc image it extracts at once, and the language of the movie names. The first three are
-// remembered between runs; the command line overrides what is remembered, for its run only.
+// of a disc image it extracts at once, whether a drive's tray opens after a complete job, and
+// the language of the movie names. All but the names are remembered between runs; the command line
+// overrides what is remembered, for its run only.
 
 #include <array>
 #include <filesystem>
@@ -46,6 +47,9 @@ class WindowSettings {
   // Each job takes the choice as it starts, so a change during a job waits for the next one.
   FileChoice Files() const { return files_; }
   void SetFiles(FileChoice files);
+  // Off until chosen.
+  bool EjectWhenDone() const { return eject_; }
+  void SetEjectWhenDone(bool eject);
   const MovieNames& Names() const { return names_; }
 
  private:
@@ -53,6 +57,7 @@ class WindowSettings {
   std::filesystem::path outputFolder_;
   int jobCount_;
   FileChoice files_ = FileChoice::kParts;
+  bool eject_ = false;
   const MovieNames& names_;
   SettingsStore* store_ = nullptr;
 };

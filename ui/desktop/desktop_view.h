@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/disc_contents.h"
 #include "engine/job_outcome.h"
 #include "engine/job_ui.h"
 #include "ui/desktop/job_progress_display.h"
@@ -50,6 +51,7 @@ enum class Wait {
   kHeldStart,    // a start held while the aborted worker ends
   kDriveDialog,  // a drive dialog asked for while the ended job's worker returns
   kClose,        // closing, once the stopped worker has ended
+  kDisc,         // the disc's contents being read, or an eject waiting for the job's worker
 };
 
 class DesktopView {
@@ -75,6 +77,13 @@ class DesktopView {
   virtual void OpenFolder(const std::filesystem::path& folder) = 0;
   // Runs the drive selection dialog modally.
   virtual void RunDriveDialog() = 0;
+  // The disc's contents as far as they are known: each read movie's length and size in its
+  // row's tip, the rows of movies with no frames greyed and unmarked, and the line of the
+  // marked movies (contents_texts.h). Nothing read (a new disc, a failed read) shows nothing of
+  // it.
+  virtual void ShowContents(const DiscContents& contents) = 0;
+  // Whether the eject after a job can be chosen: for a drive, not for a disc image.
+  virtual void ShowEjectAvailable(bool available) = 0;
   // Ends the window (and so the program).
   virtual void CloseWindow() = 0;
   virtual void StartWait(Wait wait) = 0;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/movie_time.h"
+#include "ui/desktop/contents_texts.h"
 #include "ui/desktop/overwrite_question.h"
 
 namespace reelout {
@@ -43,6 +44,34 @@ void JobController::Ready(JobUi& ui) {
   engine_ = std::make_unique<Engine>(*drives_.Current(), ui);
   engine_->SetMovieNames(settings_.Names());
   jobThread_ = std::make_unique<JobThread>(*engine_, ui);
+  ReadContents();
+}
+
+void JobController::ReadContents() {
+  contents_ = {};
+  discardRead_ = false;
+  view_.ShowContents(contents_);
+  view_.ShowEjectAvailable(EjectAvailable());
+  if (reader_.ReadContents(*drives_.Current())) view_.StartWait(Wait::kDisc);
+}
+
+void JobController::CollectContents() {
+  std::optional<DiscContents> read = reader_.TakeContents();
+  if (!read || discardRead_) return;
+  contents_ = *read;
+  view_.ShowContents(contents_);
+}
+
+void JobController::OnDiscWait() {
+  if (reader_.Running()) return;
+  CollectContents();
+  if (ejectPending_) {
+    // The worker of the complete job may still be returning from its last report.
+    if (WorkerRunning()) return;
+    ejectPending_ = false;
+    if (reader_.Eject(*drives_.Current())) return;
+  }
+  view_.StopWait(Wait::kDisc);
 }
 
 bool JobController::JobActive() const {
@@ -60,8 +89,12 @@ void JobController::OnStart(const MovieSelection& marks) {
       AskBeforeOverwriting(view_, settings_.OutputFolder(), settings_.Names(), marks, files);
   if (!selection) return;
   view_.SetStartEnabled(false);
-  if (jobThread_->Running()) {
-    // The aborted worker has not yet seen its flag; the state it works on exists once.
+  // The disc the last job left must stay in for this one.
+  ejectPending_ = false;
+  if (DriveBusy()) {
+    // The aborted worker has not yet seen its flag; the state it works on exists once. A read
+    // of the contents gives way to the job: what it has read so far stays.
+    reader_.Stop();
     held_ = selection;
     heldFiles_ = files;
     view_.StartWait(Wait::kHeldStart);
@@ -82,7 +115,9 @@ void JobController::Begin(const MovieSelection& selection, FileChoice files) {
   jobAborted_ = jobStoppedMovie_ = jobReported_ = outcomeShown_ = finishShown_ = false;
   progress_.Reset();
   view_.ShowProgress(progress_);
-  time_.Start(now_());
+  CollectContents();
+  const std::optional<MovieContents> marked = MarkedTogether(selection, contents_);
+  time_.Start(now_(), marked ? marked->bytes : 0);
   view_.ShowJobTime(time_);
   engine_->SetDrive(*drives_.Current());
   // A drive dialog waiting for the last job is not wanted now.
@@ -118,12 +153,25 @@ void JobController::OnSelectDrive() {
     view_.ShowNotice(Notice::kDriveBusy, {});
     return;
   }
+  // And the one the contents are read from: that read is of a disc given up.
+  if (reader_.Running()) {
+    reader_.Stop();
+    discardRead_ = true;
+    view_.StartWait(Wait::kDriveDialog);
+    return;
+  }
   view_.RunDriveDialog();
-  if (engine_) engine_->SetDrive(*drives_.Current());
+  if (!engine_) return;
+  engine_->SetDrive(*drives_.Current());
+  ReadContents();
 }
 
 void JobController::OnWait(Wait wait) {
-  if (WorkerRunning()) return;
+  if (wait == Wait::kDisc) {
+    OnDiscWait();
+    return;
+  }
+  if (DriveBusy()) return;
   view_.StopWait(wait);
   switch (wait) {
     case Wait::kHeldStart:
@@ -138,6 +186,8 @@ void JobController::OnWait(Wait wait) {
       break;
     case Wait::kClose:
       view_.CloseWindow();
+      break;
+    case Wait::kDisc:
       break;
   }
 }
@@ -155,6 +205,9 @@ bool JobController::MayClose() {
 
 void JobController::StopForClosing() {
   closing_ = true;
+  reader_.Stop();
+  discardRead_ = true;
+  ejectPending_ = false;
   DropHeldStart();
   if (jobThread_) jobThread_->RequestAbort();
 }
@@ -220,6 +273,10 @@ void JobController::OnJobResult(const JobResult& result) {
   // From here the job has nothing left to stop, also once the box is gone and the worker ends.
   outcomeShown_ = true;
   EndTime();
+  if (outcome == JobOutcome::kComplete && settings_.EjectWhenDone() && EjectAvailable()) {
+    ejectPending_ = true;
+    view_.StartWait(Wait::kDisc);
+  }
   view_.DrawAttention();
   const OutcomeBox box{result.text, outcome, outcome != JobOutcome::kComplete,
                        outcome == JobOutcome::kIncomplete && jobAborted_,
@@ -248,6 +305,8 @@ void JobController::OnMarksChanged() {
 
 void JobController::Shutdown() {
   held_.reset();
+  reader_.Stop();
+  reader_.Join();
   // The worker is joined here, before the drive goes.
   jobThread_.reset();
   engine_.reset();

@@ -2,8 +2,10 @@
 // The job as both desktop programs run it: when a start may begin, what it asks first, a start
 // held while an aborted worker ends, the abort, the job's messages and the box that tells how
 // it ended, the drive dialog refused during a job, and the question before the window closes
-// on a running job. It owns the engine and the worker for the program's life; the window only
-// passes the user's input and the worker's reports on, on its user-interface thread.
+// on a running job; and the disc's contents read once a disc is chosen, and the eject after a
+// complete job, each on a thread of its own that never reads the drive beside the job's. It
+// owns the engine and the worker for the program's life; the window only passes the user's
+// input and the worker's reports on, on its user-interface thread.
 
 #include <functional>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "engine/job_thread.h"
 #include "ui/desktop/desktop_settings.h"
 #include "ui/desktop/desktop_view.h"
+#include "ui/desktop/disc_reader.h"
 #include "ui/desktop/drive_choice.h"
 #include "ui/desktop/job_progress_display.h"
 #include "ui/desktop/job_time_display.h"
@@ -41,6 +44,12 @@ class JobController {
   bool JobActive() const;
   // Whether a worker still runs (also one that has reported its job's end).
   bool WorkerRunning() const;
+  // Whether anything reads the drive: a job's worker, the contents' read or an eject.
+  bool DriveBusy() const { return WorkerRunning() || reader_.Running(); }
+  // The disc's contents as far as they were read; nothing read until then.
+  const DiscContents& Contents() const { return contents_; }
+  // Whether the source is a drive, which has a tray to open.
+  bool EjectAvailable() const { return drives_.CurrentImage().empty(); }
   const JobProgressDisplay& Progress() const { return progress_; }
   const JobTimeDisplay& Time() const { return time_; }
   // The request of the job that runs or ran last.
@@ -76,6 +85,11 @@ class JobController {
 
  private:
   void Begin(const MovieSelection& selection, FileChoice files);
+  // A disc was chosen: what was known of the last one goes, and its contents are read.
+  void ReadContents();
+  // Takes what a read that has ended found, unless it was of a disc given up.
+  void CollectContents();
+  void OnDiscWait();
   void DropHeldStart();
   // The outcome the window saw: an abort pressed or an error shown overrules a "Done!".
   JobOutcome SeenOutcome(const JobResult& result) const;
@@ -91,8 +105,8 @@ class JobController {
   std::function<double()> now_;
   JobProgressDisplay progress_;
   JobTimeDisplay time_;
-  // A start pressed while the aborted worker was still ending: run when it has ended, with the
-  // files its question asked about.
+  // A start pressed while the aborted worker was still ending, or while the disc's contents
+  // were read: run once nothing reads the drive, with the files its question asked about.
   std::optional<MovieSelection> held_;
   FileChoice heldFiles_ = FileChoice::kParts;
   // The job that runs or ran last: its request, its marked movies, whether it was aborted and
@@ -111,6 +125,13 @@ class JobController {
   // The question of a close during a job: up, or answered yes.
   bool closeAsked_ = false;
   bool closeAllowed_ = false;
+  // Reads the drive beside the jobs, never while a worker does; joined before the drive goes.
+  DiscReader reader_;
+  DiscContents contents_;
+  // The read running is of a disc given up (another chosen, the window closing).
+  bool discardRead_ = false;
+  // A complete job from a drive: its tray opens once the worker has returned.
+  bool ejectPending_ = false;
 };
 
 }  // namespace reelout

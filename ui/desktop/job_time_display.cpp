@@ -2,25 +2,13 @@
 
 #include "engine/movie_time.h"
 #include "engine/text_format.h"
+#include "ui/desktop/text_parts.h"
 
 namespace reelout {
 
-namespace {
-std::string Filled(const std::string& pattern, const std::string& value) {
-  const size_t at = pattern.find("%1");
-  if (at == std::string::npos) return pattern;
-  return pattern.substr(0, at) + value + pattern.substr(at + 2);
-}
-
-void Append(std::string& line, const std::string& part) {
-  if (part.empty()) return;
-  if (!line.empty()) line += " \u00b7 ";
-  line += part;
-}
-}  // namespace
-
-void JobTimeDisplay::Start(double now) {
+void JobTimeDisplay::Start(double now, uint64_t jobBytes) {
   shown_ = true;
+  jobBytes_ = jobBytes;
   start_ = now_ = now;
   percent_ = 0;
   clock_.reset();
@@ -32,7 +20,7 @@ void JobTimeDisplay::Update(const JobProgress& progress, double frameRate, doubl
   // The edition, and so its frame rate, is known only once the job's first progress comes.
   if (!clock_) {
     clock_.emplace(frameRate);
-    clock_->Start(start_);
+    clock_->Start(start_, jobBytes_);
   }
   clock_->Update(progress, now);
   now_ = now;
@@ -62,10 +50,10 @@ JobTimeTexts JobTimeDisplay::Texts() const {
 std::string JobTimeLine(const JobTimeTexts& texts, const std::string& elapsedWord,
                         const std::string& leftWord) {
   std::string line;
-  if (!texts.elapsed.empty()) Append(line, Filled(elapsedWord, texts.elapsed));
-  if (!texts.left.empty()) Append(line, Filled(leftWord, texts.left));
-  Append(line, texts.speed);
-  Append(line, texts.realTime);
+  if (!texts.elapsed.empty()) AppendPart(line, Filled(elapsedWord, texts.elapsed));
+  if (!texts.left.empty()) AppendPart(line, Filled(leftWord, texts.left));
+  AppendPart(line, texts.speed);
+  AppendPart(line, texts.realTime);
   return line;
 }
 

@@ -23,8 +23,9 @@ struct JobTimeTexts {
 
 class JobTimeDisplay {
  public:
-  // A job begins at now.
-  void Start(double now);
+  // A job begins at now; jobBytes, when known (the marked movies' bytes from the disc's
+  // contents), makes the time left that of the bytes left, else of the job's share left.
+  void Start(double now, uint64_t jobBytes = 0);
   // The job's progress at now; frameRate: its edition's, known once the job has checked the
   // disc. percent: the share of the job the bar shows.
   void Update(const JobProgress& progress, double frameRate, double now, int percent);
@@ -38,6 +39,7 @@ class JobTimeDisplay {
  private:
   bool shown_ = false;
   double start_ = 0;
+  uint64_t jobBytes_ = 0;
   double now_ = 0;
   int percent_ = 0;
   std::optional<JobClock> clock_;

@@ -14,6 +14,7 @@ namespace {
 constexpr char kOutputFolder[] = "OutputFolder";
 constexpr char kMoviesAtOnce[] = "MoviesAtOnce";
 constexpr char kFiles[] = "Files";
+constexpr char kEject[] = "EjectWhenDone";
 // In the order of FileChoice.
 constexpr std::array<std::string_view, 3> kFilesNames{"parts", "matroska", "both"};
 
@@ -32,6 +33,12 @@ std::optional<FileChoice> ParseFiles(const std::string& text) {
   return std::nullopt;
 }
 
+std::optional<bool> ParseEject(const std::string& text) {
+  if (text == "1") return true;
+  if (text == "0") return false;
+  return std::nullopt;
+}
+
 }  // namespace
 
 RememberedSettings Recall(SettingsStore& store) {
@@ -43,6 +50,7 @@ RememberedSettings Recall(SettingsStore& store) {
   }
   if (const auto jobs = store.Read(kMoviesAtOnce)) remembered.jobs = ParseJobs(*jobs);
   if (const auto files = store.Read(kFiles)) remembered.files = ParseFiles(*files);
+  if (const auto eject = store.Read(kEject)) remembered.eject = ParseEject(*eject);
   return remembered;
 }
 
@@ -57,6 +65,10 @@ void RememberJobCount(SettingsStore& store, int jobs) {
 
 void RememberFiles(SettingsStore& store, FileChoice files) {
   store.Write(kFiles, std::string(kFilesNames[static_cast<size_t>(files)]));
+}
+
+void RememberEject(SettingsStore& store, bool eject) {
+  store.Write(kEject, eject ? "1" : "0");
 }
 
 }  // namespace reelout

@@ -22,6 +22,7 @@
 
 #include "engine/status_text.h"
 #include "reelout_version.h"
+#include "ui/desktop/contents_texts.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/dialog_units.h"
@@ -109,7 +110,7 @@ CReeloutDlg::CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory ba
       [this](const JobResult& result) { job_.OnJobResult(result); }, [this] { job_.OnJobEnded(); });
   connect(jobUi_.get(), &QtJobUi::ProgressShown, this,
           [this](const JobProgress& progress) { job_.OnProgress(progress); });
-  for (Wait wait : {Wait::kHeldStart, Wait::kDriveDialog, Wait::kClose}) {
+  for (Wait wait : {Wait::kHeldStart, Wait::kDriveDialog, Wait::kClose, Wait::kDisc}) {
     QTimer& timer = waits_[static_cast<size_t>(wait)];
     timer.setInterval(wait == Wait::kClose ? kJoinPollMs : kWaitPollMs);
     connect(&timer, &QTimer::timeout, this, [this, wait] { job_.OnWait(wait); });
@@ -133,7 +134,12 @@ void CReeloutDlg::Build() {
 
   list_ = new MovieList(this);
   place(list_, 7, 7, 131, 144);
-  connect(list_, &MovieList::MarksChanged, this, [this] { job_.OnMarksChanged(); });
+  connect(list_, &MovieList::MarksChanged, this, [this] {
+    job_.OnMarksChanged();
+    ShowMarkedLine();
+  });
+  markedLine_ = new ElidedLine(this);
+  place(markedLine_, 7, 155, 131, 8);
 
   auto* label = new QLabel(tr("状態 :"), this);
   place(label, 7, 173, 18, 8);
@@ -150,6 +156,7 @@ void CReeloutDlg::Build() {
     line->setGeometry(lineLeft, line->y(), lineWidth, line->height());
   }
   list_->resize(list_->width() + extra, list_->height());
+  markedLine_->resize(markedLine_->width() + extra, markedLine_->height());
 
   progress_ = new QProgressBar(this);
   place(progress_, 7, 203, 131, 8);
@@ -210,6 +217,10 @@ void CReeloutDlg::BuildMenu() {
   settings->addAction(tr("ドライブの選択"), this, &CReeloutDlg::OnSelectDrive);
   settings->addAction(tr("出力先フォルダ..."), this, &CReeloutDlg::OnOutputFolder);
   settings->addAction(tr("同時に変換する動画の数..."), this, &CReeloutDlg::OnJobCount);
+  ejectItem_ = settings->addAction(tr("変換後にディスクを取り出す"), this,
+                                   [this](bool on) { settings_.SetEjectWhenDone(on); });
+  ejectItem_->setCheckable(true);
+  ejectItem_->setChecked(settings_.EjectWhenDone());
   AddFileChoices(*settings);
   QMenu* help = menuBar_->addMenu(tr("ヘルプ(&H)"));
   help->addAction(tr("バージョン情報(&A)"), this, &CReeloutDlg::OnAbout);
@@ -262,8 +273,9 @@ void CReeloutDlg::OnInitDialog() {
     if (!isVisible()) select.move(ScreenCentre(select));
     RunModal(select);
   }
-  job_.Ready(*jobUi_);
   list_->Fill(names_, tr("★"));
+  ShowMarkedLine();
+  job_.Ready(*jobUi_);
 }
 
 void CReeloutDlg::OnStart() {
@@ -327,6 +339,19 @@ void CReeloutDlg::OpenFolder(const std::filesystem::path& folder) {
 void CReeloutDlg::RunDriveDialog() {
   CDriveSelectDlg select(drives_, FromPath(drives_.CurrentImage()), this);
   RunModal(select);
+}
+
+void CReeloutDlg::ShowContents(const DiscContents& contents) {
+  list_->ShowContents(contents);
+}
+
+void CReeloutDlg::ShowEjectAvailable(bool available) {
+  ejectItem_->setEnabled(available);
+}
+
+void CReeloutDlg::ShowMarkedLine() {
+  markedLine_->Show(QString::fromStdString(
+      reelout::MarkedLine(list_->Selection(), job_.Contents(), tr("%1 本選択").toStdString())));
 }
 
 void CReeloutDlg::StartWait(Wait wait) {
@@ -402,12 +427,12 @@ void CReeloutDlg::done(int result) {
 void CReeloutDlg::FinishJob() {
   job_.StopForClosing();
   if (!job_.IsReady()) return;
-  if (job_.WorkerRunning()) {
+  if (job_.DriveBusy()) {
     jobUi_->Shut();
     QEventLoop loop;
     QTimer poll;
     connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (!job_.WorkerRunning()) loop.quit();
+      if (!job_.DriveBusy()) loop.quit();
     });
     poll.start(kJoinPollMs);
     loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -74,12 +74,21 @@ class CReeloutDlg : public QDialog, private DesktopView {
   ElidedLine& FilesLine() { return *filesLine_; }
   QProgressBar& Progress() { return *progress_; }
   ElidedLine& TimeLine() { return *timeLine_; }
+  // The line of the marked movies under the list.
+  ElidedLine& MarkedLine() { return *markedLine_; }
+  // Settings > eject the disc when done: checkable, greyed for a disc image.
+  QAction& EjectItem() { return *ejectItem_; }
   QMenuBar& MenuBar() { return *menuBar_; }
   DriveChoice& Drives() { return drives_; }
   // The job's worker, from OnInitDialog on.
   JobThread& Worker() { return job_.Worker(); }
   // Whether a job runs or waits to run.
   bool JobActive() const { return job_.JobActive(); }
+  // Nothing reads the drive (a job, the disc's contents, an eject), nor waits to show what
+  // it read.
+  bool Settled() const {
+    return !job_.DriveBusy() && !waits_[static_cast<size_t>(Wait::kDisc)].isActive();
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -96,6 +105,7 @@ class CReeloutDlg : public QDialog, private DesktopView {
   // The folder's and the file choice's lines and the checked item, as the settings hold them.
   void ShowOutputFolder();
   void ShowFiles();
+  void ShowMarkedLine();
   static QString FilesItemText(FileChoice files);
   static QString FilesLineText(FileChoice files);
   // Stops a running job and waits for its worker while the window keeps answering, so a
@@ -114,6 +124,8 @@ class CReeloutDlg : public QDialog, private DesktopView {
   void ShowStatusLines(const std::string& line1, const std::string& line2) override;
   void OpenFolder(const std::filesystem::path& folder) override;
   void RunDriveDialog() override;
+  void ShowContents(const DiscContents& contents) override;
+  void ShowEjectAvailable(bool available) override;
   void CloseWindow() override { close(); }
   void StartWait(Wait wait) override;
   void StopWait(Wait wait) override;
@@ -125,7 +137,7 @@ class CReeloutDlg : public QDialog, private DesktopView {
   std::function<void(const QString&)> openFolder_;
   std::function<void()> alert_;
   // One timer for each thing the controller waits for, by Wait.
-  std::array<QTimer, 3> waits_;
+  std::array<QTimer, 4> waits_;
   JobController job_;
 
   MovieList* list_ = nullptr;
@@ -139,6 +151,8 @@ class CReeloutDlg : public QDialog, private DesktopView {
   QProgressBar* progress_ = nullptr;
   // The job's time under the bar, while a job runs.
   ElidedLine* timeLine_ = nullptr;
+  ElidedLine* markedLine_ = nullptr;
+  QAction* ejectItem_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
 };
 

@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <optional>
 
+#include "ui/desktop/contents_texts.h"
+
 namespace reelout {
 
 namespace {
@@ -82,6 +84,21 @@ QString MovieList::MarkText(int row) const {
 
 MovieSelection MovieList::Selection() const {
   return marks_.Selection();
+}
+
+void MovieList::ShowContents(const DiscContents& contents) {
+  marks_.SetContents(contents);
+  for (int row = 0; row < topLevelItemCount(); ++row) {
+    QTreeWidgetItem* item = topLevelItem(row);
+    const std::string text = item->text(kNameColumn).toStdString();
+    const QString tip = QString::fromStdString(MovieTip(text, contents.movies[row]));
+    item->setToolTip(kNameColumn, tip);
+    item->setToolTip(kMarkColumn, tip);
+    // A greyed row is passed over by the keys and the mouse alike.
+    const Qt::ItemFlags flags = item->flags();
+    item->setFlags(marks_.Markable(row) ? flags | Qt::ItemIsEnabled : flags & ~Qt::ItemIsEnabled);
+  }
+  ShowMarks();
 }
 
 void MovieList::keyPressEvent(QKeyEvent* event) {

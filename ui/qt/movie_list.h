@@ -31,6 +31,10 @@ class MovieList : public QTreeWidget {
   void Apply(MarkCommand command);
   QString MarkText(int row) const;
   MovieSelection Selection() const;
+  // Each read movie's length and size in its row's tip; a row whose movie has no frames is
+  // greyed and loses its mark.
+  void ShowContents(const DiscContents& contents);
+  bool Markable(int row) const { return marks_.Markable(row); }
 
  signals:
   // A mark was changed by hand or by a menu item.

@@ -1,13 +1,18 @@
 #include "ui/qt/screenshots.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QToolTip>
 
 #include "ui/desktop/job_controller.h"
 #include "ui/desktop/overwrite_question.h"
@@ -54,11 +59,43 @@ void ShowFinish(CReeloutDlg& main) {
   main.Progress().setValue(400);
 }
 
-// The Edit menu as it drops down, with its keys.
-void GrabEditMenu(CReeloutDlg& main, const QString& folder) {
-  QMenu* edit = main.MenuBar().actions().value(1)->menu();
-  edit->adjustSize();
-  Grab(*edit, folder, "edit-menu.png");
+// The Edit menu as it drops down, with its keys, and the Settings menu.
+void GrabMenus(CReeloutDlg& main, const QString& folder) {
+  const std::pair<int, const char*> menus[] = {{1, "edit-menu.png"}, {2, "settings-menu.png"}};
+  for (const auto& [index, name] : menus) {
+    QMenu* menu = main.MenuBar().actions().value(index)->menu();
+    menu->adjustSize();
+    Grab(*menu, folder, name);
+  }
+}
+
+// The disc's contents are read beside the window: the pictures wait for them.
+void WaitForContents(CReeloutDlg& main) {
+  const QDeadlineTimer deadline(10000);
+  while (!main.Settled() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+}
+
+// The list as the disc's contents leave it, a row's tip shown over it: the screen is grabbed,
+// as the tip is a window of its own.
+void GrabContents(CReeloutDlg& main, const QString& folder) {
+  MovieList& list = main.List();
+  for (int row : {0, 2}) list.ToggleMark(row);
+  QTreeWidgetItem* item = list.topLevelItem(2);
+  const QRect row = list.visualItemRect(item);
+  const QPoint at = list.viewport()->mapToGlobal(row.center());
+  QToolTip::showText(at, item->toolTip(0), list.viewport());
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QRect area = main.frameGeometry();
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->inherits("QTipLabel")) area |= window->geometry();
+  }
+  QGuiApplication::primaryScreen()
+      ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+      .save(QDir(folder).filePath(QStringLiteral("contents.png")));
+  QToolTip::hideText();
+  list.Apply(MarkCommand::kClearMarks);
 }
 
 // The boxes whose texts or default answers are the program's: the two questions and the
@@ -91,16 +128,20 @@ void TakeScreenshots(const QString& folder) {
     }
     if (auto* select = qobject_cast<CDriveSelectDlg*>(&dialog)) {
       Grab(*select, folder, "drive.png");
-      select->reject();
+      // The image shown is the disc the main window's pictures show the contents of.
+      select->OnSelect();
+      if (select->isVisible()) select->reject();
     } else if (auto* about = qobject_cast<CAboutDlg*>(&dialog)) {
       Grab(*about, folder, "about.png");
       about->accept();
     } else if (auto* main = qobject_cast<CReeloutDlg*>(&dialog)) {
+      WaitForContents(*main);
+      GrabContents(*main, folder);
       ShowExamples(*main);
       Grab(*main, folder, "main.png");
       ShowFinish(*main);
       Grab(*main, folder, "finish.png");
-      GrabEditMenu(*main, folder);
+      GrabMenus(*main, folder);
       AskQuestions(*main);
       main->OnAbout();
       main->close();

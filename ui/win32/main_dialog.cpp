@@ -7,10 +7,12 @@
 #include <optional>
 
 #include "engine/status_text.h"
+#include "ui/desktop/contents_texts.h"
 #include "ui/win32/about_dialog.h"
 #include "ui/win32/drive_select_dialog.h"
 #include "ui/win32/folder_chooser.h"
 #include "ui/win32/job_boxes.h"
+#include "ui/win32/job_count_dialog.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/text.h"
 
@@ -21,6 +23,9 @@ namespace {
 // A wait's timer is its Wait's number plus one.
 constexpr UINT kWaitPollMs = 50;
 constexpr UINT kClosePollMs = 10;
+// The worker's updates are taken again at most this often, on a timer of this id.
+constexpr UINT_PTR kUpdateTimer = 5;
+constexpr UINT kUpdatePollMs = 40;
 constexpr UINT kSystemCommandMask = 0xFFF0;
 
 UINT FilesLineText(FileChoice files) {
@@ -95,7 +100,7 @@ INT_PTR CReeloutDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYDRAGICON:
       return reinterpret_cast<INT_PTR>(icon_);
     case WM_NOTIFY:
-      return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+      return OnNotify(*reinterpret_cast<NMHDR*>(lParam));
     case WM_COMMAND:
       return OnCommand(LOWORD(wParam));
     case WM_TIMER:
@@ -136,6 +141,12 @@ bool CReeloutDlg::OnCommand(WORD id) {
     case ID_OUTPUT_FOLDER:
       OnOutputFolder();
       return true;
+    case ID_JOB_COUNT:
+      OnJobCount();
+      return true;
+    case ID_EJECT_WHEN_DONE:
+      OnEjectWhenDone();
+      return true;
     case ID_MARK_ALL:
     case ID_CLEAR_MARKS:
     case ID_INVERT_MARKS:
@@ -156,8 +167,23 @@ bool CReeloutDlg::OnCommand(WORD id) {
   }
 }
 
-bool CReeloutDlg::OnNotify(const NMHDR& header) {
+bool CReeloutDlg::OnNotify(NMHDR& header) {
   if (header.idFrom != IDC_MOVIE_LIST) return false;
+  if (header.code == NM_CUSTOMDRAW) {
+    auto& draw = *reinterpret_cast<NMLVCUSTOMDRAW*>(&header);
+    SetWindowLongPtrW(dialog_, DWLP_MSGRESULT, list_.CustomDraw(draw));
+    return true;
+  }
+  if (header.code == LVN_GETINFOTIPW) {
+    list_.FillInfoTip(*reinterpret_cast<NMLVGETINFOTIPW*>(&header));
+    return true;
+  }
+  if (!OnListInput(header)) return false;
+  SetWindowLongPtrW(dialog_, DWLP_MSGRESULT, 0);
+  return true;
+}
+
+bool CReeloutDlg::OnListInput(const NMHDR& header) {
   if (header.code == NM_DBLCLK) {
     list_.ToggleHotMark(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
   } else if (header.code == LVN_KEYDOWN) {
@@ -171,14 +197,16 @@ bool CReeloutDlg::OnNotify(const NMHDR& header) {
   } else {
     return false;
   }
-  SetWindowLongPtrW(dialog_, DWLP_MSGRESULT, 0);
   return true;
 }
 
 bool CReeloutDlg::OnWorkerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kMsgJobUpdate:
-      ShowJobUpdate(true);
+      // The next note waits for the timer: a worker that notes every frame must not keep the
+      // queue so full that no window of this thread, a box over the job included, may paint.
+      ShowJobUpdate();
+      SetTimer(dialog_, kUpdateTimer, kUpdatePollMs, nullptr);
       return true;
     case kMsgShowMessage:
       // The box comes under what the job had shown by then.
@@ -214,7 +242,12 @@ void CReeloutDlg::ShowJobUpdate(bool fromNote) {
 }
 
 void CReeloutDlg::OnTimer(UINT_PTR timer) {
-  if (timer >= 1 && timer <= 3) job_.OnWait(static_cast<Wait>(timer - 1));
+  if (timer == kUpdateTimer) {
+    KillTimer(dialog_, kUpdateTimer);
+    ShowJobUpdate(true);
+    return;
+  }
+  if (timer >= 1 && timer <= 4) job_.OnWait(static_cast<Wait>(timer - 1));
 }
 
 void CReeloutDlg::StartWait(Wait wait) {
@@ -236,20 +269,25 @@ void CReeloutDlg::OnInitDialog(HWND dialog) {
   jobUi_ = std::make_unique<Win32JobUi>(dialog_);
   taskbar_.Attach(dialog_);
   progress_.Attach(Item(IDC_PROGRESS), resources_.Text(IDS_PROGRESS_STOPPED));
-  list_.SetOnMarksChanged([this] { job_.OnMarksChanged(); });
+  list_.SetOnMarksChanged([this] {
+    job_.OnMarksChanged();
+    ShowMarkedLine();
+  });
   ShowOutputFolder();
   ShowFiles();
+  ShowEjectWhenDone();
   {
     CDriveSelectDlg select(resources_, drives_, settings_.ImagePath().wstring());
     select.Run(dialog_);
   }
-  job_.Ready(*jobUi_);
-
   RECT line{};
   GetWindowRect(Item(IDC_STATUS_LINE1), &line);
   GrowWidth(LineWidthNeeded() - (line.right - line.left));
   // The name column keeps its share; the mark column's heading may need more than its own.
   GrowWidth(list_.Fill(names_, resources_.Text(IDS_MARK)));
+  ShowMarkedLine();
+  // The list is there for the disc's contents the controller reads from here on.
+  job_.Ready(*jobUi_);
 }
 
 int CReeloutDlg::LineWidthNeeded() const {
@@ -285,8 +323,8 @@ void CReeloutDlg::GrowWidth(int extra) {
     SetWindowPos(window, nullptr, rect.left + shift, rect.top, rect.right - rect.left + grow,
                  rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
   };
-  for (int id : {IDC_MOVIE_LIST, IDC_STATUS_LINE1, IDC_STATUS_LINE2, IDC_PROGRESS, IDC_JOB_TIME,
-                 IDC_OUTPUT_FOLDER, IDC_FILES}) {
+  for (int id : {IDC_MOVIE_LIST, IDC_MARKED, IDC_STATUS_LINE1, IDC_STATUS_LINE2, IDC_PROGRESS,
+                 IDC_JOB_TIME, IDC_OUTPUT_FOLDER, IDC_FILES}) {
     resize(Item(id), extra, 0);
   }
   for (int id : {IDC_START, IDC_ABORT}) resize(Item(id), 0, extra / 2);
@@ -331,6 +369,38 @@ void CReeloutDlg::ShowFiles() {
   const UINT item = ID_FILES_PARTS + static_cast<UINT>(files);
   CheckMenuRadioItem(GetMenu(dialog_), ID_FILES_PARTS, ID_FILES_BOTH, item, MF_BYCOMMAND);
   SetDlgItemTextW(dialog_, IDC_FILES, resources_.Text(FilesLineText(files)).c_str());
+}
+
+void CReeloutDlg::OnJobCount() {
+  const std::optional<int> jobs = AskJobCount(resources_, dialog_, settings_.JobCount());
+  if (jobs) settings_.SetJobCount(*jobs);
+}
+
+void CReeloutDlg::OnEjectWhenDone() {
+  // Greyed for a disc image, which has no tray: a command that comes all the same does nothing.
+  if (!job_.EjectAvailable()) return;
+  settings_.SetEjectWhenDone(!settings_.EjectWhenDone());
+  ShowEjectWhenDone();
+}
+
+void CReeloutDlg::ShowEjectWhenDone() {
+  CheckMenuItem(GetMenu(dialog_), ID_EJECT_WHEN_DONE,
+                MF_BYCOMMAND | (settings_.EjectWhenDone() ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void CReeloutDlg::ShowMarkedLine() {
+  const std::string line =
+      MarkedLine(list_.Selection(), job_.Contents(), Narrow(resources_.Text(IDS_MARKED_COUNT)));
+  SetDlgItemTextW(dialog_, IDC_MARKED, Widen(line).c_str());
+}
+
+void CReeloutDlg::ShowContents(const DiscContents& contents) {
+  list_.ShowContents(contents);
+}
+
+void CReeloutDlg::ShowEjectAvailable(bool available) {
+  EnableMenuItem(GetMenu(dialog_), ID_EJECT_WHEN_DONE,
+                 MF_BYCOMMAND | (available ? MF_ENABLED : MF_GRAYED));
 }
 
 void CReeloutDlg::ShowJobMessage(const std::string& text, MessageKind kind) {
@@ -421,10 +491,11 @@ void CReeloutDlg::OnClose() {
     PostMessageW(dialog_, WM_CLOSE, 0, 0);
     return;
   }
-  if (!job_.JobActive()) {
+  if (!job_.JobActive() && !job_.DriveBusy()) {
     EndDialog(dialog_, IDCANCEL);
     return;
   }
+  // A read of the disc's contents, too, ends before the drive goes.
   job_.CloseWhenEnded();
 }
 

@@ -40,9 +40,12 @@ class CReeloutDlg : private DesktopView {
   static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   bool OnCommand(WORD id);
-  bool OnNotify(const NMHDR& header);
+  bool OnNotify(NMHDR& header);
+  // The list's keys and double-clicks; false for any other notification.
+  bool OnListInput(const NMHDR& header);
   bool OnWorkerMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  // The status lines and the progress the worker reported last (Win32JobUi::TakeUpdate).
+  // The status lines and the progress the worker reported last (Win32JobUi::TakeUpdate);
+  // fromNote: the worker may post its next note.
   void ShowJobUpdate(bool fromNote = false);
   void OnTimer(UINT_PTR timer);
 
@@ -61,6 +64,11 @@ class CReeloutDlg : private DesktopView {
   // The folder's and the file choice's lines and the checked item, as the settings hold them.
   void ShowOutputFolder();
   void ShowFiles();
+  void ShowMarkedLine();
+  void OnJobCount();
+  void OnEjectWhenDone();
+  // The eject item's check, as the settings hold it.
+  void ShowEjectWhenDone();
 
   // What the job controller shows.
   void ShowJobMessage(const std::string& text, MessageKind kind) override;
@@ -74,6 +82,8 @@ class CReeloutDlg : private DesktopView {
   void ShowStatusLines(const std::string& line1, const std::string& line2) override;
   void OpenFolder(const std::filesystem::path& folder) override;
   void RunDriveDialog() override;
+  void ShowContents(const DiscContents& contents) override;
+  void ShowEjectAvailable(bool available) override;
   void CloseWindow() override { EndDialog(dialog_, IDCANCEL); }
   void StartWait(Wait wait) override;
   void StopWait(Wait wait) override;

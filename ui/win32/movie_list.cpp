@@ -6,14 +6,16 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "ui/desktop/contents_texts.h"
 #include "ui/win32/text.h"
 
 namespace reelout {
 
 namespace {
 constexpr int kMarkColumn = 1;
-// LVS_EX_FULLROWSELECT | LVS_EX_TWOCLICKACTIVATE, replacing every other extended style.
-constexpr LPARAM kExtendedStyle = 0xA0;
+// LVS_EX_FULLROWSELECT | LVS_EX_TWOCLICKACTIVATE | LVS_EX_INFOTIP, replacing every other
+// extended style.
+constexpr LPARAM kExtendedStyle = 0x4A0;
 constexpr LONG_PTR kIconViewBit = 0x2;
 constexpr LONG_PTR kReportViewBit = 0x1;
 // The header leaves three edges on either side of a heading's text, and a pixel for rounding.
@@ -50,7 +52,9 @@ int MovieList::Fill(const MovieNames& names, const std::wstring& markString) {
   for (int i = 0; i < kMovieCount; ++i) {
     char number[8];
     std::snprintf(number, sizeof number, "%02d : ", i + 1);
-    std::wstring text = Widen(number) + Widen(MovieName(names, i));
+    rowTexts_[i] = number + std::string(MovieName(names, i));
+    tips_[i] = Widen(rowTexts_[i]);
+    std::wstring text = tips_[i];
     LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = i;
@@ -98,6 +102,35 @@ void MovieList::Apply(MarkCommand command) {
   const int count = ListView_GetItemCount(list_);
   for (int row = 0; row < count; ++row) ShowMark(row);
   if (changed_) changed_();
+}
+
+void MovieList::ShowContents(const DiscContents& contents) {
+  marks_.SetContents(contents);
+  for (int row = 0; row < kMovieCount; ++row) {
+    tips_[row] = Widen(MovieTip(rowTexts_[row], contents.movies[row]));
+  }
+  const int count = ListView_GetItemCount(list_);
+  for (int row = 0; row < count; ++row) ShowMark(row);
+  InvalidateRect(list_, nullptr, TRUE);
+  if (changed_) changed_();
+}
+
+void MovieList::FillInfoTip(NMLVGETINFOTIPW& tip) const {
+  if (tip.iItem < 0 || tip.iItem >= kMovieCount || !tip.pszText || tip.cchTextMax <= 0) return;
+  const std::wstring& text = tips_[static_cast<size_t>(tip.iItem)];
+  const size_t length = std::min<size_t>(text.size(), static_cast<size_t>(tip.cchTextMax) - 1);
+  text.copy(tip.pszText, length);
+  tip.pszText[length] = L'\0';
+}
+
+LRESULT MovieList::CustomDraw(NMLVCUSTOMDRAW& draw) const {
+  if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+  if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+  if (!marks_.Markable(static_cast<int>(draw.nmcd.dwItemSpec))) {
+    // The list draws with what the notification leaves in it.
+    draw.clrText = GetSysColor(COLOR_GRAYTEXT);
+  }
+  return CDRF_DODEFAULT;
 }
 
 void MovieList::ShowMark(int row) {

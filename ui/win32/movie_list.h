@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include <array>
 #include <functional>
 #include <string>
 
@@ -39,6 +42,13 @@ class MovieList {
   MovieSelection Selection() const { return marks_.Selection(); }
   // Called after every change of a mark.
   void SetOnMarksChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+  // Each read movie's length and size in its row's info tip; a row whose movie has no frames
+  // is greyed and loses its mark.
+  void ShowContents(const DiscContents& contents);
+  // LVN_GETINFOTIP: the row's tip.
+  void FillInfoTip(NMLVGETINFOTIPW& tip) const;
+  // NM_CUSTOMDRAW: greys the rows that cannot be marked. The result for DWLP_MSGRESULT.
+  LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const;
 
  private:
   void ToggleMark(int row);
@@ -50,6 +60,9 @@ class MovieList {
   HWND list_ = nullptr;
   MovieMarks marks_;
   std::function<void()> changed_;
+  // Each row's text ("01 : name"), and its tip.
+  std::array<std::string, kMovieCount> rowTexts_;
+  std::array<std::wstring, kMovieCount> tips_;
 };
 
 }  // namespace reelout

@@ -9,6 +9,7 @@
 #define IDR_MAINFRAME 128
 #define IDR_MENU 133
 #define IDD_DRIVE_SELECT 134
+#define IDD_JOB_COUNT 135
 
 // Strings of our own beside the two the system menu and the list need.
 #define IDS_DRIVE_BUSY 103
@@ -39,6 +40,8 @@
 // The job's time under the progress bar, "%1" being the time.
 #define IDS_TIME_ELAPSED 126
 #define IDS_TIME_LEFT 127
+// The line of the marked movies under the list, "%1" being their count.
+#define IDS_MARKED_COUNT 128
 
 #define IDC_MOVIE_LIST 1004
 #define IDC_START 1005
@@ -52,6 +55,9 @@
 #define IDC_OUTPUT_FOLDER 1013
 #define IDC_FILES 1014
 #define IDC_JOB_TIME 1015
+#define IDC_MARKED 1016
+#define IDC_JOB_COUNT 1017
+#define IDC_JOB_COUNT_SPIN 1018
 
 // The buttons of the boxes that MessageBox cannot make.
 #define IDC_OPEN_FOLDER 1101
@@ -71,3 +77,5 @@
 #define ID_MARK_ALL 32795
 #define ID_CLEAR_MARKS 32796
 #define ID_INVERT_MARKS 32797
+#define ID_EJECT_WHEN_DONE 32798
+#define ID_JOB_COUNT 32799

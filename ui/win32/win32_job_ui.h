@@ -45,8 +45,8 @@ class Win32JobUi : public JobUi {
   // Sent, as a message is: the worker waits behind the job's last box.
   void ShowResult(const JobResult& result) override;
 
-  // On the user-interface thread: what changed since it last looked. fromNote: called for the
-  // posted kMsgJobUpdate, after which the next change posts another.
+  // On the user-interface thread: what changed since it last looked. fromNote: the window is
+  // ready for another kMsgJobUpdate, which the next change then posts.
   JobUpdate TakeUpdate(bool fromNote);
 
  private:

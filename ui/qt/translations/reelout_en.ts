@@ -220,6 +220,14 @@
         <translation>%1 left</translation>
     </message>
     <message>
+        <source>変換後にディスクを取り出す</source>
+        <translation>Eject the disc when done</translation>
+    </message>
+    <message>
+        <source>%1 本選択</source>
+        <translation>%1 marked</translation>
+    </message>
+    <message>
         <source>変換を中止して終了しますか?</source>
         <translation>Stop the extraction and quit?</translation>
     </message>
