@@ -28,13 +28,16 @@ cp "$WINE_BUILD/ui/win32/Reelout.exe" "$WINE_BUILD/ui/win32/Reelout.ENG" \
 "$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/disc.iso" --movies 1-4,6-8,10-12,14-53 \
   --frames 1200 --repeat 240 --width-mb 4 --height-mb 3 >/dev/null
 
+# The window shows its output folder: a short one of the Windows kind, not this machine's.
+ln -sfn "$work" "$WINEPREFIX/drive_c/Movies"
+
 start_screen "$name"
 for pair in "ja ja_JP.UTF-8" "en en_US.UTF-8"; do
   set -- $pair
   wine_settings "$2"
   in_wine "$2" "$work/app/reelout_driver.exe" "screenshots-$1" \
     "$(windows_path "$work/app/Reelout.exe")" "$(windows_path "$work/disc.iso")" - \
-    "$(windows_path "$work")" 2>&1 | tr -d '\r'
+    'C:\Movies' 2>&1 | tr -d '\r'
   [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "$name: the $1 run failed" >&2; exit 1; }
   for dialog in drive not-image main edit-menu settings-menu jobs about quit finish overwrite; do
     ffmpeg -loglevel error -y -i "$work/$1-$dialog.bmp" "$out/windows-$1-$dialog.png"
