@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -179,9 +180,11 @@ TEST_F(ContentsReadingTest, TheDiscIsEjectedAfterACompleteJobFromADriveOnly) {
     bool image;
     bool abort;
     int ejects;
+    bool refused = false;  // the drive does not open its tray: the user is told
   };
   const Case cases[] = {
       {"asked, from a drive", true, false, false, 1},
+      {"asked, the drive refuses", true, false, false, 1, true},
       {"not asked", false, false, false, 0},
       {"asked, from an image", true, true, false, 0},
       {"asked, the job aborted", true, false, true, 0},
@@ -207,6 +210,7 @@ TEST_F(ContentsReadingTest, TheDiscIsEjectedAfterACompleteJobFromADriveOnly) {
     while (job.DriveBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     job.OnWait(Wait::kDisc);
     held->hold = c.abort;
+    held->ejectWorks = !c.refused;
     job.OnStart(Marks({0}));
     if (c.abort) {
       held->WaitForHeldRead();
@@ -217,6 +221,8 @@ TEST_F(ContentsReadingTest, TheDiscIsEjectedAfterACompleteJobFromADriveOnly) {
     EXPECT_EQ(held->ejects, 0) << c.name;
     while (window.waits.count(Wait::kDisc) || job.DriveBusy()) job.OnWait(Wait::kDisc);
     EXPECT_EQ(held->ejects, c.ejects) << c.name;
+    EXPECT_EQ(std::count(window.boxes.begin(), window.boxes.end(), "notice: eject"), c.refused)
+        << c.name;
     EXPECT_EQ(window.ejectAvailable, std::vector<bool>{!c.image}) << c.name;
   }
 }

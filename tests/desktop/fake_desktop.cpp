@@ -7,7 +7,15 @@ namespace reelout::testing {
 
 namespace {
 const char* NoticeName(Notice notice) {
-  return notice == Notice::kDriveBusy ? "notice: busy" : "notice: folder";
+  switch (notice) {
+    case Notice::kDriveBusy:
+      return "notice: busy";
+    case Notice::kEjectFailed:
+      return "notice: eject";
+    case Notice::kFolderUnusable:
+      break;
+  }
+  return "notice: folder";
 }
 }  // namespace
 

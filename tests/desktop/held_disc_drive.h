@@ -34,13 +34,14 @@ class HeldDiscDrive : public SelectableDrive {
   void CloseDevice() override {}
   bool Eject() override {
     ++ejects;
-    return true;
+    return ejectWorks;
   }
 
   // Every read waits while this is up; waiting tells that one does.
   std::atomic<bool> hold{false};
   std::atomic<bool> waiting{false};
   std::atomic<int> ejects{0};
+  std::atomic<bool> ejectWorks{true};
   // Waits until a read waits at the hold.
   void WaitForHeldRead() const;
   std::set<std::thread::id> Readers();

@@ -44,6 +44,7 @@ struct OutcomeBox {
 enum class Notice {
   kFolderUnusable,  // the output folder cannot be made
   kDriveBusy,       // the drive cannot be changed while a job runs
+  kEjectFailed,     // the drive did not open its tray after the job
 };
 
 // What the window waits for with a timer of its own, asking JobController::OnWait as it runs.

@@ -20,6 +20,7 @@ bool DiscReader::Run(Work work) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     contents_.reset();
+    ejectFailed_ = false;
   }
   running_.store(true, std::memory_order_release);
   try {
@@ -45,13 +46,23 @@ bool DiscReader::ReadContents(CDiscDrive& drive) {
 }
 
 bool DiscReader::Eject(CDiscDrive& drive) {
-  return Run([&drive] { drive.Eject(); });
+  return Run([this, &drive] {
+    const bool ejected = drive.Eject();
+    std::lock_guard<std::mutex> lock(mutex_);
+    ejectFailed_ = !ejected;
+  });
 }
 
 std::optional<DiscContents> DiscReader::TakeContents() {
   if (Running()) return std::nullopt;
   std::lock_guard<std::mutex> lock(mutex_);
   return std::exchange(contents_, std::nullopt);
+}
+
+bool DiscReader::TakeEjectFailure() {
+  if (Running()) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(ejectFailed_, false);
 }
 
 void DiscReader::Join() {

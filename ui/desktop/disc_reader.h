@@ -32,6 +32,8 @@ class DiscReader {
   bool Running() const { return running_.load(std::memory_order_acquire); }
   // What the read that has ended found, once; none while one runs or after an eject.
   std::optional<DiscContents> TakeContents();
+  // Whether the eject that has ended failed, once.
+  bool TakeEjectFailure();
   void Join();
 
  private:
@@ -43,6 +45,7 @@ class DiscReader {
   StopFlag stop_;
   std::mutex mutex_;
   std::optional<DiscContents> contents_;
+  bool ejectFailed_ = false;
 };
 
 }  // namespace reelout

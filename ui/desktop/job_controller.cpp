@@ -65,6 +65,7 @@ void JobController::CollectContents() {
 void JobController::OnDiscWait() {
   if (reader_.Running()) return;
   CollectContents();
+  if (reader_.TakeEjectFailure()) view_.ShowNotice(Notice::kEjectFailed, {});
   if (ejectPending_) {
     // The worker of the complete job may still be returning from its last report.
     if (WorkerRunning()) return;

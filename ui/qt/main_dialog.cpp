@@ -294,11 +294,20 @@ void CReeloutDlg::ShowJobMessage(const std::string& text, MessageKind kind) {
   ShowMessageBox(this, QString::fromStdString(text), kind);
 }
 
+QString CReeloutDlg::NoticeText(Notice notice, const std::filesystem::path& folder) const {
+  switch (notice) {
+    case Notice::kDriveBusy:
+      return tr("変換中はドライブを変更できません。");
+    case Notice::kEjectFailed:
+      return tr("ディスクを取り出せませんでした。");
+    case Notice::kFolderUnusable:
+      break;
+  }
+  return tr("出力先フォルダを作れません:\n%1").arg(FromPath(folder));
+}
+
 void CReeloutDlg::ShowNotice(Notice notice, const std::filesystem::path& folder) {
-  const QString text = notice == Notice::kDriveBusy
-                           ? tr("変換中はドライブを変更できません。")
-                           : tr("出力先フォルダを作れません:\n%1").arg(FromPath(folder));
-  ShowMessageBox(this, text, MessageKind::kError);
+  ShowMessageBox(this, NoticeText(notice, folder), MessageKind::kError);
 }
 
 Answer CReeloutDlg::Ask(const Question& question) {

@@ -115,6 +115,7 @@ class CReeloutDlg : public QDialog, private DesktopView {
   // What the job controller shows.
   void ShowJobMessage(const std::string& text, MessageKind kind) override;
   void ShowNotice(Notice notice, const std::filesystem::path& folder) override;
+  QString NoticeText(Notice notice, const std::filesystem::path& folder) const;
   Answer Ask(const Question& question) override;
   bool ShowOutcome(const OutcomeBox& box) override;
   void DrawAttention() override { alert_(); }

@@ -407,11 +407,20 @@ void CReeloutDlg::ShowJobMessage(const std::string& text, MessageKind kind) {
   ShowMessageBox(dialog_, Widen(text), kind == MessageKind::kError);
 }
 
+std::wstring CReeloutDlg::NoticeText(Notice notice, const std::filesystem::path& folder) const {
+  switch (notice) {
+    case Notice::kDriveBusy:
+      return resources_.Text(IDS_DRIVE_BUSY);
+    case Notice::kEjectFailed:
+      return resources_.Text(IDS_EJECT_FAILED);
+    case Notice::kFolderUnusable:
+      break;
+  }
+  return FormatText(resources_.Text(IDS_FOLDER_UNUSABLE), folder);
+}
+
 void CReeloutDlg::ShowNotice(Notice notice, const std::filesystem::path& folder) {
-  const std::wstring text = notice == Notice::kDriveBusy
-                                ? resources_.Text(IDS_DRIVE_BUSY)
-                                : FormatText(resources_.Text(IDS_FOLDER_UNUSABLE), folder);
-  ShowMessageBox(dialog_, text, true);
+  ShowMessageBox(dialog_, NoticeText(notice, folder), true);
 }
 
 Answer CReeloutDlg::Ask(const Question& question) {

@@ -73,6 +73,7 @@ class CReeloutDlg : private DesktopView {
   // What the job controller shows.
   void ShowJobMessage(const std::string& text, MessageKind kind) override;
   void ShowNotice(Notice notice, const std::filesystem::path& folder) override;
+  std::wstring NoticeText(Notice notice, const std::filesystem::path& folder) const;
   Answer Ask(const Question& question) override;
   bool ShowOutcome(const OutcomeBox& box) override;
   void DrawAttention() override;

@@ -42,6 +42,7 @@
 #define IDS_TIME_LEFT 127
 // The line of the marked movies under the list, "%1" being their count.
 #define IDS_MARKED_COUNT 128
+#define IDS_EJECT_FAILED 129
 
 #define IDC_MOVIE_LIST 1004
 #define IDC_START 1005

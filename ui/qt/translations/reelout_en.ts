@@ -120,6 +120,10 @@
         <translation>The drive cannot be changed while movies are being extracted.</translation>
     </message>
     <message>
+        <source>ディスクを取り出せませんでした。</source>
+        <translation>The disc could not be ejected.</translation>
+    </message>
+    <message>
         <source>出力先フォルダ...</source>
         <translation>Output folder...</translation>
     </message>
