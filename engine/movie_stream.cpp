@@ -25,8 +25,7 @@ bool AppendSizes(const uint8_t* sector, uint32_t offset, FrameIndex& index) {
 
 }  // namespace
 
-MovieStream::MovieStream()
-    : slots_(size_t{kReadAheadBlocks} * kReadAheadBytes), spans_(kReadAheadBlocks) {}
+MovieStream::MovieStream() : spans_(kReadAheadBlocks) {}
 
 MovieStream::~MovieStream() {
   StopReading();
@@ -74,7 +73,9 @@ IndexStatus MovieStream::ReadIndexSectors(FrameIndex& index) {
 }
 
 void MovieStream::FetchBlock(uint64_t block) {
-  uint8_t* slot = Slot(block);
+  std::unique_ptr<uint8_t[]>& memory = slots_[block % kReadAheadBlocks];
+  if (!memory) memory.reset(new uint8_t[kReadAheadBytes]());
+  uint8_t* slot = memory.get();
   BlockSpan& span = spans_[block % kReadAheadBlocks];
   span.startSector = readSector_;
   uint32_t left = readSector_ < discSectorCount_ ? discSectorCount_ - readSector_ : 0;

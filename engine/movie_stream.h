@@ -4,8 +4,10 @@
 // 64 KiB blocks a few MiB ahead while the caller works, so that a slow drive reads all the
 // time; every block holds exactly the bytes the plain read-ahead would have given.
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -67,9 +69,7 @@ class MovieStream {
     uint32_t sectors = 0;  // how far the block moves the stream on
   };
 
-  uint8_t* Slot(uint64_t block) {
-    return slots_.data() + (block % kReadAheadBlocks) * size_t{kReadAheadBytes};
-  }
+  uint8_t* Slot(uint64_t block) { return slots_[block % kReadAheadBlocks].get(); }
   IndexStatus ReadIndexSectors(FrameIndex& index);
   // Reads block `block` into its slot from readSector_ on, as the plain read-ahead would.
   void FetchBlock(uint64_t block);
@@ -88,7 +88,9 @@ class MovieStream {
   uint64_t plannedBlocks_ = 0;
   // The next sector a block is read from: the reader thread's while it runs.
   uint32_t readSector_ = 0;
-  std::vector<uint8_t> slots_;
+  // Each made when a block first needs it: an engine made for one job (a parallel worker) pays
+  // only for the slots its movies reach.
+  std::array<std::unique_ptr<uint8_t[]>, kReadAheadBlocks> slots_;
   std::vector<BlockSpan> spans_;
 
   std::mutex mutex_;
