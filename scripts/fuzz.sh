@@ -64,7 +64,10 @@ run_target() {
   local corpus="$out/$name/corpus" findings="$out/$name/findings"
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings" "$REPO_ROOT/fuzz/regressions/$name"
-  local parallel=() dict=() seeds=()
+  local parallel=() dict=() seeds=() limits=()
+  # A job's cost follows its movie's length: short movies keep the job target fast, and the
+  # picture and audio targets take the long records.
+  [ "$name" != engine ] || limits=(-max_len=4096)
   [ ! -d "$REPO_ROOT/$build/fuzz/seeds/$name" ] || seeds=("$REPO_ROOT/$build/fuzz/seeds/$name")
   [ ! -f "$REPO_ROOT/fuzz/dictionaries/$name.dict" ] ||
     dict=(-dict="$REPO_ROOT/fuzz/dictionaries/$name.dict")
@@ -77,7 +80,7 @@ run_target() {
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$REPO_ROOT/$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -malloc_limit_mb=64 \
-    -print_final_stats=1 "${dict[@]}" \
+    -print_final_stats=1 "${dict[@]}" "${limits[@]}" \
     -artifact_prefix="$findings/" "${parallel[@]}" \
     "$corpus" "${seeds[@]}" "$REPO_ROOT/fuzz/regressions/$name" \
     >"$out/$name/log" 2>&1)
