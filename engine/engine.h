@@ -140,7 +140,6 @@ class Engine {
   // Where the movies' files are written, their failures injected as the sink says (null: the
   // file system). Workers of a parallel job write into the same sink.
   void SetOutputSink(OutputSink* sink) { sink_ = sink ? sink : &SystemOutputSink(); }
-  OutputSink& Sink() const { return *sink_; }
 
   const MovieNames* currentMovieNames;
   DiscEdition currentEdition;

@@ -21,6 +21,7 @@ mkdir -p "$logs"
 
 # Built once, so that the groups below start together instead of building side by side.
 "$fuzz" 1 --only selection >"$logs/build.log" 2>&1 || { cat "$logs/build.log" >&2; exit 1; }
+export REELOUT_FUZZ_BUILT=1
 
 group() {
   local name=$1

@@ -50,12 +50,15 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-install_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
-
 build=${REELOUT_FUZZ_BUILD:-build-fuzz}  # a folder of its own lets a long run go on beside short ones
-configure_and_build "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DREELOUT_FUZZ=ON -DREELOUT_WERROR=ON -DREELOUT_TESTS=OFF -DREELOUT_BENCHMARKS=OFF \
-  -DREELOUT_GUI=OFF -DCMAKE_CXX_FLAGS= -- --target fuzz_all
+# REELOUT_FUZZ_BUILT=1: the targets are built already, as when a campaign runs several of these
+# at once (their configure steps would race in one folder).
+if [ "${REELOUT_FUZZ_BUILT:-0}" != 1 ]; then
+  install_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+  configure_and_build "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DREELOUT_FUZZ=ON -DREELOUT_WERROR=ON -DREELOUT_TESTS=OFF -DREELOUT_BENCHMARKS=OFF \
+    -DREELOUT_GUI=OFF -DCMAKE_CXX_FLAGS= -- --target fuzz_all
+fi
 
 out="$REPO_ROOT/$build/fuzz-runs"
 mkdir -p "$out"
