@@ -218,6 +218,8 @@ struct Front {
   OutputFaults faults;
 
   Front() {
+    // What a bad sector held before stays out of the movie, which the budget could not see.
+    drive.zeroBadSectors = true;
     sink.SetFaults(&faults);
     engine.SetOutputSink(&sink);
     static FILE* sink = std::fopen("/dev/null", "w");

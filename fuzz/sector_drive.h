@@ -1,7 +1,8 @@
 #pragma once
 // A drive over a disc held in memory: the bytes given from one sector on, zeros elsewhere, and
 // a set of sectors that cannot be read. It reads sector by sector as a retrying backend does:
-// a bad sector leaves its part of the buffer as it was and is counted, the others arrive.
+// a bad sector leaves its part of the buffer as it was (or zeros) and is counted, the others
+// arrive.
 
 #include <algorithm>
 #include <cstring>
@@ -22,7 +23,8 @@ class SectorDrive : public CDiscDrive {
         disc_(std::make_shared<Disc>()),
         buffer_(kMaxSectorsPerRead * kSectorSize) {}
 
-  // An empty disc of capacity sectors, every setting as new: one drive serves every input.
+  // An empty disc of capacity sectors, every setting but zeroBadSectors as new: one drive
+  // serves every input.
   void Reset(uint32_t capacity) {
     capacity_ = capacity;
     // A worker's drive from the last input may still hold the old disc.
@@ -48,10 +50,14 @@ class SectorDrive : public CDiscDrive {
     auto other = std::make_unique<SectorDrive>(capacity_);
     other->disc_ = disc_;
     other->ready = ready;
+    other->zeroBadSectors = zeroBadSectors;
     return other;
   }
   // Whether OpenAnother gives a drive: a disc image's may be read by several at once.
   bool parallel = false;
+  // A bad sector reads as zeros, as from a backend that clears what it could not deliver,
+  // instead of leaving the buffer as it was: what the disc holds then bounds what a job costs.
+  bool zeroBadSectors = false;
 
   bool ready = true;
   // Sectors asked for at or beyond the disc's end: not on the disc, so never delivered.
@@ -66,6 +72,7 @@ class SectorDrive : public CDiscDrive {
         ++beyondEnd;
       } else if (IsBad(static_cast<uint32_t>(sector))) {
         CountUnread(static_cast<uint32_t>(sector), 1);
+        if (zeroBadSectors) std::memset(buffer_.data() + size_t{i} * kSectorSize, 0, kSectorSize);
       } else {
         CopySector(static_cast<uint32_t>(sector), buffer_.data() + size_t{i} * kSectorSize);
       }
