@@ -22,9 +22,9 @@ namespace reelout::fuzz {
 namespace {
 
 constexpr uint32_t kMaxRecords = 48;
-// The largest picture needs some 8 KiB of input.
+// The largest picture needs some 16 KiB of input.
 constexpr int kMacroblockCap = 131 * 131;
-constexpr int kMacroblocksPerKiB = 2 * 1024;
+constexpr int kMacroblocksPerKiB = 1024;
 
 std::FILE* Diagnostics() {
   static std::FILE* sink = std::fopen("/dev/null", "w");

@@ -69,8 +69,9 @@ run_target() {
   mkdir -p "$corpus" "$findings" "$REPO_ROOT/fuzz/regressions/$name"
   local parallel=() dict=() seeds=() limits=()
   # A job's cost follows its movie's length: short movies keep the job target fast, and the
-  # picture and audio targets take the long records.
+  # picture and audio targets take the long records. The largest picture needs 17 KiB.
   [ "$name" != engine ] || limits=(-max_len=4096)
+  [ "$name" != picture ] || limits=(-max_len=20480)
   [ ! -d "$REPO_ROOT/$build/fuzz/seeds/$name" ] || seeds=("$REPO_ROOT/$build/fuzz/seeds/$name")
   [ ! -f "$REPO_ROOT/fuzz/dictionaries/$name.dict" ] ||
     dict=(-dict="$REPO_ROOT/fuzz/dictionaries/$name.dict")
