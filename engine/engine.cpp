@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "audio/audio_decoder.h"
 #include "engine/damage_report.h"
@@ -34,14 +35,14 @@ std::filesystem::path OutputPath(const std::filesystem::path& directory, const c
 }
 
 // The files of a movie that now stand under their final names, with their sizes.
-std::vector<WrittenFile> WrittenFiles(MovieFiles& files, bool parts) {
+std::vector<WrittenFile> WrittenFiles(OutputSink& sink, MovieFiles& files, bool parts) {
   std::vector<WrittenFile> written;
   for (OutputFile* file : files.All()) {
     const bool part = file != &files.mkv;
     if (file->Path().empty() || (part && !parts) || (file == &files.ac3 && files.dropAc3)) continue;
-    std::error_code error;
-    const uintmax_t bytes = std::filesystem::file_size(file->Path(), error);
-    if (!error) written.push_back({file->Path(), bytes});
+    if (std::optional<uint64_t> bytes = sink.FileSize(file->Path())) {
+      written.push_back({file->Path(), *bytes});
+    }
   }
   return written;
 }
@@ -79,7 +80,7 @@ void Engine::CopySettingsTo(Engine& worker) const {
   worker.currentEdition = currentEdition;
   worker.outputDirectory_ = outputDirectory_;
   worker.movieStream_.readAhead = movieStream_.readAhead;
-  worker.SetOutputFaults(faults_);
+  worker.sink_ = sink_;
   worker.fileChoice_ = fileChoice_;
   worker.stop_ = stop_;
 }
@@ -165,15 +166,16 @@ void Engine::GiveDiagnosticsSummary() {
 
 bool Engine::CreateFiles(int index) {
   // A movie whose files were handed over leaves fresh ones for the next.
-  if (!files_) {
-    files_ = std::make_unique<MovieFiles>();
-    for (OutputFile* file : files_->All()) file->SetFaults(faults_);
-  }
+  if (!files_) files_ = std::make_unique<MovieFiles>();
   const char* name = MovieName(*currentMovieNames, index);
   const char* extensions[] = {".m2v", ".wav", ".ac3"};
   std::array<OutputFile*, 4> files = files_->All();
-  for (OutputFile* file : files) file->Reset();
+  for (OutputFile* file : files) {
+    file->Reset();
+    file->SetSink(*sink_);
+  }
   pendingFile_.Reset();
+  pendingFile_.SetSink(*sink_);
   files_->dropAc3 = false;
   files_->keepParts = false;
   files_->afterCommit.clear();
@@ -222,14 +224,6 @@ int32_t Engine::StopMovie(int index, uint32_t recordsWritten, const std::string&
   if (!message.empty()) ui_.ShowMessage(message, MessageKind::kError);
   CloseMovie(index, recordsWritten);
   return -1;
-}
-
-void Engine::SetOutputFaults(OutputFaults* faults) {
-  faults_ = faults;
-  if (files_) {
-    for (OutputFile* file : files_->All()) file->SetFaults(faults);
-  }
-  pendingFile_.SetFaults(faults);
 }
 
 uint8_t* Engine::RecordBuffer(uint32_t size) {
@@ -400,11 +394,10 @@ bool Engine::CommitFiles(int index, MovieFiles& files) {
   }
   if (files.dropAc3 && parts) {
     // A finished movie without AC-3 leaves no .ac3 of an earlier run beside its files.
-    std::error_code ignored;
-    std::filesystem::remove(files.ac3.Path(), ignored);
+    sink_->Remove(files.ac3.Path());
   }
   if (!files.afterCommit.empty()) ui_.ShowMessage(files.afterCommit, MessageKind::kError);
-  ui_.ShowFiles(index + 1, WrittenFiles(files, parts));
+  ui_.ShowFiles(index + 1, WrittenFiles(*sink_, files, parts));
   return true;
 }
 

@@ -19,7 +19,9 @@
 #include "engine/movie_selection.h"
 #include "engine/movie_stream.h"
 #include "engine/stop_flag.h"
+#include "io/file_system_sink.h"
 #include "io/output_file.h"
+#include "io/output_sink.h"
 #include "video/diagnostics.h"
 
 namespace reelout {
@@ -107,7 +109,7 @@ class Engine {
   void SetStopFlag(StopFlag* stop) { stop_ = stop ? stop : &ownStop_; }
   StopFlag& Stop() { return *stop_; }
   // Gives worker the settings of this engine that shape a movie: names, output folder,
-  // read-ahead, injected output faults, the job's stop and the disc's edition. The
+  // read-ahead, output sink, the job's stop and the disc's edition. The
   // diagnostics streams stay the worker's own.
   void CopySettingsTo(Engine& worker) const;
 
@@ -136,8 +138,9 @@ class Engine {
   bool LastJobComplete() const { return lastResult_.Complete(); }
   // How the last job ended.
   const JobResult& LastJobResult() const { return lastResult_; }
-  // For tests: the output operations that are made to fail (null: none).
-  void SetOutputFaults(OutputFaults* faults);
+  // Where the movies' files are written, their failures injected as the sink says (null: the
+  // file system). Workers of a parallel job write into the same sink.
+  void SetOutputSink(OutputSink* sink) { sink_ = sink ? sink : &SystemOutputSink(); }
 
   const MovieNames* currentMovieNames;
   DiscEdition currentEdition;
@@ -173,7 +176,7 @@ class Engine {
   std::unique_ptr<MovieFiles> files_;
   std::unique_ptr<MovieFiles> finished_;
   bool deferCommit_ = false;
-  OutputFaults* faults_ = nullptr;
+  OutputSink* sink_ = &SystemOutputSink();
   FileChoice fileChoice_ = FileChoice::kParts;
   OutputFile pendingFile_;
   std::unique_ptr<uint8_t[]> record_;

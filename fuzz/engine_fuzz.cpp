@@ -1,35 +1,37 @@
 // The whole job over a drive that holds a known edition's disc with the input as one or two
 // movies, some of whose sectors cannot be read, and an abort at a chosen record. It runs as a
 // front end runs it, through JobThread on one engine kept for every input: with or without the
-// reader thread, one movie after another or 2 or 4 at once, and with the k-th output operation
-// failing. Whatever the disc holds: the job ends with its outcome message (or the disc check's
-// refusal), only finished files of the marked movies remain in the output folder, the files a
-// next start would overwrite are those, and every finished .m2v and .wav is well-formed.
+// reader thread, one movie after another or 2 or 4 at once through the pool, and with the k-th
+// output operation failing. The files are written into memory, staged names and renames
+// included, so nothing touches a folder. Whatever the disc holds: the job ends with its outcome
+// message (or the disc check's refusal), only finished files of the marked movies remain under
+// final names, and every finished .m2v and .wav is well-formed.
 //
 // Input: edition and settings (bits 0-1 edition, bit 2 no reader thread, bits 3-4 job count
 // 1, 2, 4, 1, bit 5 the DC precision an earlier movie left, bits 6-7 the disc: the game's, not
 // ready, another disc, a size of no edition), marks (movie, and whether the next one is marked
 // too), the record at which the abort button is pressed (0: never), bad-sector count (bits
-// 0-1; bit 7: an output operation fails) and that many 16-bit sector offsets from the movie's
-// start, the failing operation (16 bits, when bit 7 said so), then the movie's bytes from its
-// start sector on.
-
-#include <unistd.h>
+// 0-1; bits 2-3 not both clear: one job at a time whatever the settings say; bit 7: an output
+// operation fails) and that many 16-bit sector offsets from the movie's start, the failing
+// operation (16 bits, when bit 7 said so), then the movie's bytes from its start sector on.
+// The movie's frame index is cut where its pictures and sound pass a budget that grows with
+// the input's length.
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "audio/delta_pcm.h"
 #include "engine/engine.h"
-#include "engine/existing_outputs.h"
 #include "engine/job_thread.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/picture_budget.h"
 #include "fuzz/sector_drive.h"
 #include "fuzz/stream_check.h"
 #include "fuzz/wav_check.h"
+#include "io/memory_sink.h"
 
 namespace reelout::fuzz {
 namespace {
@@ -37,6 +39,18 @@ namespace {
 constexpr uint32_t kVolumeDescriptorSector = 16;
 constexpr size_t kVolumeIdOffset = 40;
 constexpr uint32_t kWavHeaderBytes = 44;
+constexpr size_t kFirstIndexOffset = 128;
+// What a movie may cost, in macroblocks of its pictures and in bytes its records read and
+// their sound unpacks to: a few per byte of the input, at most a few small movies' worth, so
+// that an input costs what it says, not what its headers claim.
+struct Budget {
+  int macroblocks;
+  int64_t bytes;
+};
+Budget MovieBudget(size_t inputSize) {
+  return {MacroblockBudget(inputSize, 32, 512),
+          static_cast<int64_t>(std::min<size_t>(1 << 16, (1 << 12) + 2 * inputSize))};
+}
 
 enum class DiscKind { kGame, kNotReady, kOtherDisc, kOtherSize };
 
@@ -50,6 +64,55 @@ std::vector<uint8_t> VolumeDescriptor(DiscKind kind) {
   id.resize(32, ' ');
   std::copy(id.begin(), id.end(), sector.begin() + kVolumeIdOffset);
   return sector;
+}
+
+uint32_t Load32(const std::vector<uint8_t>& bytes, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i) value |= uint32_t{bytes[at + i]} << 8 * i;
+  return value;
+}
+
+// Where the frame index's sizes lie in the movie's bytes, up to its end.
+std::vector<size_t> IndexEntries(const std::vector<uint8_t>& movie) {
+  std::vector<size_t> entries;
+  for (size_t at = kFirstIndexOffset; at < movie.size() && Load32(movie, at) != 0; at += 4) {
+    entries.push_back(at);
+  }
+  return entries;
+}
+
+// The bytes a record reads, and those its sound chunk unpacks to when it says more.
+int64_t RecordBytes(const std::vector<uint8_t>& movie, uint64_t record, uint32_t size) {
+  uint64_t chunk = record + kRecordHeaderSize + (record < movie.size() ? Load32(movie, record) : 0);
+  int64_t payload = chunk < movie.size() ? static_cast<int32_t>(Load32(movie, chunk + 4)) : 0;
+  return int64_t{size} + std::clamp<int64_t>(payload, 0, kMaxDeltaStreamBytes);
+}
+
+// Ends the movie's frame index before the first record that passes the budget. A shorter
+// index moves the records up, so the cut is looked at again until it holds.
+void HoldToBudget(std::vector<uint8_t>& movie, const Budget& budget) {
+  for (bool cut = true; cut;) {
+    cut = false;
+    std::vector<size_t> entries = IndexEntries(movie);
+    size_t end = entries.empty() ? kFirstIndexOffset : entries.back() + 4;
+    uint64_t record = (end / kSectorSize + 1) * uint64_t{kSectorSize};
+    Budget left = budget;
+    for (size_t entry : entries) {
+      std::span<const uint8_t> header;
+      if (record < movie.size()) header = std::span(movie).subspan(static_cast<size_t>(record));
+      uint32_t size = Load32(movie, entry);
+      left.macroblocks -= PictureMacroblocks(header);
+      left.bytes -= RecordBytes(movie, record, size);
+      if (left.macroblocks < 0 || left.bytes < 0) {
+        std::fill(movie.begin() + static_cast<std::ptrdiff_t>(entry),
+                  movie.begin() + static_cast<std::ptrdiff_t>(std::min(entry + 4, movie.size())),
+                  0);
+        cut = true;
+        break;
+      }
+      record += size;
+    }
+  }
 }
 
 // Workers of a parallel job report from their threads.
@@ -74,71 +137,38 @@ class FuzzUi : public JobUi {
   std::mutex mutex_;
 };
 
-const std::filesystem::path& OutputFolder() {
-  // A folder in memory where the system has one: the files are made and removed per input.
-  static const std::filesystem::path folder =
-      (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                 : std::filesystem::temp_directory_path()) /
-      ("reelout-engine-fuzz-" + std::to_string(getpid()));
-  return folder;
-}
-
-// In one read: a byte at a time would cost more than the job.
-std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
+// A name only: the files live in the memory sink.
+const std::filesystem::path kOutputFolder = "out";
 
 std::string FileName(const MovieNames& names, int index, const char* extension) {
   return std::string(MovieName(names, index)) + extension;
 }
 
-void CheckMovieFiles(const MovieNames& names, int index) {
-  std::filesystem::path m2v = OutputFolder() / FileName(names, index, ".m2v");
-  std::filesystem::path wav = OutputFolder() / FileName(names, index, ".wav");
-  if (!std::filesystem::exists(m2v)) return;
-  std::vector<uint8_t> video = FileBytes(m2v);
+void CheckMovieFiles(const MemorySink& sink, const MovieNames& names, int index) {
+  const MemorySink::Bytes* video = sink.Find(kOutputFolder / FileName(names, index, ".m2v"));
+  if (!video) return;
   static const uint8_t kEnd[] = {0, 0, 1, 0xB7};
-  bool finished = video.size() >= 4 && std::equal(kEnd, kEnd + 4, video.end() - 4);
-  std::string error = CheckVideoStream(video, finished);
+  bool finished = video->size() >= 4 && std::equal(kEnd, kEnd + 4, video->end() - 4);
+  std::string error = CheckVideoStream(*video, finished);
   if (!error.empty()) Fail("movie %02d: %s", index + 1, error.c_str());
   if (!finished) return;
-  if (!std::filesystem::exists(wav))
-    Fail("movie %02d: a finished .m2v without its .wav", index + 1);
-  std::vector<uint8_t> sound = FileBytes(wav);
-  error = CheckWavFile(sound, sound.size() < kWavHeaderBytes ? 0 : sound.size() - kWavHeaderBytes);
+  const MemorySink::Bytes* sound = sink.Find(kOutputFolder / FileName(names, index, ".wav"));
+  if (!sound) Fail("movie %02d: a finished .m2v without its .wav", index + 1);
+  error =
+      CheckWavFile(*sound, sound->size() < kWavHeaderBytes ? 0 : sound->size() - kWavHeaderBytes);
   if (!error.empty()) Fail("movie %02d: %s", index + 1, error.c_str());
 }
 
 // Only the final names of the marked movies may remain: no temporary file, nothing else.
-void CheckFolder(const MovieNames& names, const std::set<int>& marked) {
-  std::set<std::string> allowed;
+void CheckFolder(const MemorySink& sink, const MovieNames& names, const std::set<int>& marked) {
+  std::set<std::filesystem::path> allowed;
   for (int index : marked) {
     for (const char* extension : {".m2v", ".wav", ".ac3"}) {
-      allowed.insert(FileName(names, index, extension));
+      allowed.insert(kOutputFolder / FileName(names, index, extension));
     }
   }
-  for (const auto& entry : std::filesystem::directory_iterator(OutputFolder())) {
-    std::string name = entry.path().filename().string();
-    if (!allowed.count(name)) Fail("the job left \"%s\" in the output folder", name.c_str());
-  }
-}
-
-// The files a next start would overwrite are those the job left.
-void CheckExistingOutputs(const MovieNames& names, const std::set<int>& marked) {
-  MovieSelection selection = {};
-  for (int index : marked) selection[index] = 1;
-  ExistingOutputs existing = FindExistingOutputs(OutputFolder(), names, selection);
-  std::set<std::string> found(existing.files.begin(), existing.files.end()), present;
-  for (const auto& entry : std::filesystem::directory_iterator(OutputFolder())) {
-    present.insert(entry.path().filename().string());
-  }
-  if (found != present || existing.files.size() != found.size()) {
-    Fail("%zu files would be overwritten, %zu stand in the folder", existing.files.size(),
-         present.size());
+  for (const auto& [path, bytes] : sink.Files()) {
+    if (!allowed.count(path)) Fail("the job left \"%s\" in the output folder", path.c_str());
   }
 }
 
@@ -180,12 +210,18 @@ void CheckOutcome(const std::vector<std::string>& messages, const JobResult& res
 // What a front end keeps from job to job: one engine, one job thread.
 struct Front {
   SectorDrive noDisc{0};
+  SectorDrive drive{0};
   FuzzUi ui;
   Engine engine{noDisc, ui};
   JobThread jobs{engine, ui};
+  MemorySink sink;
   OutputFaults faults;
 
   Front() {
+    // What a bad sector held before stays out of the movie, which the budget could not see.
+    drive.zeroBadSectors = true;
+    sink.SetFaults(&faults);
+    engine.SetOutputSink(&sink);
     static FILE* sink = std::fopen("/dev/null", "w");
     engine.SetDiagnostics(sink, sink);
     engine.SetMovieNames(movieNamesEnglish);
@@ -202,8 +238,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput input(data, size);
   uint8_t settings = input.Byte();
   const DiscEdition& edition = discEditions[settings % kEditionCount];
-  static constexpr int kJobCounts[] = {1, 2, 4, 1};
-  int jobCount = kJobCounts[settings >> 3 & 3];
   auto kind = static_cast<DiscKind>(settings >> 6);
   uint8_t marks = input.Byte();
   int movie = marks % kMovieCount;
@@ -215,39 +249,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint32_t> bad;
   uint8_t badByte = input.Byte();
   for (uint32_t count = badByte % 4, i = 0; i < count; ++i) bad.push_back(input.Little16());
+  // A job through the pool costs its threads and engines: one input in eight pays for it.
+  static constexpr int kJobCounts[16] = {1, 2, 4, 1};
+  int jobCount = std::max(1, kJobCounts[(settings >> 3 & 3) | (badByte & 12)]);
   front.faults.Reset(badByte & 0x80 ? input.Little16() : 0);
-  std::span<const uint8_t> bytes = input.Rest();
+  std::span<const uint8_t> rest = input.Rest();
+  std::vector<uint8_t> bytes(rest.begin(), rest.end());
+  HoldToBudget(bytes, MovieBudget(size));
 
-  SectorDrive drive(edition.sectorCount + (kind == DiscKind::kOtherSize ? 2 : 0));
+  SectorDrive& drive = front.drive;
+  drive.Reset(edition.sectorCount + (kind == DiscKind::kOtherSize ? 2 : 0));
   drive.ready = kind != DiscKind::kNotReady;
   drive.parallel = jobCount > 1;
   drive.Place(kVolumeDescriptorSector, VolumeDescriptor(kind));
   for (int index : marked) {
     uint32_t start = edition.startSectors[index];
-    drive.Place(start, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    drive.Place(start, bytes);
     for (uint32_t offset : bad) drive.FailSector(start + offset);
   }
 
-  std::filesystem::remove_all(OutputFolder());
-  std::filesystem::create_directories(OutputFolder());
+  front.sink.Clear();
   Engine& engine = front.engine;
   engine.SetDrive(drive);
   engine.SetReadAhead(!(settings & 4));
   engine.SetActiveDcPrecisionFlag(settings >> 5 & 1);
-  engine.SetOutputFaults(front.faults.failAt ? &front.faults : nullptr);
   ui.stop = &front.jobs.Stop();
   JobRequest request;
-  request.outputDirectory = OutputFolder();
+  request.outputDirectory = kOutputFolder;
   request.jobs = jobCount;
   for (int index : marked) request.selection[index] = 1;
   if (!front.jobs.Start(request)) Fail("the job did not start");
   front.jobs.Join();
 
   CheckOutcome(ui.messages, front.jobs.Result(), kind);
-  CheckFolder(movieNamesEnglish, marked);
-  CheckExistingOutputs(movieNamesEnglish, marked);
-  for (int index : marked) CheckMovieFiles(movieNamesEnglish, index);
+  CheckFolder(front.sink, movieNamesEnglish, marked);
+  for (int index : marked) CheckMovieFiles(front.sink, movieNamesEnglish, index);
   engine.SetDrive(front.noDisc);
-  std::filesystem::remove_all(OutputFolder());
   return 0;
 }

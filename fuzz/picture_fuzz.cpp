@@ -14,40 +14,29 @@
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/output_bytes.h"
+#include "fuzz/picture_budget.h"
 #include "fuzz/stream_check.h"
 #include "video/video_rewriter.h"
 
 namespace reelout::fuzz {
 namespace {
 
-constexpr uint32_t kHeaderSize = 16;
 constexpr uint32_t kMaxRecords = 48;
-// Macroblocks written per input, border included, grow with the input's length: a picture's
-// cost follows the size its header declares, so a short input may not buy a large picture and
-// the fuzzer's time goes where the input says something. The largest picture needs a few KiB.
-constexpr int kMacroblockBudget = 131 * 131;
-constexpr int kMacroblocksPerByte = 8;
-int MacroblockBudget(size_t inputSize) {
-  return static_cast<int>(
-      std::min<size_t>(kMacroblockBudget, 64 + kMacroblocksPerByte * inputSize));
-}
+// The largest picture needs some 16 KiB of input.
+constexpr int kMacroblockCap = 131 * 131;
+constexpr int kMacroblocksPerKiB = 1024;
 
 std::FILE* Diagnostics() {
   static std::FILE* sink = std::fopen("/dev/null", "w");
   return sink;
 }
 
-int Macroblocks(const PictureFields& fields) {
-  PictureFields f = SanitizedFields(fields);
-  return (f.widthMb + 4) * (f.heightMb + 4);
-}
-
 void RewriteRecord(VideoRewriter& video, std::span<const uint8_t> bytes, uint32_t k) {
-  uint32_t size = std::max(static_cast<uint32_t>(bytes.size()), kHeaderSize);
+  uint32_t size = std::max(static_cast<uint32_t>(bytes.size()), kRecordHeaderSize);
   std::unique_ptr<uint8_t[]> record(new uint8_t[size + kReadPadding]());
   if (!bytes.empty()) std::memcpy(record.get(), bytes.data(), bytes.size());
   const uint8_t* end = record.get() + size;
-  video.bitReader.StartReading(record.get() + kHeaderSize, 0, end);
+  video.bitReader.StartReading(record.get() + kRecordHeaderSize, 0, end);
   video.SequencePicture(RecordPictureFields(record.get()), k);
 }
 
@@ -58,7 +47,7 @@ void LeaveTenBitPrecision(VideoRewriter& video) {
   videoFile.CreateTemporary(fuzz::kInMemory);
   pendingFile.CreateTemporary(fuzz::kInMemory);
   video.StartMovie(videoFile, pendingFile, false);
-  uint8_t record[kHeaderSize] = {};
+  uint8_t record[kRecordHeaderSize] = {};
   record[11] = record[12] = 1;
   record[15] = 1;
   RewriteRecord(video, record, 0);
@@ -80,11 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pendingFile.CreateTemporary(fuzz::kInMemory);
   video.StartMovie(videoFile, pendingFile, options & 1);
   uint32_t records = 0;
-  for (int budget = fuzz::MacroblockBudget(size); !input.Empty() && records < fuzz::kMaxRecords;) {
+  int budget = fuzz::MacroblockBudget(size, fuzz::kMacroblocksPerKiB, fuzz::kMacroblockCap);
+  while (!input.Empty() && records < fuzz::kMaxRecords) {
     std::span<const uint8_t> record = input.Bytes(input.Little16());
-    uint8_t header[16] = {};
-    std::copy_n(record.begin(), std::min<size_t>(record.size(), 16), header);
-    budget -= fuzz::Macroblocks(RecordPictureFields(header));
+    budget -= fuzz::PictureMacroblocks(record);
     if (budget < 0) break;
     fuzz::RewriteRecord(video, record, records++);
   }

@@ -1,19 +1,7 @@
 #include "io/output_file.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <system_error>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <share.h>
-#include <sys/stat.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "io/file_system_sink.h"
 
 namespace reelout {
 
@@ -21,45 +9,6 @@ namespace {
 
 // How many temporary names are tried beside one final name before giving up.
 constexpr int kStagingNames = 100;
-
-std::FILE* OpenFile(const std::filesystem::path& path) {
-#ifdef _WIN32
-  // The wide API, so names in any script work whatever the system code page.
-  return _wfopen(path.c_str(), L"wb");
-#else
-  return std::fopen(path.c_str(), "wb");
-#endif
-}
-
-// Creates path for writing only if nothing stands there, not even a link: a file planted
-// under the temporary name is never written through.
-std::FILE* CreateExclusively(const std::filesystem::path& path) {
-#ifdef _WIN32
-  // _O_EXCL is CREATE_NEW: it fails on any existing name, links included.
-  int fd = -1;
-  if (_wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO,
-                _S_IREAD | _S_IWRITE) != 0) {
-    return nullptr;
-  }
-  std::FILE* file = _fdopen(fd, "wb");
-  if (!file) _close(fd);
-  return file;
-#else
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  std::FILE* file = fdopen(fd, "wb");
-  if (!file) close(fd);
-  return file;
-#endif
-}
-
-bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-#ifdef _WIN32
-  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-  return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
-}
 
 std::filesystem::path StagingName(const std::filesystem::path& path, int attempt) {
   std::filesystem::path name = path;
@@ -71,14 +20,6 @@ std::filesystem::path StagingName(const std::filesystem::path& path, int attempt
   return name;
 }
 
-bool SeekFile(std::FILE* file, uint64_t position) {
-#ifdef _WIN32
-  return _fseeki64(file, static_cast<long long>(position), SEEK_SET) == 0;
-#else
-  return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
-#endif
-}
-
 std::string DisplayName(const std::filesystem::path& path) {
   std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
@@ -86,7 +27,7 @@ std::string DisplayName(const std::filesystem::path& path) {
 
 }  // namespace
 
-OutputFile::OutputFile() : buffer_(new uint8_t[kBufferSize]) {}
+OutputFile::OutputFile() : sink_(&SystemOutputSink()), buffer_(new uint8_t[kBufferSize]) {}
 
 OutputFile::~OutputFile() {
   Reset();
@@ -97,27 +38,24 @@ bool OutputFile::Create(const std::filesystem::path& path) {
   path_ = path;
   name_ = DisplayName(path);
   failed_ = false;
-  file_ = OpenFile(path);
+  file_ = sink_->Create(path);
   if (!file_) {
     // Whatever stands at that path is not ours: Remove must leave it alone.
     path_.clear();
     failed_ = true;
     return false;
   }
-  // Our own buffer does the batching; a second one in stdio would only copy.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
   return true;
 }
 
 bool OutputFile::CreateStaged(const std::filesystem::path& path) {
   Reset();
   name_ = DisplayName(path);
-  std::error_code error;
   // A folder of that name would refuse the final rename: say so now, not after the movie.
-  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, error))) {
+  if (!sink_->IsFolder(path)) {
     for (int attempt = 0; attempt < kStagingNames && !file_; ++attempt) {
       stagingPath_ = StagingName(path, attempt);
-      file_ = CreateExclusively(stagingPath_);
+      file_ = sink_->CreateExclusively(stagingPath_);
     }
   }
   if (!file_) {
@@ -126,14 +64,13 @@ bool OutputFile::CreateStaged(const std::filesystem::path& path) {
     return false;
   }
   path_ = path;
-  std::setvbuf(file_, nullptr, _IONBF, 0);
   return true;
 }
 
 bool OutputFile::Commit() {
   bool closed = Close();
   if (stagingPath_.empty()) return closed;
-  if (!closed || Injected() || !ReplaceFile(stagingPath_, path_)) {
+  if (!closed || Injected() || !sink_->Replace(stagingPath_, path_)) {
     failed_ = true;
     Remove();
     return false;
@@ -149,13 +86,11 @@ bool OutputFile::CreateTemporary(size_t memoryBound) {
   failed_ = false;
   memoryBound_ = memoryBound;
   if (memoryBound != 0) return true;  // the file waits until the memory is full
-  file_ = std::tmpfile();
+  file_ = sink_->CreateTemporary();
   if (!file_) {
     failed_ = true;
     return false;
   }
-  // As for Create: our buffer batches the writes, and reads come back in large blocks.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
   return true;
 }
 
@@ -169,15 +104,13 @@ void OutputFile::Fail() {
 bool OutputFile::Spill(size_t needed) {
   if (needed <= memoryBound_) return true;
   if (!file_) {
-    file_ = std::tmpfile();
+    file_ = sink_->CreateTemporary();
     if (!file_) return false;
-    std::setvbuf(file_, nullptr, _IONBF, 0);
   }
   spilled_ = true;
-  bool written = SeekFile(file_, 0) &&
-                 (memory_.empty() ||
-                  std::fwrite(memory_.data(), 1, memory_.size(), file_) == memory_.size()) &&
-                 SeekFile(file_, filePosition_);
+  bool written = file_->Seek(0) &&
+                 (memory_.empty() || file_->Write(memory_.data(), memory_.size())) &&
+                 file_->Seek(filePosition_);
   memory_.clear();
   return written;
 }
@@ -210,7 +143,7 @@ void OutputFile::FlushBuffer() {
 }
 
 void OutputFile::WriteThrough(const uint8_t* data, size_t size) {
-  if (!file_ || failed_ || Injected() || std::fwrite(data, 1, size, file_) != size) {
+  if (!file_ || failed_ || Injected() || !file_->Write(data, size)) {
     Fail();
     return;
   }
@@ -238,7 +171,7 @@ void OutputFile::Write(const void* data, size_t size) {
 
 void OutputFile::Flush() {
   FlushBuffer();
-  if (file_ && !failed_ && (Injected() || std::fflush(file_) != 0)) Fail();
+  if (file_ && !failed_ && (Injected() || !file_->Flush())) Fail();
 }
 
 void OutputFile::Seek(uint64_t position) {
@@ -247,7 +180,7 @@ void OutputFile::Seek(uint64_t position) {
     filePosition_ = position;  // a write there fills any gap with zeros
     return;
   }
-  if (!file_ || failed_ || Injected() || !SeekFile(file_, position)) {
+  if (!file_ || failed_ || Injected() || !file_->Seek(position)) {
     Fail();
     return;
   }
@@ -267,8 +200,8 @@ size_t OutputFile::Read(void* destination, size_t size) {
     return size;
   }
   if (!file_ || failed_) return 0;
-  size_t got = std::fread(destination, 1, size, file_);
-  if (got < size && std::ferror(file_)) Fail();
+  size_t got = 0;
+  if (!file_->Read(static_cast<uint8_t*>(destination), size, got)) Fail();
   filePosition_ += got;
   return got;
 }
@@ -295,14 +228,14 @@ void OutputFile::Empty() {
   spilled_ = false;
   end_ = 0;
   filePosition_ = 0;
-  if (file_ && !failed_ && !SeekFile(file_, 0)) Fail();
+  if (file_ && !failed_ && !file_->Seek(0)) Fail();
 }
 
 bool OutputFile::Close() {
   if (file_) {
     FlushBuffer();
-    if (std::fclose(file_) != 0 || Injected()) failed_ = true;
-    file_ = nullptr;
+    if (!file_->Close() || Injected()) failed_ = true;
+    file_.reset();
   }
   used_ = 0;
   filePosition_ = 0;
@@ -323,13 +256,12 @@ void OutputFile::Reset() {
 
 void OutputFile::Remove() {
   Close();
-  std::error_code ignored;
   if (!stagingPath_.empty()) {
     // The final name keeps whatever stood there before: only a finished file replaces it.
-    std::filesystem::remove(stagingPath_, ignored);
+    sink_->Remove(stagingPath_);
     stagingPath_.clear();
   } else if (!path_.empty()) {
-    std::filesystem::remove(path_, ignored);
+    sink_->Remove(path_);
   }
 }
 

@@ -3,34 +3,22 @@
 //
 // Every write of an extraction goes through one of these. A file that could not be created,
 // or whose write, seek or close failed, is Failed() from then on and takes no further bytes,
-// so the caller can look once per record instead of after every byte.
+// so the caller can look once per record instead of after every byte. Its files live in a sink:
+// the file system unless it is given another.
 
-#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace reelout {
+#include "io/output_faults.h"
+#include "io/output_sink.h"
 
-// Makes the k-th operation (write, seek, flush, close or rename) of the files that share it
-// fail, for the tests of what a failed write leaves behind. The workers of a parallel job share
-// one, so it counts atomically; which worker's operation is the k-th is then theirs to race for.
-struct OutputFaults {
-  uint64_t failAt = 0;  // 0: nothing fails
-  std::atomic<uint64_t> operations{0};
-  bool Next() { return operations.fetch_add(1, std::memory_order_relaxed) + 1 == failAt; }
-  // Counts anew; the k-th operation from here fails (0: none).
-  void Reset(uint64_t k = 0) {
-    failAt = k;
-    operations = 0;
-  }
-};
+namespace reelout {
 
 class OutputFile {
  public:
@@ -62,8 +50,8 @@ class OutputFile {
   // Closes and deletes the file from disk: a staged file's temporary file, never its final
   // name; never the anonymous temporary file, which has no name.
   void Remove();
-  // For tests: the operations that are made to fail.
-  void SetFaults(OutputFaults* faults) { faults_ = faults; }
+  // Where the files made from here on live (their failures injected as the sink says).
+  void SetSink(OutputSink& sink) { sink_ = &sink; }
 
   bool IsOpen() const { return file_ != nullptr; }
   bool Failed() const { return failed_; }
@@ -120,14 +108,14 @@ class OutputFile {
   void WriteThrough(const uint8_t* data, size_t size);
   void Fail();
   // Whether the next operation is one a test makes fail.
-  bool Injected() { return faults_ && faults_->Next(); }
+  bool Injected() { return sink_->Faults() && sink_->Faults()->Next(); }
   bool InMemory() const { return memoryBound_ != 0 && !spilled_; }
   bool Spill(size_t needed);
 
-  std::FILE* file_ = nullptr;
+  OutputSink* sink_;
+  std::unique_ptr<SinkFile> file_;
   std::filesystem::path path_;
   std::filesystem::path stagingPath_;
-  OutputFaults* faults_ = nullptr;
   std::string name_;
   bool failed_ = false;
   std::unique_ptr<uint8_t[]> buffer_;

@@ -50,12 +50,15 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-install_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
-
 build=${REELOUT_FUZZ_BUILD:-build-fuzz}  # a folder of its own lets a long run go on beside short ones
-configure_and_build "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DREELOUT_FUZZ=ON -DREELOUT_WERROR=ON -DREELOUT_TESTS=OFF -DREELOUT_BENCHMARKS=OFF \
-  -DREELOUT_GUI=OFF -DCMAKE_CXX_FLAGS= -- --target fuzz_all
+# REELOUT_FUZZ_BUILT=1: the targets are built already, as when a campaign runs several of these
+# at once (their configure steps would race in one folder).
+if [ "${REELOUT_FUZZ_BUILT:-0}" != 1 ]; then
+  install_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+  configure_and_build "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DREELOUT_FUZZ=ON -DREELOUT_WERROR=ON -DREELOUT_TESTS=OFF -DREELOUT_BENCHMARKS=OFF \
+    -DREELOUT_GUI=OFF -DCMAKE_CXX_FLAGS= -- --target fuzz_all
+fi
 
 out="$REPO_ROOT/$build/fuzz-runs"
 mkdir -p "$out"
@@ -64,7 +67,11 @@ run_target() {
   local corpus="$out/$name/corpus" findings="$out/$name/findings"
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings" "$REPO_ROOT/fuzz/regressions/$name"
-  local parallel=() dict=() seeds=()
+  local parallel=() dict=() seeds=() limits=()
+  # A job's cost follows its movie's length: short movies keep the job target fast, and the
+  # picture and audio targets take the long records. The largest picture needs 17 KiB.
+  [ "$name" != engine ] || limits=(-max_len=4096)
+  [ "$name" != picture ] || limits=(-max_len=20480)
   [ ! -d "$REPO_ROOT/$build/fuzz/seeds/$name" ] || seeds=("$REPO_ROOT/$build/fuzz/seeds/$name")
   [ ! -f "$REPO_ROOT/fuzz/dictionaries/$name.dict" ] ||
     dict=(-dict="$REPO_ROOT/fuzz/dictionaries/$name.dict")
@@ -77,7 +84,7 @@ run_target() {
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$REPO_ROOT/$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -malloc_limit_mb=64 \
-    -print_final_stats=1 "${dict[@]}" \
+    -print_final_stats=1 "${dict[@]}" "${limits[@]}" \
     -artifact_prefix="$findings/" "${parallel[@]}" \
     "$corpus" "${seeds[@]}" "$REPO_ROOT/fuzz/regressions/$name" \
     >"$out/$name/log" 2>&1)

@@ -6,6 +6,7 @@
 
 #include "drive/image/image_drive.h"
 #include "engine/engine.h"
+#include "io/memory_sink.h"
 #include "tests/engine/job_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -69,6 +70,7 @@ class ExtractionJob : public ::testing::Test {
   fs::path output_ = dir_ / "out";
   CImageDrive drive_{image_};
   OutputFaults faults_;
+  FileSystemSink faultySink_;
   RecordingUi ui_;
   Engine engine_{drive_, ui_};
 };
@@ -286,11 +288,12 @@ TEST_F(ExtractionJob, AFailedOutputOperationLeavesNoHalfFile) {
                    static_cast<std::streamsize>(old.size()));
       }
       faults_.Reset(k);
-      engine_.SetOutputFaults(&faults_);
+      faultySink_.SetFaults(&faults_);
+      engine_.SetOutputSink(&faultySink_);
       ui_.messages.clear();
       EXPECT_EQ(Run({1}), 0);
       if (operations == 0) operations = faults_.operations;
-      engine_.SetOutputFaults(nullptr);
+      engine_.SetOutputSink(nullptr);
       ASSERT_EQ(ui_.messages.size(), 2u);
       EXPECT_NE(ui_.messages[0].text.find("could not write"), std::string::npos);
       EXPECT_EQ(ui_.messages[1].text, "Incomplete: 01.");
@@ -446,7 +449,8 @@ TEST_F(ExtractionJob, DamagedDiscsAndFailedOutputStopTheMovieWithAMessage) {
     fs::create_directories(output_);
     faults_.Reset();
     c.prepare(*this);
-    engine_.SetOutputFaults(&faults_);
+    faultySink_.SetFaults(&faults_);
+    engine_.SetOutputSink(&faultySink_);
     ui_.messages.clear();
     EXPECT_EQ(Run({1, 2}), 0);
     EXPECT_FALSE(engine_.LastJobComplete());
@@ -537,6 +541,75 @@ void ExtractionJob::ExtractRandomMovie(uint32_t seed) {
   EXPECT_TRUE(engine_.LastJobComplete());
   EXPECT_EQ(ui_.status[1], "frames: 120/120");
   EXPECT_GT(fs::file_size(output_ / "Zanarkand.m2v"), 0u);
+}
+
+// What one job shows and leaves, for comparing a job written into memory with one written into
+// its folder.
+struct SinkRun {
+  std::vector<std::string> events;
+  FolderFiles files;
+  uint64_t operations = 0;
+  bool operator==(const SinkRun&) const = default;
+};
+
+class FilesUi : public RecordingUi {
+ public:
+  void ShowFiles(int movie, const std::vector<WrittenFile>& files) override {
+    for (const WrittenFile& file : files) {
+      events.push_back(Format("files of %d: ", movie) + file.path.filename().string() + " " +
+                       std::to_string(file.bytes));
+    }
+  }
+};
+
+// The same jobs into memory: the same files byte for byte, the same messages and the same
+// sizes shown, and the same output operations counted, so the k-th failing is the same one;
+// the folder stays empty.
+TEST(MemorySinkJob, HoldsWhatTheFolderGets) {
+  TempDir dir;
+  const fs::path image = dir / "disc.iso", output = dir / "out";
+  {
+    mkdisc::DiscImage disc;
+    ASSERT_TRUE(disc.Create(image, kAc3Edition, "FINAL_FANTASY_X"));
+    const DiscEdition* layout = FindDiscEdition(kAc3Edition);
+    ASSERT_TRUE(disc.WriteMovie(layout->startSectors[0], TinyMovie(4)));
+    ASSERT_TRUE(disc.WriteMovie(layout->startSectors[1], TinyMovie(2)));
+    ASSERT_TRUE(disc.Close());
+  }
+  auto run = [&](OutputSink& sink, uint64_t failAt) {
+    fs::remove_all(output);
+    fs::create_directories(output);
+    CImageDrive drive(image);
+    FilesUi ui;
+    Engine engine(drive, ui);
+    engine.SetMovieNames(movieNamesEnglish);
+    engine.SetOutputDirectory(output);
+    OutputFaults faults;
+    faults.Reset(failAt);
+    sink.SetFaults(&faults);
+    engine.SetOutputSink(&sink);
+    MovieSelection selection{};
+    selection[0] = selection[1] = 1;
+    EXPECT_EQ(engine.ExtractThread(&selection), 0);
+    SinkRun result{ui.events, ReadFolder(output), faults.operations};
+    sink.SetFaults(nullptr);
+    return result;
+  };
+  FileSystemSink folder;
+  const SinkRun whole = run(folder, 0);
+  ASSERT_EQ(whole.files.size(), 4u);
+  for (uint64_t k = 0; k <= whole.operations; ++k) {
+    SCOPED_TRACE("operation " + std::to_string(k));
+    const SinkRun onDisk = run(folder, k);
+    MemorySink memory;
+    SinkRun inMemory = run(memory, k);
+    EXPECT_TRUE(inMemory.files.empty());
+    for (const auto& [path, bytes] : memory.Files()) {
+      EXPECT_EQ(path.parent_path(), output);
+      inMemory.files[path.filename().string()] = *bytes;
+    }
+    EXPECT_EQ(inMemory, onDisk);
+  }
 }
 
 }  // namespace

@@ -331,7 +331,9 @@ TEST(ParallelJob, AnOutputFailureInAWorkersMovieIsReportedAsInTheSerialRun) {
       engine.SetOutputDirectory(dir / "out");
       OutputFaults faults;
       faults.failAt = k;
-      engine.SetOutputFaults(&faults);
+      FileSystemSink sink;
+      sink.SetFaults(&faults);
+      engine.SetOutputSink(&sink);
       const JobResult result = RunJob(engine, ui, selection, workers);
       if (operations == 0) operations = faults.operations;
       EXPECT_EQ(result.incomplete, std::vector<int>{1});

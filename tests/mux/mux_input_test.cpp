@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 
+#include "io/file_system_sink.h"
 #include "mux/movie_muxer.h"
 #include "tests/mux/synthetic_streams.h"
 #include "tests/support/temp_dir.h"
@@ -37,9 +38,11 @@ class MuxInputs : public ::testing::Test {
   }
   // Muxes into out.mkv; the file stays only when the mux succeeds.
   bool Mux(const MuxInput& input, std::string* error, OutputFaults* faults = nullptr) {
+    FileSystemSink sink;
+    sink.SetFaults(faults);
     OutputFile mkv;
     EXPECT_TRUE(mkv.CreateStaged(temp_ / "out.mkv"));
-    mkv.SetFaults(faults);
+    mkv.SetSink(sink);
     bool muxed = MuxMovie(input, mkv, error);
     if (!muxed) mkv.Remove();
     return muxed && mkv.Commit();
