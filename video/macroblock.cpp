@@ -25,45 +25,53 @@ constexpr auto kBlocksCoded = [] {
   return counts;
 }();
 
-void Write(ElementContext& c, VlcCode code) {
-  c.writer.WriteBits(code.code, code.length, code.length);
-}
-
-void WriteField(ElementContext& c, uint32_t value, int width) {
-  c.writer.Put(value, width);
-}
-
-struct DcSize {
-  int size;
-  int codeLength;
-};
-
-// B.12 or B.13 from the next ten bits: the first five decide all but the long codes, which
-// start '11111'.
-DcSize DcSizeOf(uint32_t peek10, bool luma) {
-  VlcEntry e = (luma ? kDcSizeLumaLookup : kDcSizeChromaLookup)[peek10 >> 5];
-  if (e.length != 0) return {e.value, e.length};
-  e = luma ? kDcSizeLumaLongLookup[(peek10 >> 1) & 15] : kDcSizeChromaLongLookup[peek10 & 31];
-  return {e.value, 5 + e.length};
-}
-
 int DcDifferential(uint32_t bits, int size) {
   if (size == 0) return 0;
   auto v = static_cast<int>(bits);
   return (v >> (size - 1)) ? v : v - (1 << size) + 1;
 }
 
-VlcCode DcSizeCode(int component, int size) {
-  return component == 0 ? DcSizeLumaCode(size) : DcSizeChromaCode(size);
+// B.12 or B.13 from one look: every index of the wide tables begins a code word.
+VlcEntry DcSizeAt(uint64_t window, int component) {
+  return component == 0 ? kDcSizeLumaWideLookup[window >> (64 - 9)]
+                        : kDcSizeChromaWideLookup[window >> (64 - 10)];
+}
+
+// The size codes of both components, sizes 0 ... 11, kept here so that a re-coded DC costs
+// no call.
+constexpr int kDcSizes = 12;
+const std::array<std::array<VlcCode, kDcSizes>, 2>& DcSizeCodes() {
+  static const auto codes = [] {
+    std::array<std::array<VlcCode, kDcSizes>, 2> t{};
+    for (int size = 0; size < kDcSizes; ++size) {
+      t[0][static_cast<size_t>(size)] = DcSizeLumaCode(size);
+      t[1][static_cast<size_t>(size)] = DcSizeChromaCode(size);
+    }
+    return t;
+  }();
+  return codes;
+}
+
+// The differential d against R, at most 11 + 11 bits, as one field.
+BitField RecodedDc(int component, int32_t d) {
+  int size = BitLength(static_cast<uint32_t>(std::abs(d)));
+  VlcCode code = DcSizeCodes()[component == 0 ? 0 : 1][static_cast<size_t>(size)];
+  BitField field;
+  field.Append(code.code, code.length);
+  if (size != 0) field.Append(static_cast<uint32_t>(d < 0 ? d + (1 << size) - 1 : d), size);
+  return field;
 }
 
 void RecodeDc(ElementContext& c, int component) {
-  DcSize s = DcSizeOf(c.reader.PeekBits(10), component == 0);
-  int n = s.codeLength + s.size;
-  uint32_t bits = c.reader.PeekBits(n);
-  c.reader.SkipBits(n);
+  BitReader in = c.reader;
+  uint64_t window = in.Window();
+  VlcEntry e = DcSizeAt(window, component);
+  int n = e.length + e.value;  // at most 10 + 11 bits
+  auto bits = static_cast<uint32_t>(window >> (64 - n));
+  in.SkipBits(n);
+  c.reader = in;
   int32_t old = c.dcPredictor[component];
-  c.dcPredictor[component] = old + DcDifferential(bits & ((1u << s.size) - 1), s.size);
+  c.dcPredictor[component] = old + DcDifferential(bits & ((1u << e.value) - 1), e.value);
   if (old == c.dcReset) {
     // The decoder's predictor and the game's agree: the input bits say it already.
     c.writer.Put(bits, n);
@@ -77,10 +85,8 @@ void RecodeDc(ElementContext& c, int component) {
     // The block still needs a DC: the nearest that can be coded keeps the slice valid.
     d = std::clamp(d, -kMaxDcDifferential, kMaxDcDifferential);
   }
-  int size = BitLength(static_cast<uint32_t>(std::abs(d)));
-  Write(c, DcSizeCode(component, size));
-  if (size == 0) return;
-  WriteField(c, static_cast<uint32_t>(d < 0 ? d + (1 << size) - 1 : d), size);
+  BitField field = RecodedDc(component, d);
+  c.writer.Put(static_cast<uint32_t>(field.bits), field.length);
 }
 
 // One B.10 motion code with its sign, from one look. A code word that B.10 does not know
@@ -202,8 +208,7 @@ class CopiedRun {
   [[gnu::always_inline]] void Dc(int component) {
     BitReader in = in_;
     uint64_t window = in.Window();
-    VlcEntry e = component == 0 ? kDcSizeLumaWideLookup[window >> (64 - 9)]
-                                : kDcSizeChromaWideLookup[window >> (64 - 10)];
+    VlcEntry e = DcSizeAt(window, component);
     int n = e.length + e.value;  // at most 10 + 11 bits
     auto bits = static_cast<uint32_t>(window >> (64 - n)) & ((1u << e.value) - 1);
     c_.dcPredictor[component] += DcDifferential(bits, e.value);
@@ -351,6 +356,9 @@ class CopiedRun {
     return e.value;
   }
 
+  // n bits copied as they stand, known to be one element.
+  void Skip(int n) { in_.SkipBits(n); }
+
   void Finish() {
     c_.writer.CopyBits(in_, start_, static_cast<int>(in_.Position() - start_));
     c_.reader = in_;
@@ -366,6 +374,15 @@ class CopiedRun {
   BitReader in_;
   size_t start_;  // where the run began, in bits of the reader's data
 };
+
+// The blocks the pattern names are alike: only their number counts, and a count keeps the
+// loop free of a branch on every bit.
+void CopyBlocksOf(CopiedRun& run, int pattern) {
+  for (int blocks = kBlocksCoded[static_cast<size_t>(pattern)]; blocks > 0; --blocks) {
+    run.BlockCodes<NonIntraBlock>();
+  }
+  run.Finish();
+}
 
 }  // namespace
 
@@ -410,13 +427,7 @@ int CopyCodedBlockPattern(ElementContext& c) {
 
 void CopyCodedBlocks(ElementContext& c) {
   CopiedRun run(c);
-  // The blocks the pattern names are alike: only their number counts, and a count keeps the
-  // loop free of a branch on every bit.
-  for (int blocks = kBlocksCoded[static_cast<size_t>(run.CodedBlockPattern())]; blocks > 0;
-       --blocks) {
-    run.BlockCodes<NonIntraBlock>();
-  }
-  run.Finish();
+  CopyBlocksOf(run, run.CodedBlockPattern());
 }
 
 int ReadMotionCode(ElementContext& c) {
@@ -451,7 +462,10 @@ void CopyPredictedCodedMacroblock(ElementContext& c, BitField head, int quantise
   AppendType(head, kMacroblockQuant + kMacroblockMotionForward + kMacroblockPattern);
   head.Append(static_cast<uint32_t>(quantiser), 5);  // quantiser_scale_code
   WriteMotionVector(c, v.x, v.y, head);
-  CopyCodedBlocks(c);
+  // The pattern is known already: the run takes its bits without a second look.
+  CopiedRun run(c);
+  run.Skip(pattern.length);
+  CopyBlocksOf(run, pattern.value);
 }
 
 void WriteZeroMotionVector(ElementContext& c, const BitField& before) {
