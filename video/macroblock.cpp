@@ -207,12 +207,7 @@ class CopiedRun {
   // dct_dc_size and dct_dc_differential; the predictor follows the game's differential.
   [[gnu::always_inline]] void Dc(int component) {
     BitReader in = in_;
-    uint64_t window = in.Window();
-    VlcEntry e = DcSizeAt(window, component);
-    int n = e.length + e.value;  // at most 10 + 11 bits
-    auto bits = static_cast<uint32_t>(window >> (64 - n)) & ((1u << e.value) - 1);
-    c_.dcPredictor[component] += DcDifferential(bits, e.value);
-    in.SkipBits(n);
+    in.SkipBits(DcFrom(in.Window(), component));
     in_ = in;
   }
 
@@ -228,10 +223,9 @@ class CopiedRun {
   template <typename Block>
   [[gnu::always_inline]] void BlockCodes() {
     BitReader in = in_;
-    const size_t blockStart = in.Position();
-    int last = Block::kLastBeforeCodes;  // the scan position of the last coefficient so far
     uint64_t window = in.Window();
     int used = 0;
+    int last = Block::kLastBeforeCodes;
     if constexpr (Block::kFirstCodeForm) {
       // A first code that begins with '1' is '1s', run 0: two bits, without a branch.
       int one = static_cast<int>(window >> 63);
@@ -239,38 +233,75 @@ class CopiedRun {
       used = 2 * one;
       last += one;
     }
+    BlockCodesFrom<Block, 3>(in, window, used, last);
+  }
+
+  // An intra block whole: dct_dc_size and dct_dc_differential (the predictor follows the
+  // game's), then the coefficient codes. The DC (at most 10 + 11 bits) and two looks share the
+  // first window, which saves a refill a block.
+  [[gnu::always_inline]] void WholeIntraBlock(int component) {
+    BitReader in = in_;
+    uint64_t window = in.Window();
+    int used = DcFrom(window, component);
+    window <<= used;
+    static_assert(10 + 11 + 2 * kDctRunBits <= 56, "the DC and two looks to a refill");
+    BlockCodesFrom<IntraBlock, 2>(in, window, used, IntraBlock::kLastBeforeCodes);
+  }
+
+  // The codes from window on, used bits of it already taken; the first round takes at most
+  // firstLooks looks. last: the scan position of the last coefficient so far.
+  template <typename Block, int firstLooks>
+  [[gnu::always_inline]] void BlockCodesFrom(BitReader in, uint64_t window, int used, int last) {
+    static_assert(2 + 3 * kDctRunBits <= 56, "three looks to a refill");
+    DctRunEntry r;
+    // A first round of two looks enters the round at its second look.
+    if constexpr (firstLooks == 2) goto second;
     for (;;) {
-      static_assert(2 + 3 * kDctRunBits <= 56, "three looks to a refill");
-      DctRunEntry r;
-      if (!RunStep<Block>(r, window, used, last) || !RunStep<Block>(r, window, used, last) ||
-          !RunStep<Block>(r, window, used, last)) {
-        if (static_cast<unsigned>(last + r.Advance() - DctRunEntry::kEndsBlock) <= kLastPosition) {
-          in.SkipBits(used + r.Length());  // codes within the bound, then end_of_block
-          break;
-        }
-        in.SkipBits(used);
-        window = in.Window();
-        used = 0;
-        if (window >> (64 - kDctLongZeros) == 0) {
-          DctRunEntry e = Block::kLongs[(window << kDctLongZeros) >> (64 - kDctLongBits)];
-          if (last + e.Advance() <= kLastPosition) {
-            last += e.Advance();
-            in.SkipBits(e.Length());
-            window = in.Window();
-            continue;
-          }
-        }
-        in_ = in;
-        bool more = SingleCode<Block>(in_.Position() == blockStart, last);
-        in = in_;
-        if (!more) return;
-      } else {
-        in.SkipBits(used);
+      if (!RunStep<Block>(r, window, used, last)) goto stopped;
+      // clang-format off
+    [[maybe_unused]] second:
+      // clang-format on
+      if (!RunStep<Block>(r, window, used, last) || !RunStep<Block>(r, window, used, last)) {
+        goto stopped;
       }
+      in.SkipBits(used);
       window = in.Window();
       used = 0;
+      continue;
+    stopped:
+      if (static_cast<unsigned>(last + r.Advance() - DctRunEntry::kEndsBlock) <= kLastPosition) {
+        in.SkipBits(used + r.Length());  // codes within the bound, then end_of_block
+        break;
+      }
+      in.SkipBits(used);
+      window = in.Window();
+      used = 0;
+      if (window >> (64 - kDctLongZeros) == 0) {
+        DctRunEntry e = Block::kLongs[(window << kDctLongZeros) >> (64 - kDctLongBits)];
+        if (last + e.Advance() <= kLastPosition) {
+          last += e.Advance();
+          in.SkipBits(e.Length());
+          window = in.Window();
+          continue;
+        }
+      }
+      in_ = in;
+      // Every code read moves the scan position, so an unmoved one means none is read yet.
+      bool more = SingleCode<Block>(last == Block::kLastBeforeCodes, last);
+      in = in_;
+      if (!more) return;
+      window = in.Window();
     }
     in_ = in;
+  }
+
+  // The DC from window (its first bit the next unread one); its length, at most 10 + 11 bits.
+  [[gnu::always_inline]] int DcFrom(uint64_t window, int component) {
+    VlcEntry e = DcSizeAt(window, component);
+    int n = e.length + e.value;
+    auto bits = static_cast<uint32_t>(window >> (64 - n)) & ((1u << e.value) - 1);
+    c_.dcPredictor[component] += DcDifferential(bits, e.value);
+    return n;
   }
 
   // One look of BlockCodes: false, with nothing taken, when the entry cannot simply be added.
@@ -510,10 +541,10 @@ void CopyIntraBlocks(ElementContext& c, bool recode) {
       run.Finish();
       RecodeDc(c, component);
       run.Restart();
+      run.BlockCodes<IntraBlock>();
     } else {
-      run.Dc(component);
+      run.WholeIntraBlock(component);
     }
-    run.BlockCodes<IntraBlock>();
   }
   run.Finish();
 }
