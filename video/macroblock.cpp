@@ -254,21 +254,14 @@ class CopiedRun {
   [[gnu::always_inline]] void BlockCodesFrom(BitReader in, uint64_t window, int used, int last) {
     static_assert(2 + 3 * kDctRunBits <= 56, "three looks to a refill");
     DctRunEntry r;
-    // A first round of two looks enters the round at its second look.
-    if constexpr (firstLooks == 2) goto second;
-    for (;;) {
-      if (!RunStep<Block>(r, window, used, last)) goto stopped;
-      // clang-format off
-    [[maybe_unused]] second:
-      // clang-format on
-      if (!RunStep<Block>(r, window, used, last) || !RunStep<Block>(r, window, used, last)) {
-        goto stopped;
+    for (bool going = Round<Block, firstLooks>(r, window, used, last);;
+         going = Round<Block, 3>(r, window, used, last)) {
+      if (going) {
+        in.SkipBits(used);
+        window = in.Window();
+        used = 0;
+        continue;
       }
-      in.SkipBits(used);
-      window = in.Window();
-      used = 0;
-      continue;
-    stopped:
       if (static_cast<unsigned>(last + r.Advance() - DctRunEntry::kEndsBlock) <= kLastPosition) {
         in.SkipBits(used + r.Length());  // codes within the bound, then end_of_block
         break;
@@ -302,6 +295,15 @@ class CopiedRun {
     auto bits = static_cast<uint32_t>(window >> (64 - n)) & ((1u << e.value) - 1);
     c_.dcPredictor[component] += DcDifferential(bits, e.value);
     return n;
+  }
+
+  // looks looks of BlockCodes in a row; false where one stops.
+  template <typename Block, int looks>
+  [[gnu::always_inline]] static bool Round(DctRunEntry& r, uint64_t& window, int& used, int& last) {
+    if constexpr (looks == 3) {
+      if (!RunStep<Block>(r, window, used, last)) return false;
+    }
+    return RunStep<Block>(r, window, used, last) && RunStep<Block>(r, window, used, last);
   }
 
   // One look of BlockCodes: false, with nothing taken, when the entry cannot simply be added.
