@@ -25,45 +25,53 @@ constexpr auto kBlocksCoded = [] {
   return counts;
 }();
 
-void Write(ElementContext& c, VlcCode code) {
-  c.writer.WriteBits(code.code, code.length, code.length);
-}
-
-void WriteField(ElementContext& c, uint32_t value, int width) {
-  c.writer.Put(value, width);
-}
-
-struct DcSize {
-  int size;
-  int codeLength;
-};
-
-// B.12 or B.13 from the next ten bits: the first five decide all but the long codes, which
-// start '11111'.
-DcSize DcSizeOf(uint32_t peek10, bool luma) {
-  VlcEntry e = (luma ? kDcSizeLumaLookup : kDcSizeChromaLookup)[peek10 >> 5];
-  if (e.length != 0) return {e.value, e.length};
-  e = luma ? kDcSizeLumaLongLookup[(peek10 >> 1) & 15] : kDcSizeChromaLongLookup[peek10 & 31];
-  return {e.value, 5 + e.length};
-}
-
 int DcDifferential(uint32_t bits, int size) {
   if (size == 0) return 0;
   auto v = static_cast<int>(bits);
   return (v >> (size - 1)) ? v : v - (1 << size) + 1;
 }
 
-VlcCode DcSizeCode(int component, int size) {
-  return component == 0 ? DcSizeLumaCode(size) : DcSizeChromaCode(size);
+// B.12 or B.13 from one look: every index of the wide tables begins a code word.
+VlcEntry DcSizeAt(uint64_t window, int component) {
+  return component == 0 ? kDcSizeLumaWideLookup[window >> (64 - 9)]
+                        : kDcSizeChromaWideLookup[window >> (64 - 10)];
+}
+
+// The size codes of both components, sizes 0 ... 11, kept here so that a re-coded DC costs
+// no call.
+constexpr int kDcSizes = 12;
+const std::array<std::array<VlcCode, kDcSizes>, 2>& DcSizeCodes() {
+  static const auto codes = [] {
+    std::array<std::array<VlcCode, kDcSizes>, 2> t{};
+    for (int size = 0; size < kDcSizes; ++size) {
+      t[0][static_cast<size_t>(size)] = DcSizeLumaCode(size);
+      t[1][static_cast<size_t>(size)] = DcSizeChromaCode(size);
+    }
+    return t;
+  }();
+  return codes;
+}
+
+// The differential d against R, at most 11 + 11 bits, as one field.
+BitField RecodedDc(int component, int32_t d) {
+  int size = BitLength(static_cast<uint32_t>(std::abs(d)));
+  VlcCode code = DcSizeCodes()[component == 0 ? 0 : 1][static_cast<size_t>(size)];
+  BitField field;
+  field.Append(code.code, code.length);
+  if (size != 0) field.Append(static_cast<uint32_t>(d < 0 ? d + (1 << size) - 1 : d), size);
+  return field;
 }
 
 void RecodeDc(ElementContext& c, int component) {
-  DcSize s = DcSizeOf(c.reader.PeekBits(10), component == 0);
-  int n = s.codeLength + s.size;
-  uint32_t bits = c.reader.PeekBits(n);
-  c.reader.SkipBits(n);
+  BitReader in = c.reader;
+  uint64_t window = in.Window();
+  VlcEntry e = DcSizeAt(window, component);
+  int n = e.length + e.value;  // at most 10 + 11 bits
+  auto bits = static_cast<uint32_t>(window >> (64 - n));
+  in.SkipBits(n);
+  c.reader = in;
   int32_t old = c.dcPredictor[component];
-  c.dcPredictor[component] = old + DcDifferential(bits & ((1u << s.size) - 1), s.size);
+  c.dcPredictor[component] = old + DcDifferential(bits & ((1u << e.value) - 1), e.value);
   if (old == c.dcReset) {
     // The decoder's predictor and the game's agree: the input bits say it already.
     c.writer.Put(bits, n);
@@ -77,10 +85,8 @@ void RecodeDc(ElementContext& c, int component) {
     // The block still needs a DC: the nearest that can be coded keeps the slice valid.
     d = std::clamp(d, -kMaxDcDifferential, kMaxDcDifferential);
   }
-  int size = BitLength(static_cast<uint32_t>(std::abs(d)));
-  Write(c, DcSizeCode(component, size));
-  if (size == 0) return;
-  WriteField(c, static_cast<uint32_t>(d < 0 ? d + (1 << size) - 1 : d), size);
+  BitField field = RecodedDc(component, d);
+  c.writer.Put(static_cast<uint32_t>(field.bits), field.length);
 }
 
 // One B.10 motion code with its sign, from one look. A code word that B.10 does not know
@@ -201,13 +207,7 @@ class CopiedRun {
   // dct_dc_size and dct_dc_differential; the predictor follows the game's differential.
   [[gnu::always_inline]] void Dc(int component) {
     BitReader in = in_;
-    uint64_t window = in.Window();
-    VlcEntry e = component == 0 ? kDcSizeLumaWideLookup[window >> (64 - 9)]
-                                : kDcSizeChromaWideLookup[window >> (64 - 10)];
-    int n = e.length + e.value;  // at most 10 + 11 bits
-    auto bits = static_cast<uint32_t>(window >> (64 - n)) & ((1u << e.value) - 1);
-    c_.dcPredictor[component] += DcDifferential(bits, e.value);
-    in.SkipBits(n);
+    in.SkipBits(DcFrom(in.Window(), component));
     in_ = in;
   }
 
@@ -223,10 +223,9 @@ class CopiedRun {
   template <typename Block>
   [[gnu::always_inline]] void BlockCodes() {
     BitReader in = in_;
-    const size_t blockStart = in.Position();
-    int last = Block::kLastBeforeCodes;  // the scan position of the last coefficient so far
     uint64_t window = in.Window();
     int used = 0;
+    int last = Block::kLastBeforeCodes;
     if constexpr (Block::kFirstCodeForm) {
       // A first code that begins with '1' is '1s', run 0: two bits, without a branch.
       int one = static_cast<int>(window >> 63);
@@ -234,38 +233,77 @@ class CopiedRun {
       used = 2 * one;
       last += one;
     }
-    for (;;) {
-      static_assert(2 + 3 * kDctRunBits <= 56, "three looks to a refill");
-      DctRunEntry r;
-      if (!RunStep<Block>(r, window, used, last) || !RunStep<Block>(r, window, used, last) ||
-          !RunStep<Block>(r, window, used, last)) {
-        if (static_cast<unsigned>(last + r.Advance() - DctRunEntry::kEndsBlock) <= kLastPosition) {
-          in.SkipBits(used + r.Length());  // codes within the bound, then end_of_block
-          break;
-        }
+    BlockCodesFrom<Block, 3>(in, window, used, last);
+  }
+
+  // An intra block whole: dct_dc_size and dct_dc_differential (the predictor follows the
+  // game's), then the coefficient codes. The DC (at most 10 + 11 bits) and two looks share the
+  // first window, which saves a refill a block.
+  [[gnu::always_inline]] void WholeIntraBlock(int component) {
+    BitReader in = in_;
+    uint64_t window = in.Window();
+    int used = DcFrom(window, component);
+    window <<= used;
+    static_assert(10 + 11 + 2 * kDctRunBits <= 56, "the DC and two looks to a refill");
+    BlockCodesFrom<IntraBlock, 2>(in, window, used, IntraBlock::kLastBeforeCodes);
+  }
+
+  // The codes from window on, used bits of it already taken; the first round takes at most
+  // firstLooks looks. last: the scan position of the last coefficient so far.
+  template <typename Block, int firstLooks>
+  [[gnu::always_inline]] void BlockCodesFrom(BitReader in, uint64_t window, int used, int last) {
+    static_assert(2 + 3 * kDctRunBits <= 56, "three looks to a refill");
+    DctRunEntry r;
+    for (bool going = Round<Block, firstLooks>(r, window, used, last);;
+         going = Round<Block, 3>(r, window, used, last)) {
+      if (going) {
         in.SkipBits(used);
         window = in.Window();
         used = 0;
-        if (window >> (64 - kDctLongZeros) == 0) {
-          DctRunEntry e = Block::kLongs[(window << kDctLongZeros) >> (64 - kDctLongBits)];
-          if (last + e.Advance() <= kLastPosition) {
-            last += e.Advance();
-            in.SkipBits(e.Length());
-            window = in.Window();
-            continue;
-          }
-        }
-        in_ = in;
-        bool more = SingleCode<Block>(in_.Position() == blockStart, last);
-        in = in_;
-        if (!more) return;
-      } else {
-        in.SkipBits(used);
+        continue;
       }
+      if (static_cast<unsigned>(last + r.Advance() - DctRunEntry::kEndsBlock) <= kLastPosition) {
+        in.SkipBits(used + r.Length());  // codes within the bound, then end_of_block
+        break;
+      }
+      in.SkipBits(used);
       window = in.Window();
       used = 0;
+      if (window >> (64 - kDctLongZeros) == 0) {
+        DctRunEntry e = Block::kLongs[(window << kDctLongZeros) >> (64 - kDctLongBits)];
+        if (last + e.Advance() <= kLastPosition) {
+          last += e.Advance();
+          in.SkipBits(e.Length());
+          window = in.Window();
+          continue;
+        }
+      }
+      in_ = in;
+      // Every code read moves the scan position, so an unmoved one means none is read yet.
+      bool more = SingleCode<Block>(last == Block::kLastBeforeCodes, last);
+      in = in_;
+      if (!more) return;
+      window = in.Window();
     }
     in_ = in;
+  }
+
+  // The DC from window (its first bit the next unread one); its length, at most 10 + 11 bits.
+  [[gnu::always_inline]] int DcFrom(uint64_t window, int component) {
+    VlcEntry e = DcSizeAt(window, component);
+    int n = e.length + e.value;
+    auto bits = static_cast<uint32_t>(window >> (64 - n)) & ((1u << e.value) - 1);
+    c_.dcPredictor[component] += DcDifferential(bits, e.value);
+    return n;
+  }
+
+  // looks looks of BlockCodes in a row; false where one stops.
+  template <typename Block, int looks>
+  [[gnu::always_inline]] static bool Round(DctRunEntry& r, uint64_t& window, int& used, int& last) {
+    if constexpr (looks == 3) {
+      if (!RunStep<Block>(r, window, used, last)) return false;
+    }
+    return RunStep<Block>(r, window, used, last) && RunStep<Block>(r, window, used, last);
   }
 
   // One look of BlockCodes: false, with nothing taken, when the entry cannot simply be added.
@@ -351,6 +389,9 @@ class CopiedRun {
     return e.value;
   }
 
+  // n bits copied as they stand, known to be one element.
+  void Skip(int n) { in_.SkipBits(n); }
+
   void Finish() {
     c_.writer.CopyBits(in_, start_, static_cast<int>(in_.Position() - start_));
     c_.reader = in_;
@@ -366,6 +407,15 @@ class CopiedRun {
   BitReader in_;
   size_t start_;  // where the run began, in bits of the reader's data
 };
+
+// The blocks the pattern names are alike: only their number counts, and a count keeps the
+// loop free of a branch on every bit.
+void CopyBlocksOf(CopiedRun& run, int pattern) {
+  for (int blocks = kBlocksCoded[static_cast<size_t>(pattern)]; blocks > 0; --blocks) {
+    run.BlockCodes<NonIntraBlock>();
+  }
+  run.Finish();
+}
 
 }  // namespace
 
@@ -410,13 +460,7 @@ int CopyCodedBlockPattern(ElementContext& c) {
 
 void CopyCodedBlocks(ElementContext& c) {
   CopiedRun run(c);
-  // The blocks the pattern names are alike: only their number counts, and a count keeps the
-  // loop free of a branch on every bit.
-  for (int blocks = kBlocksCoded[static_cast<size_t>(run.CodedBlockPattern())]; blocks > 0;
-       --blocks) {
-    run.BlockCodes<NonIntraBlock>();
-  }
-  run.Finish();
+  CopyBlocksOf(run, run.CodedBlockPattern());
 }
 
 int ReadMotionCode(ElementContext& c) {
@@ -451,7 +495,10 @@ void CopyPredictedCodedMacroblock(ElementContext& c, BitField head, int quantise
   AppendType(head, kMacroblockQuant + kMacroblockMotionForward + kMacroblockPattern);
   head.Append(static_cast<uint32_t>(quantiser), 5);  // quantiser_scale_code
   WriteMotionVector(c, v.x, v.y, head);
-  CopyCodedBlocks(c);
+  // The pattern is known already: the run takes its bits without a second look.
+  CopiedRun run(c);
+  run.Skip(pattern.length);
+  CopyBlocksOf(run, pattern.value);
 }
 
 void WriteZeroMotionVector(ElementContext& c, const BitField& before) {
@@ -496,10 +543,10 @@ void CopyIntraBlocks(ElementContext& c, bool recode) {
       run.Finish();
       RecodeDc(c, component);
       run.Restart();
+      run.BlockCodes<IntraBlock>();
     } else {
-      run.Dc(component);
+      run.WholeIntraBlock(component);
     }
-    run.BlockCodes<IntraBlock>();
   }
   run.Finish();
 }

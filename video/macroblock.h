@@ -45,6 +45,24 @@ inline int ReadMacroblockAddressIncrement(ElementContext& c) {
   c.reader.SkipBits(e.length);
   return e.value;
 }
+// Two increments in a row, read as by ReadMacroblockAddressIncrement twice; from one look at
+// the bits when neither is an escape or damage.
+struct IncrementPair {
+  int first;
+  int second;
+};
+inline IncrementPair ReadMacroblockAddressIncrementPair(ElementContext& c) {
+  uint64_t window = c.reader.Window();
+  VlcEntry a = kMacroblockAddressIncrementLookup[window >> (64 - 11)];
+  VlcEntry b = kMacroblockAddressIncrementLookup[(window << a.length) >> (64 - 11)];
+  if (a.length == 0 || a.value == kMacroblockEscape || b.length == 0 ||
+      b.value == kMacroblockEscape) {
+    int first = ReadMacroblockAddressIncrement(c);
+    return {first, ReadMacroblockAddressIncrement(c)};
+  }
+  c.reader.SkipBits(a.length + b.length);
+  return {a.value, b.value};
+}
 // Escapes and one B.1 code word; increments below 1 write nothing.
 void WriteMacroblockAddressIncrement(BitWriter& writer, int increment);
 inline void WriteMacroblockAddressIncrement(ElementContext& c, int increment) {

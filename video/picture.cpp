@@ -116,8 +116,7 @@ void RewriteIntraRow(ElementContext& c, const PictureFields& fields, int row) {
 // game's (after an intra macroblock of the same slice).
 void RewritePredictedMacroblock(ElementContext& c, const PictureFields& fields, int column,
                                 bool& dcInStep) {
-  int kind = ReadMacroblockAddressIncrement(c);
-  int code = ReadMacroblockAddressIncrement(c);
+  auto [kind, code] = ReadMacroblockAddressIncrementPair(c);
   while (code == kGameStuffing) {
     c.diagnostics.Report(Diagnostic::kStuffing);
     code = ReadMacroblockAddressIncrement(c);

@@ -47,6 +47,9 @@ TEST(DeltaPcm, TheRunningSumWrapsToSixteenBits) {
 TEST(DeltaPcm, AStreamCutInsideATokenEndsWithTheTokenBefore) {
   EXPECT_EQ(Decode({0x81, 0x82, 0x00}), (std::vector<int16_t>{1, 3}));
   EXPECT_EQ(Decode({0x00}), (std::vector<int16_t>{}));
+  // The last byte alone: a one-byte token is read after either size, a two-byte one is not.
+  EXPECT_EQ(Decode({0x00, 0x01, 0x81}), (std::vector<int16_t>{1, 2}));
+  EXPECT_EQ(Decode({0x81, 0x00, 0x01, 0x00}), (std::vector<int16_t>{1, 2}));
 }
 
 TEST(DeltaPcm, SamplesBeyondTheCapacityAreDropped) {
@@ -55,6 +58,9 @@ TEST(DeltaPcm, SamplesBeyondTheCapacityAreDropped) {
   ASSERT_EQ(samples.size(), kMaxChunkSamples);
   EXPECT_EQ(samples.back(), static_cast<int16_t>(kMaxChunkSamples));
   EXPECT_EQ(Decode({0x81, 0x81, 0x81}, 2).size(), 2u);
+  // Full with one byte left, and with a two-byte token left.
+  EXPECT_EQ(Decode({0x81, 0x81}, 1), (std::vector<int16_t>{1}));
+  EXPECT_EQ(Decode({0x81, 0x00, 0x01}, 1), (std::vector<int16_t>{1}));
 }
 
 TEST(DeltaPcm, EncoderRoundTripsEveryStepItCanSay) {
