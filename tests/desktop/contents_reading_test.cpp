@@ -90,7 +90,8 @@ TEST_F(ContentsReadingTest, TheContentsAreReadOffTheWindowsThreadOnceADiscIsChos
   EXPECT_EQ(disc->Readers().count(std::this_thread::get_id()), 0u);
 }
 
-// The job takes the drive over: the read stops, and only once it has does the job begin.
+// The job takes the drive over: the read stops, and only once it has does the job begin; once
+// the job has ended, the disc is read again, whole.
 TEST_F(ContentsReadingTest, AStartDuringTheReadWaitsForTheReadToGiveWay) {
   ReadyHeld();
   controller.OnStart(Marks({0}));
@@ -103,7 +104,12 @@ TEST_F(ContentsReadingTest, AStartDuringTheReadWaitsForTheReadToGiveWay) {
   ASSERT_EQ(view.outcomes.size(), 1u);
   EXPECT_EQ(view.outcomes[0].outcome, JobOutcome::kComplete);
   // The read gave way before its first index.
-  EXPECT_FALSE(controller.Contents().movies[0].read);
+  ASSERT_GE(view.contents.size(), 2u);
+  EXPECT_EQ(ShownFrames(view.contents[1], {0}), std::vector<int>{-1});
+  EXPECT_TRUE(view.contents[1].stopped);
+  EXPECT_EQ(ShownFrames(controller.Contents(), {0, 2}),
+            (std::vector<int>{testing::kFirstMovieFrames, testing::kThirdMovieFrames}));
+  EXPECT_FALSE(controller.Contents().stopped);
   EXPECT_TRUE(view.startEnabled);
 }
 

@@ -137,11 +137,14 @@ class HeldDrive : public CImageDrive {
     Hold();
     return CImageDrive::ReadSectors(lba, count);
   }
-  // Waits until a read waits (false: the job ended), then lets it go.
-  bool ReleaseNext(const std::atomic<bool>& ended) {
+  // Waits until a read waits (false: the job ended), runs before() and lets the read go. The
+  // job is held in the read meanwhile, so whatever before() changes it sees from then on.
+  template <typename Before>
+  bool ReleaseNext(const std::atomic<bool>& ended, Before before) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return waiting_ > 0 || ended; });
     if (waiting_ == 0) return false;
+    before();
     --waiting_;
     ++released_;
     changed_.notify_all();
@@ -209,7 +212,9 @@ TEST(JobClock, AJobOnAHeldDriveIsTimedAtTheDrivesRate) {
     drive.Wake();
   });
   constexpr double kPerRead = 0.1;  // one 64 KiB block a tenth of a second
-  while (drive.ReleaseNext(ended)) now = now + kPerRead;
+  // The clock moves while the job waits for a read, never while it reports its progress.
+  while (drive.ReleaseNext(ended, [&] { now = now + kPerRead; })) {
+  }
   job.join();
   ASSERT_TRUE(engine.LastJobComplete());
   const double trueRate = kReadAheadBytes / kPerRead;

@@ -69,8 +69,13 @@ void JobController::OnDiscWait() {
   if (ejectPending_) {
     // The worker of the complete job may still be returning from its last report.
     if (WorkerRunning()) return;
-    ejectPending_ = false;
+    ejectPending_ = readPending_ = false;
     if (reader_.Eject(*drives_.Current())) return;
+  }
+  if (readPending_) {
+    if (JobActive()) return;
+    readPending_ = false;
+    if (reader_.ReadContents(*drives_.Current())) return;
   }
   view_.StopWait(Wait::kDisc);
 }
@@ -94,7 +99,9 @@ void JobController::OnStart(const MovieSelection& marks) {
   ejectPending_ = false;
   if (DriveBusy()) {
     // The aborted worker has not yet seen its flag; the state it works on exists once. A read
-    // of the contents gives way to the job: what it has read so far stays.
+    // of the contents gives way to the job: what it has read so far stays, and it reads the
+    // whole disc again after the job.
+    if (reader_.Running()) readPending_ = true;
     reader_.Stop();
     held_ = selection;
     heldFiles_ = files;
@@ -158,6 +165,7 @@ void JobController::OnSelectDrive() {
   if (reader_.Running()) {
     reader_.Stop();
     discardRead_ = true;
+    readPending_ = false;
     view_.StartWait(Wait::kDriveDialog);
     return;
   }
@@ -208,7 +216,7 @@ void JobController::StopForClosing() {
   closing_ = true;
   reader_.Stop();
   discardRead_ = true;
-  ejectPending_ = false;
+  ejectPending_ = readPending_ = false;
   DropHeldStart();
   if (jobThread_) jobThread_->RequestAbort();
 }

@@ -132,6 +132,8 @@ class JobController {
   bool discardRead_ = false;
   // A complete job from a drive: its tray opens once the worker has returned.
   bool ejectPending_ = false;
+  // A read a job took over: it reads the disc again once the job has ended.
+  bool readPending_ = false;
 };
 
 }  // namespace reelout
