@@ -2,21 +2,26 @@
 // movies, some of whose sectors cannot be read, and an abort at a chosen record. It runs as a
 // front end runs it, through JobThread on one engine kept for every input: with or without the
 // reader thread, one movie after another or 2 or 4 at once through the pool, and with the k-th
-// output operation failing. The files are written into memory, staged names and renames
-// included, so nothing touches a folder. Whatever the disc holds: the job ends with its outcome
-// message (or the disc check's refusal), only finished files of the marked movies remain under
-// final names, and every finished .m2v and .wav is well-formed.
+// output operation failing, into the movie's parts, its Matroska file or both. The files are
+// written into memory, staged names and renames included, so nothing touches a folder, and the
+// Matroska file is made of the parts read back from there. Whatever the disc holds: the job ends
+// with its outcome message (or the disc check's refusal), only finished files of the marked
+// movies remain under final names, every finished .m2v and .wav is well-formed, every .mkv
+// begins with an EBML header, a complete movie with pictures has its .mkv when one was asked
+// for, and a .mkv asked for alone leaves no parts beside it.
 //
 // Input: edition and settings (bits 0-1 edition, bit 2 no reader thread, bits 3-4 job count
 // 1, 2, 4, 1, bit 5 the DC precision an earlier movie left, bits 6-7 the disc: the game's, not
 // ready, another disc, a size of no edition), marks (movie, and whether the next one is marked
 // too), the record at which the abort button is pressed (0: never), bad-sector count (bits
-// 0-1; bits 2-3 not both clear: one job at a time whatever the settings say; bit 7: an output
-// operation fails) and that many 16-bit sector offsets from the movie's start, the failing
-// operation (16 bits, when bit 7 said so), then the movie's bytes from its start sector on.
+// 0-1; bits 2-3 not both clear: one job at a time whatever the settings say; bits 4-5 the files:
+// parts, Matroska, both, parts; bit 7: an output operation fails) and that many 16-bit sector
+// offsets from the movie's start, the failing operation (16 bits, when bit 7 said so), then the
+// movie's bytes from its start sector on.
 // The movie's frame index is cut where its pictures and sound pass a budget that grows with
 // the input's length.
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -144,26 +149,61 @@ std::string FileName(const MovieNames& names, int index, const char* extension) 
   return std::string(MovieName(names, index)) + extension;
 }
 
-void CheckMovieFiles(const MemorySink& sink, const MovieNames& names, int index) {
-  const MemorySink::Bytes* video = sink.Find(kOutputFolder / FileName(names, index, ".m2v"));
+const MemorySink::Bytes* Find(const MemorySink& sink, const MovieNames& names, int index,
+                              const char* extension) {
+  return sink.Find(kOutputFolder / FileName(names, index, extension));
+}
+
+bool HasPicture(const MemorySink::Bytes& video) {
+  static const uint8_t kPictureStart[] = {0, 0, 1, 0};
+  return std::search(video.begin(), video.end(), kPictureStart, kPictureStart + 4) != video.end();
+}
+
+void CheckParts(const MemorySink& sink, const MovieNames& names, int index) {
+  const MemorySink::Bytes* video = Find(sink, names, index, ".m2v");
   if (!video) return;
   static const uint8_t kEnd[] = {0, 0, 1, 0xB7};
   bool finished = video->size() >= 4 && std::equal(kEnd, kEnd + 4, video->end() - 4);
   std::string error = CheckVideoStream(*video, finished);
   if (!error.empty()) Fail("movie %02d: %s", index + 1, error.c_str());
   if (!finished) return;
-  const MemorySink::Bytes* sound = sink.Find(kOutputFolder / FileName(names, index, ".wav"));
+  const MemorySink::Bytes* sound = Find(sink, names, index, ".wav");
   if (!sound) Fail("movie %02d: a finished .m2v without its .wav", index + 1);
   error =
       CheckWavFile(*sound, sound->size() < kWavHeaderBytes ? 0 : sound->size() - kWavHeaderBytes);
   if (!error.empty()) Fail("movie %02d: %s", index + 1, error.c_str());
 }
 
+// The Matroska file stands for a complete movie with pictures; its parts go once it stands,
+// unless they were asked for too.
+void CheckMatroska(const MemorySink& sink, const MovieNames& names, int index, FileChoice files,
+                   bool complete) {
+  const MemorySink::Bytes* mkv = Find(sink, names, index, ".mkv");
+  const MemorySink::Bytes* video = Find(sink, names, index, ".m2v");
+  if (!mkv) {
+    if (complete && files == FileChoice::kBoth && video && HasPicture(*video)) {
+      Fail("movie %02d: complete, with pictures, and no .mkv", index + 1);
+    }
+    return;
+  }
+  if (!WritesMatroska(files)) Fail("movie %02d: a .mkv not asked for", index + 1);
+  static const uint8_t kEbmlMagic[] = {0x1A, 0x45, 0xDF, 0xA3};
+  if (mkv->size() < 4 || !std::equal(kEbmlMagic, kEbmlMagic + 4, mkv->begin())) {
+    Fail("movie %02d: the .mkv does not begin with an EBML header", index + 1);
+  }
+  if (files != FileChoice::kMatroska) return;
+  for (const char* extension : {".m2v", ".wav", ".ac3"}) {
+    if (Find(sink, names, index, extension)) {
+      Fail("movie %02d: its %s stands beside its .mkv", index + 1, extension);
+    }
+  }
+}
+
 // Only the final names of the marked movies may remain: no temporary file, nothing else.
 void CheckFolder(const MemorySink& sink, const MovieNames& names, const std::set<int>& marked) {
   std::set<std::filesystem::path> allowed;
   for (int index : marked) {
-    for (const char* extension : {".m2v", ".wav", ".ac3"}) {
+    for (const char* extension : {".m2v", ".wav", ".ac3", ".mkv"}) {
       allowed.insert(kOutputFolder / FileName(names, index, extension));
     }
   }
@@ -252,6 +292,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A job through the pool costs its threads and engines: one input in eight pays for it.
   static constexpr int kJobCounts[16] = {1, 2, 4, 1};
   int jobCount = std::max(1, kJobCounts[(settings >> 3 & 3) | (badByte & 12)]);
+  static constexpr FileChoice kFileChoices[4] = {FileChoice::kParts, FileChoice::kMatroska,
+                                                 FileChoice::kBoth, FileChoice::kParts};
+  const FileChoice files = kFileChoices[badByte >> 4 & 3];
   front.faults.Reset(badByte & 0x80 ? input.Little16() : 0);
   std::span<const uint8_t> rest = input.Rest();
   std::vector<uint8_t> bytes(rest.begin(), rest.end());
@@ -277,13 +320,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   JobRequest request;
   request.outputDirectory = kOutputFolder;
   request.jobs = jobCount;
+  request.files = files;
   for (int index : marked) request.selection[index] = 1;
   if (!front.jobs.Start(request)) Fail("the job did not start");
   front.jobs.Join();
 
-  CheckOutcome(ui.messages, front.jobs.Result(), kind);
+  const JobResult& result = front.jobs.Result();
+  CheckOutcome(ui.messages, result, kind);
   CheckFolder(front.sink, movieNamesEnglish, marked);
-  for (int index : marked) CheckMovieFiles(front.sink, movieNamesEnglish, index);
+  for (int index : marked) {
+    CheckParts(front.sink, movieNamesEnglish, index);
+    const bool complete =
+        result.outcome != JobOutcome::kNotFinal &&
+        std::ranges::find(result.incomplete, index + 1) == result.incomplete.end();
+    CheckMatroska(front.sink, movieNamesEnglish, index, files, complete);
+  }
   engine.SetDrive(front.noDisc);
   return 0;
 }

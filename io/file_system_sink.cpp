@@ -62,12 +62,12 @@ std::unique_ptr<SinkFile> Wrap(std::FILE* file) {
   return std::make_unique<SystemFile>(file);
 }
 
-std::FILE* OpenFile(const std::filesystem::path& path) {
+std::FILE* OpenFile(const std::filesystem::path& path, bool forWriting) {
 #ifdef _WIN32
   // The wide API, so names in any script work whatever the system code page.
-  return _wfopen(path.c_str(), L"wb");
+  return _wfopen(path.c_str(), forWriting ? L"wb" : L"rb");
 #else
-  return std::fopen(path.c_str(), "wb");
+  return std::fopen(path.c_str(), forWriting ? "wb" : "rb");
 #endif
 }
 
@@ -95,7 +95,7 @@ std::FILE* CreateNew(const std::filesystem::path& path) {
 }  // namespace
 
 std::unique_ptr<SinkFile> FileSystemSink::Create(const std::filesystem::path& path) {
-  return Wrap(OpenFile(path));
+  return Wrap(OpenFile(path, true));
 }
 
 std::unique_ptr<SinkFile> FileSystemSink::CreateExclusively(const std::filesystem::path& path) {
@@ -104,6 +104,10 @@ std::unique_ptr<SinkFile> FileSystemSink::CreateExclusively(const std::filesyste
 
 std::unique_ptr<SinkFile> FileSystemSink::CreateTemporary() {
   return Wrap(std::tmpfile());
+}
+
+std::unique_ptr<SinkFile> FileSystemSink::Open(const std::filesystem::path& path) {
+  return Wrap(OpenFile(path, false));
 }
 
 bool FileSystemSink::IsFolder(const std::filesystem::path& path) {

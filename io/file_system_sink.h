@@ -10,6 +10,7 @@ class FileSystemSink : public OutputSink {
   std::unique_ptr<SinkFile> Create(const std::filesystem::path& path) override;
   std::unique_ptr<SinkFile> CreateExclusively(const std::filesystem::path& path) override;
   std::unique_ptr<SinkFile> CreateTemporary() override;
+  std::unique_ptr<SinkFile> Open(const std::filesystem::path& path) override;
   bool IsFolder(const std::filesystem::path& path) override;
   bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void Remove(const std::filesystem::path& path) override;

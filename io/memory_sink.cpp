@@ -62,6 +62,13 @@ std::unique_ptr<SinkFile> MemorySink::CreateTemporary() {
   return std::make_unique<MemoryFile>(std::make_shared<Bytes>());
 }
 
+std::unique_ptr<SinkFile> MemorySink::Open(const std::filesystem::path& path) {
+  std::lock_guard lock(mutex_);
+  auto file = files_.find(path);
+  if (file == files_.end()) return nullptr;
+  return std::make_unique<MemoryFile>(file->second);
+}
+
 bool MemorySink::Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::lock_guard lock(mutex_);
   auto file = files_.find(from);

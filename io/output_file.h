@@ -52,6 +52,7 @@ class OutputFile {
   void Remove();
   // Where the files made from here on live (their failures injected as the sink says).
   void SetSink(OutputSink& sink) { sink_ = &sink; }
+  OutputSink& Sink() const { return *sink_; }
 
   bool IsOpen() const { return file_ != nullptr; }
   bool Failed() const { return failed_; }

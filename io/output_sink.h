@@ -36,6 +36,9 @@ class OutputSink {
   virtual std::unique_ptr<SinkFile> CreateExclusively(const std::filesystem::path& path) = 0;
   // An anonymous file for update that is gone once closed; null when it cannot be made.
   virtual std::unique_ptr<SinkFile> CreateTemporary() = 0;
+  // Opens the file at path for reading from its start; null when there is none. A file still
+  // open for writing reads as far as it was flushed. Reads are never made to fail by Faults.
+  virtual std::unique_ptr<SinkFile> Open(const std::filesystem::path& path) = 0;
   // Whether a folder (not a link to one) stands at path.
   virtual bool IsFolder(const std::filesystem::path& path) = 0;
   // Renames from over to, replacing what stood there.

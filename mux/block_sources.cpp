@@ -17,9 +17,9 @@ uint8_t VideoFlags(PictureCodingType type) {
 
 }  // namespace
 
-bool VideoBlocks::Open(const std::filesystem::path& path, uint64_t assumedFrameDurationNs,
-                       std::string* error) {
-  if (!file_.Open(path)) {
+bool VideoBlocks::Open(OutputSink& sink, const std::filesystem::path& path,
+                       uint64_t assumedFrameDurationNs, std::string* error) {
+  if (!file_.Open(sink, path)) {
     *error = "cannot read the video";
     return false;
   }
@@ -62,8 +62,8 @@ std::span<const uint8_t> VideoBlocks::NewSequence(const Mpeg2Frame& frame) {
   return header;
 }
 
-bool PcmBlocks::Open(const std::filesystem::path& path, std::string* error) {
-  if (reader_.Open(path)) window_.Added(reader_.Read(window_.Room(FileReader::kBlockSize)));
+bool PcmBlocks::Open(OutputSink& sink, const std::filesystem::path& path, std::string* error) {
+  if (reader_.Open(sink, path)) window_.Added(reader_.Read(window_.Room(FileReader::kBlockSize)));
   std::span<const uint8_t> head = window_.Pending();
   if (head.empty()) {
     *error = "cannot read the sound";
@@ -99,8 +99,8 @@ bool PcmBlocks::Next(MuxBlock& block) {
   return true;
 }
 
-bool Ac3Blocks::Open(const std::filesystem::path& path) {
-  if (!file_.Open(path)) return false;
+bool Ac3Blocks::Open(OutputSink& sink, const std::filesystem::path& path) {
+  if (!file_.Open(sink, path)) return false;
   if (file_.First()) format_ = *file_.First();
   return true;
 }

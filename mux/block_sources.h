@@ -1,7 +1,8 @@
 #pragma once
 // The movie's files turned into timed blocks for their tracks: the .m2v's frames with their
 // presentation times, the WAV's samples in blocks of 40 ms, the .ac3's sync frames. Each source
-// reads its file in blocks and holds only the frame it is splitting.
+// reads its file in blocks, through the sink it was written into, and holds only the frame it is
+// splitting.
 
 #include <cstdint>
 #include <filesystem>
@@ -33,7 +34,8 @@ class VideoBlocks {
   // Opens the stream and reads its first frame, which must hold a sequence header and a
   // picture. The frame length given is the one used when the stream's frame rate code is not
   // one of the standard's.
-  bool Open(const std::filesystem::path& path, uint64_t assumedFrameDurationNs, std::string* error);
+  bool Open(OutputSink& sink, const std::filesystem::path& path, uint64_t assumedFrameDurationNs,
+            std::string* error);
   const SequenceFields& Sequence() const { return sequence_; }
   // The first sequence header with its extensions.
   const std::vector<uint8_t>& SequenceHeader() const { return sequenceHeader_; }
@@ -56,7 +58,7 @@ class VideoBlocks {
 
 class PcmBlocks {
  public:
-  bool Open(const std::filesystem::path& path, std::string* error);
+  bool Open(OutputSink& sink, const std::filesystem::path& path, std::string* error);
   const WavFormat& Format() const { return format_; }
   bool Next(MuxBlock& block);
   bool Failed() const { return reader_.Failed(); }
@@ -73,7 +75,7 @@ class PcmBlocks {
 class Ac3Blocks {
  public:
   // False when the file cannot be read; Empty when it holds no AC-3 frame.
-  bool Open(const std::filesystem::path& path);
+  bool Open(OutputSink& sink, const std::filesystem::path& path);
   bool Empty() const { return !file_.First(); }
   // The format of the first frame.
   const Ac3Frame& Format() const { return format_; }

@@ -2,25 +2,16 @@
 
 namespace reelout {
 
-FileReader::~FileReader() {
-  if (file_) std::fclose(file_);
-}
-
-bool FileReader::Open(const std::filesystem::path& path) {
-#ifdef _WIN32
-  // The wide API, so names in any script open whatever the system code page.
-  file_ = _wfopen(path.c_str(), L"rb");
-#else
-  file_ = std::fopen(path.c_str(), "rb");
-#endif
+bool FileReader::Open(OutputSink& sink, const std::filesystem::path& path) {
+  file_ = sink.Open(path);
   failed_ = file_ == nullptr;
   return !failed_;
 }
 
 size_t FileReader::Read(uint8_t* to, size_t size) {
   if (!file_ || failed_) return 0;
-  size_t got = std::fread(to, 1, size, file_);
-  if (got < size && std::ferror(file_)) failed_ = true;
+  size_t got = 0;
+  if (!file_->Read(to, size, got)) failed_ = true;
   return failed_ ? 0 : got;
 }
 

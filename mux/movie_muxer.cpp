@@ -79,12 +79,14 @@ struct Sources {
 };
 
 // Opens the files and reads what the track entries need.
-bool OpenSources(const MuxInput& input, Sources& sources, MovieTracks& tracks, std::string* why) {
+bool OpenSources(const MuxInput& input, OutputSink& sink, Sources& sources, MovieTracks& tracks,
+                 std::string* why) {
   const uint64_t assumedFrame = FrameDurationNs(input.pal ? kPalFrameRateCode : kNtscFrameRateCode);
-  if (!sources.video.Open(input.video, assumedFrame, why) || !sources.pcm.Open(input.wav, why)) {
+  if (!sources.video.Open(sink, input.video, assumedFrame, why) ||
+      !sources.pcm.Open(sink, input.wav, why)) {
     return false;
   }
-  if (!input.ac3.empty() && !sources.ac3.Open(input.ac3)) {
+  if (!input.ac3.empty() && !sources.ac3.Open(sink, input.ac3)) {
     *why = "cannot read the AC-3 sound";
     return false;
   }
@@ -114,7 +116,7 @@ bool MuxMovie(const MuxInput& input, OutputFile& mkv, std::string* error) {
   Sources sources;
   MovieTracks tracks;
   std::string why;
-  if (!OpenSources(input, sources, tracks, &why)) return Fail(error, why);
+  if (!OpenSources(input, mkv.Sink(), sources, tracks, &why)) return Fail(error, why);
   MatroskaWriter writer(mkv);
   if (!writer.Begin(input.title, tracks)) return Fail(error, "cannot write " + mkv.Name());
   WriteBlocks(sources, tracks.ac3.has_value(), writer, mkv);

@@ -2,7 +2,8 @@
 // NAME.mkv from a movie's finished files: the .m2v as a V_MPEG2 track, the WAV as
 // A_PCM/INT/LIT and, when there is one, the .ac3 as A_AC3. The files are read back in large
 // blocks and the Matroska file is written as it goes, into a file the caller has created (and
-// commits or removes, like its other files).
+// commits or removes, like its other files). The files are read through the sink `mkv` is
+// written into, where the movie's other files were written.
 
 #include <filesystem>
 #include <string>

@@ -20,8 +20,8 @@ template <class Splitter, class Frame>
 class SplitFile {
  public:
   // False when the file cannot be opened or read.
-  bool Open(const std::filesystem::path& path) {
-    if (!reader_.Open(path)) return false;
+  bool Open(OutputSink& sink, const std::filesystem::path& path) {
+    if (!reader_.Open(sink, path)) return false;
     Frame frame;
     if (Pull(frame)) first_ = frame;
     return !failed_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "drive/image/image_drive.h"
 #include "engine/engine.h"
@@ -564,7 +565,8 @@ class FilesUi : public RecordingUi {
 
 // The same jobs into memory: the same files byte for byte, the same messages and the same
 // sizes shown, and the same output operations counted, so the k-th failing is the same one;
-// the folder stays empty.
+// the folder stays empty. A Matroska file is made of the parts read back from where they were
+// written, so it too comes out the same.
 TEST(MemorySinkJob, HoldsWhatTheFolderGets) {
   TempDir dir;
   const fs::path image = dir / "disc.iso", output = dir / "out";
@@ -576,7 +578,7 @@ TEST(MemorySinkJob, HoldsWhatTheFolderGets) {
     ASSERT_TRUE(disc.WriteMovie(layout->startSectors[1], TinyMovie(2)));
     ASSERT_TRUE(disc.Close());
   }
-  auto run = [&](OutputSink& sink, uint64_t failAt) {
+  auto run = [&](OutputSink& sink, FileChoice files, uint64_t failAt) {
     fs::remove_all(output);
     fs::create_directories(output);
     CImageDrive drive(image);
@@ -584,6 +586,7 @@ TEST(MemorySinkJob, HoldsWhatTheFolderGets) {
     Engine engine(drive, ui);
     engine.SetMovieNames(movieNamesEnglish);
     engine.SetOutputDirectory(output);
+    engine.SetFileChoice(files);
     OutputFaults faults;
     faults.Reset(failAt);
     sink.SetFaults(&faults);
@@ -595,20 +598,32 @@ TEST(MemorySinkJob, HoldsWhatTheFolderGets) {
     sink.SetFaults(nullptr);
     return result;
   };
-  FileSystemSink folder;
-  const SinkRun whole = run(folder, 0);
-  ASSERT_EQ(whole.files.size(), 4u);
-  for (uint64_t k = 0; k <= whole.operations; ++k) {
-    SCOPED_TRACE("operation " + std::to_string(k));
-    const SinkRun onDisk = run(folder, k);
-    MemorySink memory;
-    SinkRun inMemory = run(memory, k);
-    EXPECT_TRUE(inMemory.files.empty());
-    for (const auto& [path, bytes] : memory.Files()) {
-      EXPECT_EQ(path.parent_path(), output);
-      inMemory.files[path.filename().string()] = *bytes;
+  const struct {
+    FileChoice files;
+    std::multiset<std::string> extensions;  // of both movies' files
+  } cases[] = {{FileChoice::kParts, {".m2v", ".m2v", ".wav", ".wav"}},
+               {FileChoice::kMatroska, {".mkv", ".mkv"}},
+               {FileChoice::kBoth, {".m2v", ".m2v", ".mkv", ".mkv", ".wav", ".wav"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("file choice " + std::to_string(static_cast<int>(c.files)));
+    FileSystemSink folder;
+    const SinkRun whole = run(folder, c.files, 0);
+    std::multiset<std::string> extensions;
+    for (const auto& file : whole.files)
+      extensions.insert(fs::path(file.first).extension().string());
+    ASSERT_EQ(extensions, c.extensions);
+    for (uint64_t k = 0; k <= whole.operations; ++k) {
+      SCOPED_TRACE("operation " + std::to_string(k));
+      const SinkRun onDisk = run(folder, c.files, k);
+      MemorySink memory;
+      SinkRun inMemory = run(memory, c.files, k);
+      EXPECT_TRUE(inMemory.files.empty());
+      for (const auto& [path, bytes] : memory.Files()) {
+        EXPECT_EQ(path.parent_path(), output);
+        inMemory.files[path.filename().string()] = *bytes;
+      }
+      EXPECT_EQ(inMemory, onDisk);
     }
-    EXPECT_EQ(inMemory, onDisk);
   }
 }
 

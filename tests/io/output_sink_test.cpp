@@ -60,6 +60,15 @@ std::string Flag(bool value) {
   return value ? "1" : "0";
 }
 
+// Reads up to size bytes of an open file: what came, or "!" when the read was refused.
+std::string ReadSome(SinkFile& file, size_t size) {
+  std::string bytes(size, '\0');
+  size_t got = 0;
+  if (!file.Read(reinterpret_cast<uint8_t*>(bytes.data()), size, got)) return "!";
+  bytes.resize(got);
+  return bytes;
+}
+
 // Each case runs on the file system and in memory: the same results and the same files, and
 // those expected.
 TEST(OutputSink, MemoryHoldsWhatTheFileSystemHolds) {
@@ -145,6 +154,21 @@ TEST(OutputSink, MemoryHoldsWhatTheFileSystemHolds) {
          return r + Flag(file.Close());
        },
        "110", Files{{"a", ""}}},
+      {"read back from the start while still open, as far as flushed", 0,
+       [](OutputSink& sink, const fs::path& dir) {
+         OutputFile file;
+         file.SetSink(sink);
+         std::string r = Flag(file.Create(dir / "a"));
+         Put(file, "hello");
+         file.Flush();
+         Put(file, "unflushed");
+         std::unique_ptr<SinkFile> read = sink.Open(dir / "a");
+         if (!read) return r + "no file";
+         for (size_t size : {3, 16, 16}) r += ReadSome(*read, size) + ",";
+         r += Flag(read->Close()) + Flag(sink.Open(dir / "none") == nullptr);
+         return r + Flag(file.Close());
+       },
+       "1hel,lo,,111", Files{{"a", "hellounflushed"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
