@@ -504,8 +504,6 @@ constexpr auto kIntraTypeCodes = BuildCodes<32>(kB2Definitions);
 constexpr auto kBTypeCodes = BuildCodes<32>(kB4Definitions);
 constexpr auto kPatternCodes = BuildCodes<64>(kB9Definitions);
 constexpr auto kMotionCodes = BuildCodes<17>(kB10Definitions);
-constexpr auto kDcSizeLumaCodes = BuildCodes<12>(kB12Definitions);
-constexpr auto kDcSizeChromaCodes = BuildCodes<12>(kB13Definitions);
 
 template <size_t N>
 VlcCode CodeOf(const std::array<VlcCode, N>& codes, int value) {
@@ -523,6 +521,8 @@ constinit const std::array<VlcEntry, 512> kCodedBlockPatternLookup =
     BuildLookup<512>(kB9Definitions, 0, 0, 9);
 constinit const std::array<VlcEntry, 2048> kMotionCodeLookup = BuildMotionCodeLookup();
 constinit const std::array<VlcCode, 512> kMotionDeltaCodes = BuildMotionDeltaCodes();
+constinit const std::array<std::array<VlcCode, kDcSizes>, 2> kDcSizeCodes = {
+    BuildCodes<kDcSizes>(kB12Definitions), BuildCodes<kDcSizes>(kB13Definitions)};
 constinit const std::array<VlcEntry, 32> kDcSizeLumaLookup =
     BuildLookup<32>(kB12Definitions, 0, 0, 5);
 constinit const std::array<VlcEntry, 16> kDcSizeLumaLongLookup =
@@ -599,10 +599,10 @@ VlcCode MotionCode(int magnitude) {
   return CodeOf(kMotionCodes, magnitude);
 }
 VlcCode DcSizeLumaCode(int size) {
-  return CodeOf(kDcSizeLumaCodes, size);
+  return CodeOf(kDcSizeCodes[0], size);
 }
 VlcCode DcSizeChromaCode(int size) {
-  return CodeOf(kDcSizeChromaCodes, size);
+  return CodeOf(kDcSizeCodes[1], size);
 }
 VlcCode CodedBlockPatternCode(int pattern) {
   return CodeOf(kPatternCodes, pattern);

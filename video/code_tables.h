@@ -183,8 +183,12 @@ VlcCode MotionCode(int magnitude);                      // 0 ... 16, sign bit no
 // motion_code, its sign and motion_residual of one motion vector delta for f_code 5 (r_size 4),
 // delta -256 ... 255 half samples: index with delta + 256.
 extern const std::array<VlcCode, 512> kMotionDeltaCodes;
-VlcCode DcSizeLumaCode(int size);            // 0 ... 11
-VlcCode DcSizeChromaCode(int size);          // 0 ... 11
+VlcCode DcSizeLumaCode(int size);    // 0 ... 11
+VlcCode DcSizeChromaCode(int size);  // 0 ... 11
+// B.12 and B.13 by size, [0] luminance and [1] chrominance: for a writer that indexes them
+// itself, with no call.
+inline constexpr int kDcSizes = 12;
+extern const std::array<std::array<VlcCode, kDcSizes>, 2> kDcSizeCodes;
 VlcCode CodedBlockPatternCode(int pattern);  // 0 ... 63
 // The code of (run, absLevel) without its sign bit, or nothing when the table has none (then
 // the caller writes DctEscape() and the 18-bit run and level). firstCoefficient selects B.14's

@@ -37,25 +37,10 @@ VlcEntry DcSizeAt(uint64_t window, int component) {
                         : kDcSizeChromaWideLookup[window >> (64 - 10)];
 }
 
-// The size codes of both components, sizes 0 ... 11, kept here so that a re-coded DC costs
-// no call.
-constexpr int kDcSizes = 12;
-const std::array<std::array<VlcCode, kDcSizes>, 2>& DcSizeCodes() {
-  static const auto codes = [] {
-    std::array<std::array<VlcCode, kDcSizes>, 2> t{};
-    for (int size = 0; size < kDcSizes; ++size) {
-      t[0][static_cast<size_t>(size)] = DcSizeLumaCode(size);
-      t[1][static_cast<size_t>(size)] = DcSizeChromaCode(size);
-    }
-    return t;
-  }();
-  return codes;
-}
-
 // The differential d against R, at most 11 + 11 bits, as one field.
 BitField RecodedDc(int component, int32_t d) {
   int size = BitLength(static_cast<uint32_t>(std::abs(d)));
-  VlcCode code = DcSizeCodes()[component == 0 ? 0 : 1][static_cast<size_t>(size)];
+  VlcCode code = kDcSizeCodes[component == 0 ? 0 : 1][static_cast<size_t>(size)];
   BitField field;
   field.Append(code.code, code.length);
   if (size != 0) field.Append(static_cast<uint32_t>(d < 0 ? d + (1 << size) - 1 : d), size);
