@@ -55,8 +55,7 @@ RememberedSettings Recall(SettingsStore& store) {
 }
 
 void RememberOutputFolder(SettingsStore& store, const std::filesystem::path& folder) {
-  const std::u8string utf8 = folder.u8string();
-  store.Write(kOutputFolder, std::string(utf8.begin(), utf8.end()));
+  store.Write(kOutputFolder, Utf8Text(folder));
 }
 
 void RememberJobCount(SettingsStore& store, int jobs) {
