@@ -294,7 +294,7 @@ void CReeloutDlg::ShowJobMessage(const std::string& text, MessageKind kind) {
   ShowMessageBox(this, QString::fromStdString(text), kind);
 }
 
-QString CReeloutDlg::NoticeText(Notice notice, const std::filesystem::path& folder) const {
+QString CReeloutDlg::NoticeText(Notice notice, const std::filesystem::path& folder) {
   switch (notice) {
     case Notice::kDriveBusy:
       return tr("変換中はドライブを変更できません。");

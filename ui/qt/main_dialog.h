@@ -30,6 +30,8 @@ class CReeloutDlg : public QDialog, private DesktopView {
   Q_OBJECT
 
  public:
+  // The text of a box the window shows of its own; folder for kFolderUnusable.
+  static QString NoticeText(Notice notice, const std::filesystem::path& folder);
   // names: the movie names of the locale; typedSource: pre-filled into the drive selection
   // dialog (an image path from the command line). Remembers nothing.
   CReeloutDlg(const MovieNames& names, DriveChoice::BackendFactory backend,
@@ -115,7 +117,6 @@ class CReeloutDlg : public QDialog, private DesktopView {
   // What the job controller shows.
   void ShowJobMessage(const std::string& text, MessageKind kind) override;
   void ShowNotice(Notice notice, const std::filesystem::path& folder) override;
-  QString NoticeText(Notice notice, const std::filesystem::path& folder) const;
   Answer Ask(const Question& question) override;
   bool ShowOutcome(const OutcomeBox& box) override;
   void DrawAttention() override { alert_(); }

@@ -98,8 +98,9 @@ void GrabContents(CReeloutDlg& main, const QString& folder) {
   list.Apply(MarkCommand::kClearMarks);
 }
 
-// The boxes whose texts or default answers are the program's: the two questions and the
-// refusal of a file that is no disc image. The hook grabs each under the name set here.
+// The boxes whose texts or default answers are the program's: the two questions, the
+// refusal of a file that is no disc image and the tray that stayed shut. The hook grabs each under
+// the name set here.
 QString boxName;
 
 void AskQuestions(CReeloutDlg& main) {
@@ -114,6 +115,8 @@ void AskQuestions(CReeloutDlg& main) {
   boxName = QStringLiteral("not-image.png");
   ShowMessageBox(&main, CDriveSelectDlg::RefusalText({SourceRefusal::Kind::kNotImage, {}}),
                  MessageKind::kError);
+  boxName = QStringLiteral("eject-failed.png");
+  ShowMessageBox(&main, CReeloutDlg::NoticeText(Notice::kEjectFailed, {}), MessageKind::kError);
 }
 
 }  // namespace
