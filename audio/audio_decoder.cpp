@@ -31,7 +31,7 @@ std::string UnsupportedCompressionType(unsigned compressionType) {
 
 }  // namespace
 
-AudioDecoder::AudioDecoder() : unpacked_(kMaxDeltaStreamBytes) {}
+AudioDecoder::AudioDecoder() : unpacked_(new uint8_t[kMaxDeltaStreamBytes]) {}
 
 void AudioDecoder::StartMovie(OutputFile& wavFile, OutputFile* ac3File) {
   wavFile_ = &wavFile;
@@ -122,9 +122,9 @@ void AudioDecoder::UnpackType2(const uint8_t* packed, size_t packedLength, int32
 
 void AudioDecoder::UnpackAndDecode(const BackReferenceSplit& split, const uint8_t* packed,
                                    size_t packedLength, int32_t payloadLength) {
-  size_t capacity = BoundedLength(payloadLength, unpacked_.size());
-  size_t produced = Unpack(split, packed, packedLength, unpacked_.data(), capacity);
-  DecodeDeltaPcm(unpacked_.data(), produced);
+  size_t capacity = BoundedLength(payloadLength, kMaxDeltaStreamBytes);
+  size_t produced = Unpack(split, packed, packedLength, unpacked_.get(), capacity);
+  DecodeDeltaPcm(unpacked_.get(), produced);
 }
 
 void AudioDecoder::WriteStereoPcm(const int16_t* samples, size_t count) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,8 @@ class AudioDecoder {
   std::array<int16_t, kMaxChunkSamples> samples_;
   // The unpacked delta stream of a packed chunk. Sized once: no stream that fits in it can
   // give more samples than samples_ holds, so a larger payloadLength adds nothing but bytes
-  // that would be dropped anyway.
-  std::vector<uint8_t> unpacked_;
+  // that would be dropped anyway. Left uninitialised: the unpacking reads only what it wrote.
+  std::unique_ptr<uint8_t[]> unpacked_;
 };
 
 }  // namespace reelout

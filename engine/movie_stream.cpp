@@ -25,8 +25,7 @@ bool AppendSizes(const uint8_t* sector, uint32_t offset, FrameIndex& index) {
 
 }  // namespace
 
-MovieStream::MovieStream()
-    : slots_(new uint8_t[size_t{kReadAheadBlocks} * kReadAheadBytes]), spans_(kReadAheadBlocks) {}
+MovieStream::MovieStream() : spans_(kReadAheadBlocks) {}
 
 MovieStream::~MovieStream() {
   StopReading();
@@ -156,6 +155,10 @@ void MovieStream::ReadBytes(uint8_t* destination, uint32_t n) {
     readSector_ = currentSector;
     bool thread = readAhead.value_or(!drive_->IsImageFile()) && plannedBlocks_ > 0;
     slotCount_ = thread ? kReadAheadBlocks : 2;
+    if (allocatedSlots_ < slotCount_) {
+      slots_.reset(new uint8_t[size_t{slotCount_} * kReadAheadBytes]);
+      allocatedSlots_ = slotCount_;
+    }
     if (thread) {
       // Without a thread of its own the stream reads every block itself, as it would anyway.
       try {

@@ -92,9 +92,10 @@ class MovieStream {
   uint64_t plannedBlocks_ = 0;
   // The next sector a block is read from: the reader thread's while it runs.
   uint32_t readSector_ = 0;
-  // Left uninitialised, so that only the slots in use take memory: without a reader thread
-  // two of them, the block read and the one before, whose bytes a short refill keeps.
+  // Made for the first movie that needs them, left uninitialised: without a reader thread two
+  // slots, the block read and the one before, whose bytes a short refill keeps.
   std::unique_ptr<uint8_t[]> slots_;
+  uint32_t allocatedSlots_ = 0;
   uint32_t slotCount_ = kReadAheadBlocks;
   std::vector<BlockSpan> spans_;
 

@@ -21,7 +21,7 @@ class SectorDrive : public CDiscDrive {
   explicit SectorDrive(uint32_t capacity)
       : capacity_(capacity),
         disc_(std::make_shared<Disc>()),
-        buffer_(kMaxSectorsPerRead * kSectorSize) {}
+        buffer_(new uint8_t[kMaxSectorsPerRead * kSectorSize]) {}
 
   // An empty disc of capacity sectors, every setting but zeroBadSectors as new: one drive
   // serves every input.
@@ -70,14 +70,15 @@ class SectorDrive : public CDiscDrive {
       uint64_t sector = uint64_t{lba} + i;
       if (sector >= capacity_) {
         ++beyondEnd;
+        std::memset(buffer_.get() + size_t{i} * kSectorSize, 0, kSectorSize);
       } else if (IsBad(static_cast<uint32_t>(sector))) {
         CountUnread(static_cast<uint32_t>(sector), 1);
-        if (zeroBadSectors) std::memset(buffer_.data() + size_t{i} * kSectorSize, 0, kSectorSize);
+        if (zeroBadSectors) std::memset(buffer_.get() + size_t{i} * kSectorSize, 0, kSectorSize);
       } else {
-        CopySector(static_cast<uint32_t>(sector), buffer_.data() + size_t{i} * kSectorSize);
+        CopySector(static_cast<uint32_t>(sector), buffer_.get() + size_t{i} * kSectorSize);
       }
     }
-    return buffer_.data();
+    return buffer_.get();
   }
 
   void CopySector(uint32_t lba, uint8_t* out) const {
@@ -99,7 +100,7 @@ class SectorDrive : public CDiscDrive {
 
   uint32_t capacity_;
   std::shared_ptr<Disc> disc_;
-  std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> buffer_;  // a drive per worker: filled where read, not before
 };
 
 }  // namespace reelout::fuzz
