@@ -43,6 +43,17 @@ echo "== Coverage of the parsing code by the corpora of: ${names[*]}"
 "$llvm/llvm-cov" report "${objects[@]:1}" -instr-profile="$out/merged.profdata" \
   "${sources[@]}" | sed "s|$REPO_ROOT/||"
 
+# What a disc's bytes and a drive's replies are parsed by: the goal is 95% of its lines.
+parsing=(video audio engine/movie_stream.cpp engine/catalogue.cpp engine/disc_check.cpp
+  drive/image drive/scsi_command.cpp drive/scsi_drive.cpp drive/drive_entry.cpp
+  drive/sg/sg_transport.cpp)
+echo
+"$llvm/llvm-cov" report "${objects[@]:1}" -instr-profile="$out/merged.profdata" \
+  "${parsing[@]/#/$REPO_ROOT/}" | awk '/^TOTAL/ {
+    printf "== The parsing code (%s): %d of %d lines (%s), %d of %d regions (%s)\n",
+      "video/, audio/, the frame index, catalogue, disc check, image reader and drive replies",
+      $8 - $9, $8, $10, $2 - $3, $2, $4 }'
+
 echo
 echo "== Functions no input reached"
 "$llvm/llvm-cov" export "${objects[@]:1}" -instr-profile="$out/merged.profdata" -format=lcov \

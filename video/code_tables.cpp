@@ -29,14 +29,14 @@ struct DctDef {
 };
 
 template <size_t N>
-constexpr std::array<VlcDefinition, N> ToDefinitions(const Def (&defs)[N]) {
+consteval std::array<VlcDefinition, N> ToDefinitions(const Def (&defs)[N]) {
   std::array<VlcDefinition, N> out{};
   for (size_t i = 0; i < N; ++i) out[i] = {defs[i].value, defs[i].bits.code, defs[i].bits.length};
   return out;
 }
 // A DCT table is its own codes followed by the lists that both tables share.
 template <size_t A, size_t B, size_t C>
-constexpr std::array<DctDefinition, A + B + C> ToDefinitions(const DctDef (&own)[A],
+consteval std::array<DctDefinition, A + B + C> ToDefinitions(const DctDef (&own)[A],
                                                              const DctDef (&shared12)[B],
                                                              const DctDef (&sharedLong)[C]) {
   std::array<DctDefinition, A + B + C> out{};
@@ -290,7 +290,7 @@ constexpr auto kB15Definitions = ToDefinitions(kB15Own, kDctShared12, kDctShared
 
 // Codes that begin with prefix (prefixLength bits), indexed by the `width` bits after it.
 template <size_t N, size_t M>
-constexpr std::array<VlcEntry, N> BuildLookup(const std::array<VlcDefinition, M>& defs,
+consteval std::array<VlcEntry, N> BuildLookup(const std::array<VlcDefinition, M>& defs,
                                               uint32_t prefix, int prefixLength, int width) {
   std::array<VlcEntry, N> table{};
   for (const VlcDefinition& def : defs) {
@@ -307,7 +307,7 @@ constexpr std::array<VlcEntry, N> BuildLookup(const std::array<VlcDefinition, M>
 }
 
 template <size_t N>
-constexpr bool Filled(const std::array<VlcEntry, N>& table) {
+consteval bool Filled(const std::array<VlcEntry, N>& table) {
   for (const VlcEntry& e : table) {
     if (e.length != 0) return true;
   }
@@ -318,11 +318,11 @@ constexpr bool Filled(const std::array<VlcEntry, N>& table) {
 struct CodeBits {
   uint32_t code = 0;
   int length = 0;
-  constexpr CodeBits Append(uint32_t value, int n) const { return {code << n | value, length + n}; }
+  consteval CodeBits Append(uint32_t value, int n) const { return {code << n | value, length + n}; }
 };
 
 // B.10 with the sign bit that follows every code word but that of 0, as a signed value.
-constexpr std::array<VlcEntry, 2048> BuildMotionCodeLookup() {
+consteval std::array<VlcEntry, 2048> BuildMotionCodeLookup() {
   constexpr int kWidth = 11;
   std::array<VlcEntry, 2048> table{};
   for (const VlcDefinition& def : kB10Definitions) {
@@ -340,7 +340,7 @@ constexpr std::array<VlcEntry, 2048> BuildMotionCodeLookup() {
 }
 
 // The code word of |code| among kB10's and, for a non-zero code, its sign bit.
-constexpr CodeBits AppendMotionCode(CodeBits field, int code) {
+consteval CodeBits AppendMotionCode(CodeBits field, int code) {
   int magnitude = code < 0 ? -code : code;
   for (const VlcDefinition& def : kB10Definitions) {
     if (def.value == magnitude) field = field.Append(def.code, def.length);
@@ -351,7 +351,7 @@ constexpr CodeBits AppendMotionCode(CodeBits field, int code) {
 
 // A delta of f_code 5: motion_code (delta + 15) / 16 with the delta's sign, then the residual
 // (|delta| - 1) % 16 in four bits; a zero delta is motion code 0 alone.
-constexpr std::array<VlcCode, 512> BuildMotionDeltaCodes() {
+consteval std::array<VlcCode, 512> BuildMotionDeltaCodes() {
   std::array<VlcCode, 512> codes{};
   for (int delta = -256; delta < 256; ++delta) {
     CodeBits field;
@@ -371,7 +371,7 @@ constexpr std::array<VlcCode, 512> BuildMotionDeltaCodes() {
 // A DCT look-up table under construction: which code word owns each entry, so that two code
 // words that reach the same entry are caught however they reach it.
 struct DctBuild {
-  constexpr DctBuild() { table.fill({0, DctKind::kInvalid}); }
+  consteval DctBuild() { table.fill({0, DctKind::kInvalid}); }
 
   DctLookup table;
   std::array<int, kDctLookupSize> owner{};
@@ -379,7 +379,7 @@ struct DctBuild {
 
   // Enters one code word (at most 16 bits, id unique per code word). Its peeks share their
   // leading zeros, so they fill one run of entries of one sub-table, visited entry by entry.
-  constexpr void Enter(uint32_t code, int length, DctEntry entry, int id) {
+  consteval void Enter(uint32_t code, int length, DctEntry entry, int id) {
     uint32_t first = code << (16 - length);
     uint32_t last = first | ((1u << (16 - length)) - 1);
     int zeros = std::countl_zero(static_cast<uint16_t>(first));
@@ -397,7 +397,7 @@ struct DctBuild {
 };
 
 template <size_t M>
-constexpr DctLookup BuildDctLookup(const std::array<DctDefinition, M>& defs, Bits endOfBlock,
+consteval DctLookup BuildDctLookup(const std::array<DctDefinition, M>& defs, Bits endOfBlock,
                                    bool firstCoefficient) {
   DctBuild build;
   int id = 0;
@@ -418,7 +418,7 @@ constexpr DctLookup BuildDctLookup(const std::array<DctDefinition, M>& defs, Bit
   return build.ok ? build.table : DctBuild().table;
 }
 
-constexpr bool Filled(const DctLookup& table) {
+consteval bool Filled(const DctLookup& table) {
   for (const DctEntry& e : table) {
     if (e.kind != DctKind::kInvalid) return true;
   }
@@ -428,7 +428,7 @@ constexpr bool Filled(const DctLookup& table) {
 // The codes that the first kDctRunBits bits of every index hold, found with the one-code
 // look-ups. Padding the index with zeros is safe for a code whose element ends inside it: the
 // code word prefixes those bits whatever follows.
-constexpr DctRunLookup BuildDctRunLookup(const DctLookup& table) {
+consteval DctRunLookup BuildDctRunLookup(const DctLookup& table) {
   DctRunLookup runs{};
   for (uint32_t index = 0; index < runs.size(); ++index) {
     int length = 0;
@@ -457,7 +457,7 @@ constexpr DctRunLookup BuildDctRunLookup(const DctLookup& table) {
 
 // The coefficient codes after seven zeros: the look-up's 16 bits are those zeros and the first
 // nine bits of the index, whose last bit is the sign of a 16-bit code.
-constexpr DctLongLookup BuildDctLongLookup(const DctLookup& table) {
+consteval DctLongLookup BuildDctLongLookup(const DctLookup& table) {
   DctLongLookup longs{};
   for (uint32_t index = 0; index < longs.size(); ++index) {
     DctEntry e = LookUpDct(table, index >> 1);
@@ -479,7 +479,7 @@ constexpr int kMaxDctLevel = 40;
 using DctCodeTable = std::array<std::array<VlcCode, kMaxDctLevel + 1>, kMaxDctRun + 1>;
 
 template <size_t M>
-constexpr DctCodeTable BuildDctCodes(const std::array<DctDefinition, M>& defs) {
+consteval DctCodeTable BuildDctCodes(const std::array<DctDefinition, M>& defs) {
   DctCodeTable codes{};
   for (const DctDefinition& def : defs) codes[def.run][def.level] = {def.code, def.length};
   return codes;
@@ -490,7 +490,7 @@ constexpr DctCodeTable kB15Codes = BuildDctCodes(kB15Definitions);
 
 // Codes by value, for values 0 ... N - 1; values the table lacks keep {0, 0}.
 template <size_t N, size_t M>
-constexpr std::array<VlcCode, N> BuildCodes(const std::array<VlcDefinition, M>& defs) {
+consteval std::array<VlcCode, N> BuildCodes(const std::array<VlcDefinition, M>& defs) {
   std::array<VlcCode, N> codes{};
   for (const VlcDefinition& def : defs) {
     if (def.value >= 0 && static_cast<size_t>(def.value) < N) {

@@ -443,11 +443,6 @@ int CopyCodedBlockPattern(ElementContext& c) {
   return pattern;
 }
 
-void CopyCodedBlocks(ElementContext& c) {
-  CopiedRun run(c);
-  CopyBlocksOf(run, run.CodedBlockPattern());
-}
-
 int ReadMotionCode(ElementContext& c) {
   return ReadMotionCodeFrom(c.reader, c.diagnostics);
 }

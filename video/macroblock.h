@@ -71,8 +71,6 @@ inline void WriteMacroblockAddressIncrement(ElementContext& c, int increment) {
 
 // Copies one coded_block_pattern and returns it (0 with a message for nine zero bits).
 int CopyCodedBlockPattern(ElementContext& c);
-// coded_block_pattern and the non-intra blocks it names, copied.
-void CopyCodedBlocks(ElementContext& c);
 
 // One B.10 motion code with its sign, -16 ... 16 (0 with a message for an unknown code).
 int ReadMotionCode(ElementContext& c);
