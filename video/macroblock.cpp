@@ -25,10 +25,12 @@ constexpr auto kBlocksCoded = [] {
   return counts;
 }();
 
-int DcDifferential(uint32_t bits, int size) {
-  if (size == 0) return 0;
+// Without a branch: the sign of a differential is as random as the picture. A differential
+// whose first bit is 0 is negative; size 0 (no bits) gives 0 - 1 + 1.
+[[gnu::always_inline]] inline int DcDifferential(uint32_t bits, int size) {
   auto v = static_cast<int>(bits);
-  return (v >> (size - 1)) ? v : v - (1 << size) + 1;
+  int negative = ((v << 1) >> size) == 0;
+  return v - (((1 << size) - 1) & -negative);
 }
 
 // B.12 or B.13 from one look: every index of the wide tables begins a code word.
