@@ -52,13 +52,7 @@ class BitWriter {
   // value < 2^width, 0 <= n <= width <= 32.
   void WriteBits(uint32_t value, int width, int n) {
     if (n == 0) return;
-    uint64_t bits = (value >> (width - n)) & (~uint64_t{0} >> (64 - n));
-    accumulator = accumulator << n | bits;
-    pendingBits += n;
-    if (pendingBits >= 32) {
-      pendingBits -= 32;
-      file_->Put32BigEndian(static_cast<uint32_t>(accumulator >> pendingBits));
-    }
+    Append((value >> (width - n)) & (~uint64_t{0} >> (64 - n)), n);
   }
   // A value in its full width.
   void Put(uint32_t value, int width) { WriteBits(value, width, width); }
@@ -98,12 +92,16 @@ class BitWriter {
       from += words * 64;
       n -= static_cast<int>(words * 64);
     }
-    for (; n >= 32; n -= 32, from += 32) {
+    // Only where the buffer had no room for the words: 32 bits at a time.
+    for (; n >= 64; n -= 32, from += 32) {
       bits = bits << 32 | reader.BitsAt(from) >> 32;
       file.Put32BigEndian(static_cast<uint32_t>(bits >> pending));
     }
     accumulator = bits;
-    if (n > 0) WriteBits(static_cast<uint32_t>(reader.BitsAt(from) >> 32), 32, n);
+    // The last 0 to 63 bits in two pieces of at most 32, without a branch on their number.
+    int first = n >> 1;
+    Append(reader.BitsAt(from) >> 1 >> (63 - first), first);
+    Append(reader.BitsAt(from + static_cast<size_t>(first)) >> 1 >> (63 - (n - first)), n - first);
   }
 
   // Completes the last byte with zero bits and writes it (0x00 when nothing is pending), then
@@ -149,6 +147,16 @@ class BitWriter {
   uint64_t PendingValue() const { return accumulator; }
 
  private:
+  // Appends the n low bits of bits (the others zero), 0 <= n <= 32. A word that is complete goes
+  // to the file, without a branch on whether one is: which is as random as the code lengths.
+  void Append(uint64_t bits, int n) {
+    accumulator = accumulator << n | bits;
+    pendingBits += n;
+    int whole = pendingBits >= 32;
+    pendingBits -= 32 * whole;
+    file_->Put32BigEndianWhen(static_cast<uint32_t>(accumulator >> pendingBits), whole);
+  }
+
   OutputFile* file_ = nullptr;
   uint64_t accumulator = 0;  // the pending bits, in the low pendingBits bits
   int pendingBits = 0;       // 0 ... 31 between calls
