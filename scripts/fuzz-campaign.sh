@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # A long fuzz campaign (not part of CI): every target for MINUTES on about PROCESSES processes
-# (default 8), each finding saved and the run going on, then the coverage the grown corpora
-# reach. The processes go where the executions are slow, so that every target gets near the
-# same number of executions: of every 15, the job takes 6, the sector stream 3, the picture
-# rewrite and the drive replies 2 each, the image reader 1, and the last one runs the fast
-# targets in turn (the selection and the disc check for two minutes, then the audio chunks);
-# each target has one at least.
+# (default 8), each held to one of the CPUs the campaign may use, in turn, each finding saved
+# and the run going on; then the coverage the grown corpora reach. The processes go where the
+# executions are slow, so that every target gets near the same number of executions: of every
+# 14, the job takes 4, the sector stream 3, the picture rewrite, the drive replies and the
+# image reader 2 each, and the last one runs the fast targets in turn (the selection and the
+# disc check for two minutes, then the audio chunks); each target has one at least.
 # The corpora stay in build-fuzz/fuzz-runs/, where the next campaign and scripts/fuzz.sh go on
 # from them.
 #
@@ -16,8 +16,22 @@ minutes=${1:-28}
 processes=${2:-8}
 [[ $minutes =~ ^[1-9][0-9]*$ ]] && [ "$minutes" -ge 3 ] && [[ $processes =~ ^[1-9][0-9]*$ ]] ||
   { echo "usage: scripts/fuzz-campaign.sh [MINUTES [PROCESSES]] (at least 3 minutes)" >&2; exit 2; }
-# share SHARE: that many fifteenths of the processes, one at least.
-share() { local n=$(((processes * $1 + 7) / 15)); echo $((n > 0 ? n : 1)); }
+# The CPUs this campaign may run on (taskset narrows them), one number each.
+cpus=()
+IFS=, read -ra ranges <<<"$(taskset -cp $$ | sed 's/.*: //')"
+for range in "${ranges[@]}"; do
+  for ((cpu = ${range%-*}; cpu <= ${range#*-}; ++cpu)); do cpus+=("$cpu"); done
+done
+next_cpu=0
+# pins SHARE: that many fourteenths of the processes (one at least), as the next CPUs in turn.
+pins() {
+  local n=$(((processes * $1 + 7) / 14)) list=()
+  for ((n = n > 0 ? n : 1; n > 0; --n)); do
+    list+=("${cpus[next_cpu % ${#cpus[@]}]}")
+    next_cpu=$((next_cpu + 1))
+  done
+  pinned=$(IFS=,; echo "${list[*]}")
+}
 seconds=$((minutes * 60))
 fast=120
 fuzz="$REPO_ROOT/scripts/fuzz.sh"
@@ -34,20 +48,26 @@ group() {
   "$fuzz" "$@" --keep-going >"$logs/$name.log" 2>&1
 }
 pids=()
-group engine "$seconds" --jobs "$(share 6)" --only engine &
+pins 4
+group engine "$seconds" --pin "$pinned" --only engine &
 pids+=($!)
-group movie_stream "$seconds" --jobs "$(share 3)" --only movie_stream &
+pins 3
+group movie_stream "$seconds" --pin "$pinned" --only movie_stream &
 pids+=($!)
-group picture "$seconds" --jobs "$(share 2)" --only picture &
+pins 2
+group picture "$seconds" --pin "$pinned" --only picture &
 pids+=($!)
-group scsi_drive "$seconds" --jobs "$(share 2)" --only scsi_drive &
+pins 2
+group scsi_drive "$seconds" --pin "$pinned" --only scsi_drive &
 pids+=($!)
-group image_drive "$seconds" --jobs "$(share 1)" --only image_drive &
+pins 2
+group image_drive "$seconds" --pin "$pinned" --only image_drive &
 pids+=($!)
+pins 1
 (
   rc=0
-  group fast "$fast" --only selection,disc_check || rc=1
-  group rest $((seconds - fast)) --only audio_chunk || rc=1
+  group fast "$fast" --pin "$pinned" --only selection,disc_check || rc=1
+  group rest $((seconds - fast)) --pin "$pinned" --only audio_chunk || rc=1
   exit "$rc"
 ) &
 pids+=($!)

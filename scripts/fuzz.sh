@@ -6,8 +6,12 @@
 # No allocation may pass 64 MiB: no real record comes near it, whatever the disc claims.
 # The targets share the cores: on a machine of 2 the run takes as long, each target runs slower.
 #
-# Usage: scripts/fuzz.sh SECONDS [--jobs N] [--keep-going] [--only NAME,...]
+# Usage: scripts/fuzz.sh SECONDS [--jobs N | --pin CPUS] [--keep-going] [--only NAME,...]
 #   --jobs N       N fuzzing processes per target (default 1)
+#   --pin CPUS     with --keep-going: one process per CPU of the comma-separated list, each held
+#                  to its CPU and started again after a finding; they share the corpus, which
+#                  each reloads as it grows. A job's threads then hand over on one core and
+#                  unmap memory without asking the others: the job target runs twice as fast
 #   --only NAMES   these targets alone: picture, audio_chunk, movie_stream, engine, image_drive,
 #                  scsi_drive, disc_check, selection
 #   --keep-going   a finding does not stop the target: every one is saved, and the run goes on
@@ -15,13 +19,14 @@
 source "$(dirname "$0")/common.sh"
 
 usage() {
-  echo "usage: scripts/fuzz.sh SECONDS [--jobs N] [--keep-going] [--only NAME,...]" >&2
+  echo "usage: scripts/fuzz.sh SECONDS [--jobs N | --pin CPUS] [--keep-going] [--only NAME,...]" >&2
   exit 2
 }
 [ $# -ge 1 ] && [[ $1 =~ ^[0-9]+$ ]] || usage
 seconds=$1
 shift
 per_target=1
+pins=()
 keep_going=0
 targets=(picture_fuzz audio_chunk_fuzz movie_stream_fuzz engine_fuzz image_drive_fuzz
   scsi_drive_fuzz disc_check_fuzz selection_fuzz)
@@ -30,6 +35,12 @@ while [ $# -gt 0 ]; do
     --jobs)
       [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || usage
       per_target=$2
+      shift 2
+      ;;
+    --pin)
+      [[ ${2:-} =~ ^[0-9]+(,[0-9]+)*$ ]] || usage
+      IFS=, read -ra pins <<<"$2"
+      per_target=${#pins[@]}
       shift 2
       ;;
     --keep-going)
@@ -49,6 +60,7 @@ while [ $# -gt 0 ]; do
     *) usage ;;
   esac
 done
+[ ${#pins[@]} -eq 0 ] || [ "$keep_going" -eq 1 ] || usage
 
 build=${REELOUT_FUZZ_BUILD:-build-fuzz}  # a folder of its own lets a long run go on beside short ones
 # REELOUT_FUZZ_BUILT=1: the targets are built already, as when a campaign runs several of these
@@ -65,7 +77,7 @@ mkdir -p "$out"
 run_target() {
   local target=$1 name=${1%_fuzz}
   local corpus="$out/$name/corpus" findings="$out/$name/findings"
-  rm -rf "$findings"
+  rm -rf "$findings" "$out/$name"/log "$out/$name"/log.*
   mkdir -p "$corpus" "$findings" "$REPO_ROOT/fuzz/regressions/$name"
   local parallel=() dict=() seeds=() limits=()
   # A job's cost follows its movie's length: short movies keep the job target fast, and the
@@ -75,28 +87,53 @@ run_target() {
   [ ! -d "$REPO_ROOT/$build/fuzz/seeds/$name" ] || seeds=("$REPO_ROOT/$build/fuzz/seeds/$name")
   [ ! -f "$REPO_ROOT/fuzz/dictionaries/$name.dict" ] ||
     dict=(-dict="$REPO_ROOT/fuzz/dictionaries/$name.dict")
-  if [ "$keep_going" -eq 1 ]; then
+  if [ ${#pins[@]} -gt 0 ]; then
+    local cpu
+    for cpu in "${pins[@]}"; do run_pinned "$cpu" >"$out/$name/log.$cpu" 2>&1 & done
+    wait
+    return
+  elif [ "$keep_going" -eq 1 ]; then
     parallel=(-fork="$per_target" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
   elif [ "$per_target" -gt 1 ]; then
     parallel=(-fork="$per_target")
   fi
-  (cd "$out/$name" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$REPO_ROOT/$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
-    -malloc_limit_mb=64 \
-    -print_final_stats=1 "${dict[@]}" "${limits[@]}" \
-    -artifact_prefix="$findings/" "${parallel[@]}" \
-    "$corpus" "${seeds[@]}" "$REPO_ROOT/fuzz/regressions/$name" \
-    >"$out/$name/log" 2>&1)
+  fuzz_for "$seconds" "${parallel[@]}" >"$out/$name/log" 2>&1
 }
 
-# What the log's last status line says: executions, coverage (edges) and features.
+# One libFuzzer run of the target in run_target's variables for SECONDS, with more flags.
+fuzz_for() {
+  local time=$1
+  shift
+  (cd "$out/$name" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "${pin[@]}" "$REPO_ROOT/$build/fuzz/$target" -max_total_time="$time" -timeout=30 \
+    -rss_limit_mb=2048 -malloc_limit_mb=64 -print_final_stats=1 "${dict[@]}" "${limits[@]}" \
+    -artifact_prefix="$findings/" "$@" \
+    "$corpus" "${seeds[@]}" "$REPO_ROOT/fuzz/regressions/$name")
+}
+
+# Runs on CPU until the time is up, started again after each finding.
+run_pinned() {
+  local pin=(taskset -c "$1") end=$((SECONDS + seconds)) left
+  while left=$((end - SECONDS)) && [ "$left" -gt 0 ]; do
+    fuzz_for "$left" -reload=1 || true
+  done
+}
+
+# What the logs' status lines say: executions (summed over every process and every run of
+# one, which counts again from 0), coverage (edges) and features (the most any run reached).
 report() {
-  local name=$1 status=$2 line execs cov ft
-  line=$(grep -E '^#[0-9]+' "$out/$name/log" | tail -n 1 || true)
-  execs=$(sed -nE 's/^#([0-9]+).*/\1/p' <<<"$line")
-  cov=$(sed -nE 's/.*cov: ([0-9]+).*/\1/p' <<<"$line")
-  ft=$(sed -nE 's/.*ft: ([0-9]+).*/\1/p' <<<"$line")
+  local name=$1 status=$2 execs cov ft
+  read -r execs cov ft < <(awk '
+    FNR == 1 || /^INFO: Seed:/ { total += last; last = 0 }
+    /^#[0-9]+/ {
+      n = substr($1, 2) + 0; if (n > last) last = n
+      for (i = 2; i < NF; ++i) {
+        if ($i == "cov:" && $(i + 1) + 0 > cov) cov = $(i + 1) + 0
+        if ($i == "ft:" && $(i + 1) + 0 > ft) ft = $(i + 1) + 0
+      }
+    }
+    END { if (total + last > 0) print total + last, cov, ft }' "$out/$name"/log*) || true
   printf '%-13s %12s executions %9s per second   coverage %6s edges %7s features   %s\n' \
     "$name" "${execs:-?}" "$(( ${execs:-0} / (seconds > 0 ? seconds : 1) ))" "${cov:-?}" \
     "${ft:-?}" "$status"
