@@ -89,6 +89,33 @@ TEST(DcTest, PredictorsFollowTheGameEvenAfterAFailedRecode) {
   EXPECT_EQ(h.WrittenBits(), BitString("111111111 11111111111 101000").Text());
 }
 
+// Every size's four edges, in both tables: the differential's first bit alone gives its sign.
+TEST(DcTest, DifferentialsOfEverySizeMoveThePredictor) {
+  for (int component : {0, 1}) {
+    for (int size = 0; size <= 11; ++size) {
+      const uint32_t top = (1u << size) - 1;
+      const uint32_t half = size == 0 ? 0 : 1u << (size - 1);
+      for (uint32_t bits : {0u, half - (size != 0), half, top}) {
+        const int expected =
+            bits >= half ? static_cast<int>(bits) : static_cast<int>(bits) - static_cast<int>(top);
+        SCOPED_TRACE(::testing::Message()
+                     << "component " << component << " size " << size << " bits " << bits);
+        RewriterHarness h;
+        h.elements.dcPredictor = {1000, 1000, 1000};
+        h.Read(BitString()
+                   .Append(component == 0 ? DcSizeLumaCode(size) : DcSizeChromaCode(size))
+                   .Append(bits, size));
+        if (component == 0) {
+          CopyLumaDc(h.elements);
+        } else {
+          CopyChromaDc(h.elements, 2);
+        }
+        EXPECT_EQ(h.elements.dcPredictor[component == 0 ? 0 : 2], 1000 + (size ? expected : 0));
+      }
+    }
+  }
+}
+
 TEST(DcTest, TenBitPrecisionResetsTo512) {
   RewriterHarness h;
   h.elements.dcReset = 512;
