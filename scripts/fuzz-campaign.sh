@@ -3,7 +3,7 @@
 # (default 8), each held to one of the CPUs the campaign may use, in turn, each finding saved
 # and the run going on; then the coverage the grown corpora reach. The processes go where the
 # executions are slow, so that every target gets near the same number of executions: of every
-# 14, the job takes 4, the sector stream 3, the picture rewrite, the drive replies and the
+# 14, the job takes 4, the picture rewrite 3, the sector stream, the drive replies and the
 # image reader 2 each, and the last one runs the fast targets in turn (the selection and the
 # disc check for two minutes, then the audio chunks); each target has one at least.
 # The corpora stay in build-fuzz/fuzz-runs/, where the next campaign and scripts/fuzz.sh go on
@@ -51,10 +51,10 @@ pids=()
 pins 4
 group engine "$seconds" --pin "$pinned" --only engine &
 pids+=($!)
-pins 3
+pins 2
 group movie_stream "$seconds" --pin "$pinned" --only movie_stream &
 pids+=($!)
-pins 2
+pins 3
 group picture "$seconds" --pin "$pinned" --only picture &
 pids+=($!)
 pins 2
