@@ -48,21 +48,11 @@ group() {
   "$fuzz" "$@" --keep-going >"$logs/$name.log" 2>&1
 }
 pids=()
-pins 4
-group engine "$seconds" --pin "$pinned" --only engine &
-pids+=($!)
-pins 2
-group movie_stream "$seconds" --pin "$pinned" --only movie_stream &
-pids+=($!)
-pins 3
-group picture "$seconds" --pin "$pinned" --only picture &
-pids+=($!)
-pins 2
-group scsi_drive "$seconds" --pin "$pinned" --only scsi_drive &
-pids+=($!)
-pins 2
-group image_drive "$seconds" --pin "$pinned" --only image_drive &
-pids+=($!)
+for share in engine:4 picture:3 movie_stream:2 scsi_drive:2 image_drive:2; do
+  pins "${share#*:}"
+  group "${share%:*}" "$seconds" --pin "$pinned" --only "${share%:*}" &
+  pids+=($!)
+done
 pins 1
 (
   rc=0
