@@ -5,7 +5,7 @@
 # executions are slow, so that every target gets near the same number of executions: of every
 # 14, the job takes 4, the picture rewrite 3, the sector stream, the drive replies and the
 # image reader 2 each, and the last one runs the fast targets in turn (the selection and the
-# disc check for two minutes, then the audio chunks); each target has one at least.
+# disc check for four minutes, sharing it, then the audio chunks); each target has one at least.
 # The corpora stay in build-fuzz/fuzz-runs/, where the next campaign and scripts/fuzz.sh go on
 # from them.
 #
@@ -14,8 +14,8 @@ source "$(dirname "$0")/common.sh"
 
 minutes=${1:-28}
 processes=${2:-8}
-[[ $minutes =~ ^[1-9][0-9]*$ ]] && [ "$minutes" -ge 3 ] && [[ $processes =~ ^[1-9][0-9]*$ ]] ||
-  { echo "usage: scripts/fuzz-campaign.sh [MINUTES [PROCESSES]] (at least 3 minutes)" >&2; exit 2; }
+[[ $minutes =~ ^[1-9][0-9]*$ ]] && [ "$minutes" -ge 5 ] && [[ $processes =~ ^[1-9][0-9]*$ ]] ||
+  { echo "usage: scripts/fuzz-campaign.sh [MINUTES [PROCESSES]] (at least 5 minutes)" >&2; exit 2; }
 # The CPUs this campaign may run on (taskset narrows them), one number each.
 cpus=()
 IFS=, read -ra ranges <<<"$(taskset -cp $$ | sed 's/.*: //')"
@@ -33,7 +33,7 @@ pins() {
   pinned=$(IFS=,; echo "${list[*]}")
 }
 seconds=$((minutes * 60))
-fast=120
+fast=240
 fuzz="$REPO_ROOT/scripts/fuzz.sh"
 logs="$REPO_ROOT/${REELOUT_FUZZ_BUILD:-build-fuzz}/campaign"
 mkdir -p "$logs"
