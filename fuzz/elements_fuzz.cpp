@@ -1,0 +1,152 @@
+// The fused copies against the element operations they stand for. The picture rewrite copies a
+// macroblock's blocks in one run (CopyIntraBlocks, CopyPredictedCodedMacroblock); the element
+// operations (the DC copies and re-codes, Decode_Intra_Block, CopyCodedBlockPattern,
+// Decode_Non_Intra_Block) take one element at a time, plainly. Over the same bits, from the
+// same predictors, both must write the same bits, consume the same bits, leave the same
+// predictors and report the same diagnostics.
+//
+// Input: options (bit 0 a predicted macroblock, else an intra one; bit 1 its DC re-coded; bit
+// 2 10-bit DC precision), the quantiser (bits 0-4), the three DC predictors and the two motion
+// predictors (16 bits each, signed), then the picture data.
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "fuzz/fuzz_input.h"
+#include "fuzz/output_bytes.h"
+#include "video/macroblock.h"
+
+namespace reelout::fuzz {
+namespace {
+
+std::FILE* Discard() {
+  static std::FILE* sink = std::fopen("/dev/null", "w");
+  return sink;
+}
+
+struct Start {
+  bool predicted;
+  bool recode;
+  int dcReset;
+  int quantiser;
+  std::array<int32_t, 3> dc;
+  std::array<int32_t, 2> motion;
+};
+
+// One side: a reader over the data, a writer into memory, its own diagnostics.
+struct Side {
+  Side(const std::vector<uint8_t>& data, size_t size, const Start& start)
+      : diagnostics(Discard(), Discard()), c(reader, writer, diagnostics) {
+    file.CreateTemporary(kInMemory);
+    writer.Start(file);
+    reader.StartReading(data.data(), 0, data.data() + size);
+    c.dcReset = start.dcReset;
+    c.dcPredictor = start.dc;
+    c.motionPredictor = start.motion;
+  }
+  // What was written, the partial last byte padded with zeros, and how many bits it holds.
+  std::vector<uint8_t> Written(size_t& bits) {
+    bits = static_cast<size_t>(file.Position()) * 8 + static_cast<size_t>(writer.Pending());
+    writer.FlushBits();
+    return OutputBytes(file);
+  }
+
+  OutputFile file;
+  BitReader reader;
+  BitWriter writer;
+  VideoDiagnostics diagnostics;
+  ElementContext c;
+};
+
+void IntraElements(Side& s, bool recode) {
+  for (int block = 0; block < 6; ++block) {
+    int component = block < 4 ? 0 : block - 3;
+    bool first = block == 0 || block >= 4;
+    if (recode && first) {
+      component == 0 ? RecodeLumaDc(s.c) : RecodeChromaDc(s.c, component);
+    } else {
+      component == 0 ? CopyLumaDc(s.c) : CopyChromaDc(s.c, component);
+    }
+    Decode_Intra_Block(s.c);
+  }
+}
+
+// The vector as CopyPredictedCodedMacroblock writes it, then the pattern and blocks element by
+// element. Which macroblock_type goes out depends on the pattern after the vector, found on a
+// copy of the reader that reports to nobody.
+void PredictedElements(Side& s, int quantiser) {
+  BitReader ahead = s.reader;
+  BitWriter nowhere;
+  VideoDiagnostics silent(Discard(), Discard());
+  ElementContext peek(ahead, nowhere, silent);
+  for (int i = 0; i < 4; ++i) ReadMotionCode(peek);
+  VlcEntry pattern = kCodedBlockPatternLookup[ahead.PeekBits(9)];
+  BitField head;
+  if (pattern.length == 0 || pattern.value == 0) {
+    VlcCode type = BMacroblockTypeCode(kMacroblockMotionForward);
+    head.Append(type.code, type.length);
+    CopyMotionVector(s.c, head);
+    if (pattern.length == 0) {
+      CopyCodedBlockPattern(s.c);  // reports the unknown code, consumes nothing
+    } else {
+      s.reader.SkipBits(pattern.length);
+    }
+    return;
+  }
+  VlcCode type =
+      BMacroblockTypeCode(kMacroblockQuant + kMacroblockMotionForward + kMacroblockPattern);
+  head.Append(type.code, type.length);
+  head.Append(static_cast<uint32_t>(quantiser), 5);
+  CopyMotionVector(s.c, head);
+  for (int coded = CopyCodedBlockPattern(s.c); coded != 0; coded &= coded - 1) {
+    Decode_Non_Intra_Block(s.c);
+  }
+}
+
+}  // namespace
+}  // namespace reelout::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace reelout;
+  using namespace reelout::fuzz;
+  FuzzInput input(data, size);
+  uint8_t options = input.Byte();
+  Start start{(options & 1) != 0, (options & 2) != 0, options & 4 ? 512 : 128, 0, {}, {}};
+  start.quantiser = std::max(1, input.Byte() & 31);
+  for (int32_t& dc : start.dc) dc = static_cast<int16_t>(input.Little16());
+  for (int32_t& m : start.motion) m = static_cast<int16_t>(input.Little16());
+  std::span<const uint8_t> bits = input.Rest();
+  std::vector<uint8_t> picture(bits.begin(), bits.end());
+  picture.resize(bits.size() + kReadPadding);
+
+  Side fused(picture, bits.size(), start);
+  Side elements(picture, bits.size(), start);
+  if (start.predicted) {
+    CopyPredictedCodedMacroblock(fused.c, BitField{}, start.quantiser);
+    PredictedElements(elements, start.quantiser);
+  } else {
+    CopyIntraBlocks(fused.c, start.recode);
+    IntraElements(elements, start.recode);
+  }
+
+  if (fused.reader.Position() != elements.reader.Position()) {
+    Fail("the fused copy consumed %zu bits, the elements %zu", fused.reader.Position(),
+         elements.reader.Position());
+  }
+  if (fused.c.dcPredictor != elements.c.dcPredictor) Fail("the DC predictors differ");
+  if (fused.c.motionPredictor != elements.c.motionPredictor) Fail("the motion predictors differ");
+  if (fused.diagnostics.TakeTally().counts != elements.diagnostics.TakeTally().counts) {
+    Fail("the diagnostics differ");
+  }
+  size_t fusedBits = 0, elementBits = 0;
+  std::vector<uint8_t> a = fused.Written(fusedBits);
+  std::vector<uint8_t> b = elements.Written(elementBits);
+  if (fusedBits != elementBits || a != b) {
+    Fail("the fused copy wrote %zu bits, the elements %zu, not the same", fusedBits, elementBits);
+  }
+  return 0;
+}
