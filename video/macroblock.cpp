@@ -19,11 +19,12 @@ constexpr int kLastPosition = 63;         // the last coefficient of a block in 
 
 // The blocks each coded_block_pattern names. The baseline x86-64 instruction set has no
 // popcount, so std::popcount would be a library call for every coded macroblock.
-constexpr auto kBlocksCoded = [] {
+consteval std::array<uint8_t, 64> CountBlocksCoded() {
   std::array<uint8_t, 64> counts{};
   for (unsigned p = 0; p < counts.size(); ++p) counts[p] = static_cast<uint8_t>(std::popcount(p));
   return counts;
-}();
+}
+constexpr auto kBlocksCoded = CountBlocksCoded();
 
 // Without a branch: the sign of a differential is as random as the picture. A differential
 // whose first bit is 0 is negative; size 0 (no bits) gives 0 - 1 + 1.

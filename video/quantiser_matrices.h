@@ -32,7 +32,7 @@ inline constexpr std::array<uint8_t, 64> kNonIntraMatrix = {16, 17, 18, 19, 20, 
                                                             23, 24, 25, 27, 28, 30, 31, 33};
 
 // A matrix in the zigzag order in which a sequence header transmits it.
-constexpr std::array<uint8_t, 64> InTransmissionOrder(const std::array<uint8_t, 64>& natural) {
+consteval std::array<uint8_t, 64> InTransmissionOrder(const std::array<uint8_t, 64>& natural) {
   std::array<uint8_t, 64> scanned{};
   for (std::size_t i = 0; i < 64; ++i) scanned[i] = natural[kZigzagScan[i]];
   return scanned;
