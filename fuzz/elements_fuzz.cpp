@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -22,11 +21,6 @@
 
 namespace reelout::fuzz {
 namespace {
-
-std::FILE* Discard() {
-  static std::FILE* sink = std::fopen("/dev/null", "w");
-  return sink;
-}
 
 struct Start {
   bool predicted;
@@ -40,7 +34,7 @@ struct Start {
 // One side: a reader over the data, a writer into memory, its own diagnostics.
 struct Side {
   Side(const std::vector<uint8_t>& data, size_t size, const Start& start)
-      : diagnostics(Discard(), Discard()), c(reader, writer, diagnostics) {
+      : diagnostics(DiscardedStream(), DiscardedStream()), c(reader, writer, diagnostics) {
     file.CreateTemporary(kInMemory);
     writer.Start(file);
     reader.StartReading(data.data(), 0, data.data() + size);
@@ -81,7 +75,7 @@ void IntraElements(Side& s, bool recode) {
 void PredictedElements(Side& s, int quantiser) {
   BitReader ahead = s.reader;
   BitWriter nowhere;
-  VideoDiagnostics silent(Discard(), Discard());
+  VideoDiagnostics silent(DiscardedStream(), DiscardedStream());
   ElementContext peek(ahead, nowhere, silent);
   for (int i = 0; i < 4; ++i) ReadMotionCode(peek);
   VlcEntry pattern = kCodedBlockPatternLookup[ahead.PeekBits(9)];

@@ -262,8 +262,7 @@ struct Front {
     drive.zeroBadSectors = true;
     sink.SetFaults(&faults);
     engine.SetOutputSink(&sink);
-    static FILE* sink = std::fopen("/dev/null", "w");
-    engine.SetDiagnostics(sink, sink);
+    engine.SetDiagnostics(DiscardedStream(), DiscardedStream());
     engine.SetMovieNames(movieNamesEnglish);
   }
 };

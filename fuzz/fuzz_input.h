@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 
 namespace reelout::fuzz {
@@ -32,6 +33,12 @@ class FuzzInput {
   size_t size_;
   size_t offset_ = 0;
 };
+
+// Where the diagnostics go that a target does not read.
+inline std::FILE* DiscardedStream() {
+  static std::FILE* sink = std::fopen("/dev/null", "w");
+  return sink;
+}
 
 // Stops the fuzzer with a report that names the broken property.
 [[noreturn]] void Fail(const char* format, ...) __attribute__((format(printf, 1, 2)));

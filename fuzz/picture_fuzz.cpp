@@ -8,7 +8,6 @@
 // then picture data).
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -25,11 +24,6 @@ constexpr uint32_t kMaxRecords = 48;
 // The largest picture needs some 16 KiB of input.
 constexpr int kMacroblockCap = 131 * 131;
 constexpr int kMacroblocksPerKiB = 1024;
-
-std::FILE* Diagnostics() {
-  static std::FILE* sink = std::fopen("/dev/null", "w");
-  return sink;
-}
 
 void RewriteRecord(VideoRewriter& video, std::span<const uint8_t> bytes, uint32_t k) {
   uint32_t size = std::max(static_cast<uint32_t>(bytes.size()), kRecordHeaderSize);
@@ -62,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
   uint8_t options = input.Byte();
   VideoRewriter video;
-  video.SetDiagnostics(fuzz::Diagnostics(), fuzz::Diagnostics());
+  video.SetDiagnostics(fuzz::DiscardedStream(), fuzz::DiscardedStream());
   if (options & 2) fuzz::LeaveTenBitPrecision(video);
   OutputFile videoFile, pendingFile;
   videoFile.CreateTemporary(fuzz::kInMemory);

@@ -66,22 +66,16 @@ class OutputFile {
     if (used_ == kBufferSize) FlushBuffer();
     buffer_[used_++] = byte;
   }
-  // Four bytes, most significant first: the bit writer's word store.
-  void Put32BigEndian(uint32_t word) {
-    if (kBufferSize - used_ < 4) FlushBuffer();
-    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
-    std::memcpy(buffer_.get() + used_, &word, sizeof word);  // one store
-    used_ += 4;
-  }
-  // The bit writer's word store where there may be no word to store: the four bytes go into
-  // the buffer either way and count only when whole is 1, so that the caller needs no branch
-  // on how many bits it holds. whole: 0 or 1.
+  // The bit writer's word store, four bytes most significant first, in one store. Where there
+  // may be no word to store, the bytes go into the buffer either way and count only when whole
+  // is 1, so that the caller needs no branch on how many bits it holds. whole: 0 or 1.
   void Put32BigEndianWhen(uint32_t word, int whole) {
     if (kBufferSize - used_ < 4) FlushBuffer();
     if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
     std::memcpy(buffer_.get() + used_, &word, sizeof word);
     used_ += 4 * static_cast<size_t>(whole);
   }
+  void Put32BigEndian(uint32_t word) { Put32BigEndianWhen(word, 1); }
   // Where the next n bytes go when the buffer has room for all of them, else nullptr (then
   // they go through the calls above, which flush the buffer where they always do). Stores
   // there count once Added(n) says so.
