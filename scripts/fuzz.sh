@@ -11,7 +11,7 @@
 #   --pin CPUS     with --keep-going: one process per CPU of the comma-separated list, each held
 #                  to its CPU and started again after a finding; they share the corpus, which
 #                  each reloads as it grows. A job's threads then hand over on one core and
-#                  unmap memory without asking the others: the job target runs twice as fast
+#                  unmap memory without asking the others: the job target runs some 40% faster
 #   --only NAMES   these targets alone: picture, audio_chunk, movie_stream, engine, image_drive,
 #                  scsi_drive, disc_check, selection, elements
 #   --keep-going   a finding does not stop the target: every one is saved, and the run goes on
@@ -100,7 +100,8 @@ run_target() {
   fuzz_for "$seconds" "${parallel[@]}" >"$out/$name/log" 2>&1
 }
 
-# One libFuzzer run of the target in run_target's variables for SECONDS, with more flags.
+# One libFuzzer run of the target in run_target's variables for SECONDS, with more flags; under
+# run_pinned, held to its CPU by run_pinned's pin.
 fuzz_for() {
   local time=$1
   shift
