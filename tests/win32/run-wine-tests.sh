@@ -29,8 +29,9 @@ cp "$WINE_BUILD/tests/win32/Lacking.ENG" "$work/lacking/Reelout.ENG"
 # Every movie, so that every row can be marked; the long image holds two only.
 "$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/short.iso" --movies all --frames 6 --width-mb 8 \
   --height-mb 6 >/dev/null
-# The long movies' pictures repeat, so that they are quick to master.
-"$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/long.iso" --movies 3,4 --frames 8000 --repeat 240 \
+# The long movies fill the room the disc gives movie 3; their pictures repeat, so that they are
+# quick to master.
+"$HOST_BUILD/tools/mkdisc/mkdisc" --output "$work/long.iso" --movies 3,4 --frames 10000 --repeat 240 \
   --width-mb 4 --height-mb 3 >/dev/null
 
 start_screen "$name"
