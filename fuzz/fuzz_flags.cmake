@@ -12,6 +12,7 @@ if(REELOUT_FUZZ_COVERAGE)
   add_link_options(-fprofile-instr-generate)
 else()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=all)
+                      -fno-sanitize-recover=all
+                      -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/plumbing.ignorelist)
   add_link_options(-fsanitize=address,undefined)
 endif()
