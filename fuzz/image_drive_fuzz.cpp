@@ -3,13 +3,20 @@
 // opened), reads that come back in pieces or interrupted, an unreadable stretch, opens and seeks
 // that fail. Every read must deliver exactly the whole sectors the image gave, zeros in place of
 // the rest, and count those; a buffer returned earlier keeps its sectors until its own operation
-// reads again.
+// reads again. Or, as the input chooses, the image is a file of the system, read by the system's
+// own calls through its path: the same model holds for what a real file does (opens that fail
+// while the path names nothing, a file cut short or grown since it was opened), and no
+// descriptor stays open. An image never ejects.
 //
-// Input: flags (bit 0 the end seek fails, bit 1 the image is past 2^32 sectors), the reported
-// size (16-bit sectors and a byte of 8-byte steps), the delivered size (the same), a 16-bit
-// start of the unreadable stretch in 512-byte steps (0: none), a byte of read-call size in
-// 64-byte steps, a byte of interruption period, then operations: a byte of kind and a 16-bit
-// LBA each, and for some a byte of count.
+// Input: flags (bit 0 the end seek fails, bit 1 the image is past 2^32 sectors, bit 2 the image
+// is a file of the system), the reported size (16-bit sectors and a byte of 8-byte steps), the
+// delivered size (the same), a 16-bit start of the unreadable stretch in 512-byte steps (0:
+// none), a byte of read-call size in 64-byte steps, a byte of interruption period, then
+// operations: a byte of kind and a 16-bit LBA each, and for some a byte of count. A file of the
+// system holds the delivered size (its sectors % 65) and reports what it holds; bits 0 and 1,
+// the stretch, the call size and the period do not apply to it, nor do the operations that
+// make seeks fail and set the call size. The operation that sets the delivered size cuts or
+// grows it, to the LBA % 65 sectors and as many bytes as its byte says.
 
 #include <cstring>
 #include <memory>
@@ -18,6 +25,7 @@
 #include "drive/image/image_drive.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/memory_image_files.h"
+#include "fuzz/system_image_file.h"
 
 namespace reelout::fuzz {
 namespace {
@@ -76,12 +84,20 @@ struct Returned {
   }
 };
 
+// With a file of the system, `files` only holds what the model needs to know of it.
 class ImageDriveCheck {
  public:
-  ImageDriveCheck(FuzzInput& input, MemoryImageFiles& files)
-      : input_(input), files_(files), drive_("memory.iso", files), model_(files) {}
+  ImageDriveCheck(FuzzInput& input, MemoryImageFiles& files, SystemImageFile* real)
+      : input_(input),
+        files_(files),
+        real_(real),
+        path_(real ? real->Path() : "memory.iso"),
+        drive_(path_, real ? SystemImageFiles() : files),
+        model_(files) {}
 
   void Run() {
+    // As the command line does for any source: an image has nothing to try again.
+    drive_.SetReadAttempts(1);
     for (int n = 0; n < kMaxOperations && !input_.Empty(); ++n) {
       seeksBefore_ = files_.failedSeeks;
       Operate(input_.Byte(), input_.Little16());
@@ -97,6 +113,10 @@ class ImageDriveCheck {
     for (size_t i = 0; i < model_.named.size(); ++i) {
       if (drive_.firstUnreadLbas[i] != model_.named[i]) Fail("unread sector %zu misnamed", i);
     }
+    // An image has no tray: the eject is refused and the image stays in use.
+    Same(drive_.Eject(), false, "Eject");
+    Same(drive_.IsImageFile(), true, "IsImageFile");
+    Capacity();
   }
 
  private:
@@ -122,23 +142,40 @@ class ImageDriveCheck {
         break;
       case 6:
         files_.opensFail = !files_.opensFail;
+        if (real_) real_->SetOpenable(!files_.opensFail);
         break;
       case 7:
-        files_.seeksFail = !files_.seeksFail;
+        if (!real_) files_.seeksFail = !files_.seeksFail;
         break;
       case 8:
         ReadOnAnother(lba);
         break;
       case 9:
-        Same(drive_.SelectImage("memory.iso"), model_.Reopen(), "SelectImage");
+        Select();
         break;
       case 10:
-        files_.chunk = size_t{lba % 512} * 64;
+        if (!real_) files_.chunk = size_t{lba % 512} * 64;
         break;
       default:
-        files_.dataSize = uint64_t{lba} * kSectorSize + input_.Byte();
+        Resize(lba, input_.Byte());
         break;
     }
+  }
+
+  void Select() {
+    Same(drive_.SelectImage(path_), model_.Reopen(), "SelectImage");
+    if (drive_.ImagePath() != path_) Fail("the drive names another image than it was given");
+  }
+
+  // A file in memory delivers fewer or more bytes than it reports; a file of the system is cut
+  // or grown, and reports that size to whoever opens it next.
+  void Resize(uint32_t lba, uint8_t bytes) {
+    if (!real_) {
+      files_.dataSize = uint64_t{lba} * kSectorSize + bytes;
+      return;
+    }
+    files_.dataSize = files_.reportedSize = SystemImageFile::Size(lba, bytes);
+    real_->Resize(files_.dataSize);
   }
 
   static void Same(bool got, bool expected, const char* what) {
@@ -194,6 +231,7 @@ class ImageDriveCheck {
   void ReadOnAnother(uint32_t lba) {
     std::unique_ptr<CDiscDrive> other = drive_.OpenAnother();
     if (!other) Fail("an image drive gave no other drive");
+    if (!other->IsImageFile()) Fail("the other drive of an image reads no file");
     ImageModel model(files_);
     const uint8_t* at = other->ReadSector(lba);
     Check(model, lba, 1, at, nullptr);
@@ -202,15 +240,40 @@ class ImageDriveCheck {
 
   FuzzInput& input_;
   MemoryImageFiles& files_;
+  SystemImageFile* real_;
+  std::filesystem::path path_;
   CImageDrive drive_;
   ImageModel model_;
   Returned sector_, read32_, readSectors_;
   uint64_t seeksBefore_ = 0;
 };
 
-uint64_t Size(FuzzInput& input) {
-  uint64_t sectors = input.Little16();
-  return sectors * kSectorSize + uint64_t{input.Byte()} * 8;
+uint64_t Size(FuzzInput& input, bool real) {
+  uint16_t sectors = input.Little16();
+  uint32_t bytes = uint32_t{input.Byte()} * 8;
+  return real ? SystemImageFile::Size(sectors, bytes) : uint64_t{sectors} * kSectorSize + bytes;
+}
+
+// Sets files up as the input's header says; true when the image is a file of the system.
+bool SetUp(FuzzInput& input, MemoryImageFiles& files) {
+  uint8_t flags = input.Byte();
+  bool real = flags & 4;
+  uint64_t reported = Size(input, real);
+  files.dataSize = Size(input, real);
+  uint64_t failFrom = input.Little16();
+  size_t chunk = size_t{input.Byte()} * 64;
+  uint32_t period = input.Byte() % 8;
+  if (real) {
+    files.reportedSize = files.dataSize;
+    return true;
+  }
+  files.endSeekFails = flags & 1;
+  files.reportedSize = reported + (flags & 2 ? kHugeSectors * kSectorSize : 0);
+  if (failFrom != 0) files.failFrom = failFrom * 512;
+  files.chunk = chunk;
+  // Every call interrupted would never end; a drive rightly tries again.
+  files.interruptEvery = period < 2 ? 0 : period;
+  return false;
 }
 
 }  // namespace
@@ -220,20 +283,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace reelout::fuzz;
   FuzzInput input(data, size);
   MemoryImageFiles files;
-  uint8_t flags = input.Byte();
-  files.endSeekFails = flags & 1;
-  files.reportedSize = Size(input) + (flags & 2 ? kHugeSectors * reelout::kSectorSize : 0);
-  files.dataSize = Size(input);
-  uint64_t failFrom = input.Little16();
-  if (failFrom != 0) files.failFrom = failFrom * 512;
-  files.chunk = size_t{input.Byte()} * 64;
-  // Every call interrupted would never end; a drive rightly tries again.
-  uint32_t period = input.Byte() % 8;
-  files.interruptEvery = period < 2 ? 0 : period;
+  SystemImageFile* real = SetUp(input, files) ? &SystemImageFile::Get() : nullptr;
+  uint32_t descriptors = 0;
+  if (real) {
+    real->Reset(files.dataSize);
+    descriptors = OpenDescriptors();
+  }
   {
-    ImageDriveCheck check(input, files);
+    ImageDriveCheck check(input, files, real);
     check.Run();
   }
   if (files.openFiles != 0) Fail("%d image files left open", files.openFiles);
+  if (real && OpenDescriptors() != descriptors) Fail("a descriptor of the image left open");
   return 0;
 }

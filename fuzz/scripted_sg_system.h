@@ -2,11 +2,13 @@
 // A SCSI generic system whose device files answer as the fuzz input says: every request takes
 // its reply from the input (a failed ioctl, good status with any residue, a check condition with
 // sense data of any format and length, transport and driver errors). Reads deliver the disc's
-// bytes (the image pattern of the LBA asked for) and scribble behind what they delivered.
+// bytes (the image pattern of the LBA asked for) and scribble behind what they delivered. Every
+// request is logged with its answer, so that a check can hold a command to the replies it got.
 
 #include <scsi/sg.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +27,13 @@ struct SgAnswer {
   uint8_t senseKey = 0;
 };
 
+// One request as the device received it, and its answer.
+struct SgExchange {
+  std::array<uint8_t, 16> cdb{};
+  uint32_t length = 0;
+  SgAnswer answer;
+};
+
 class ScriptedSgSystem : public SgSystem {
  public:
   explicit ScriptedSgSystem(FuzzInput& input) : input_(input) {}
@@ -32,8 +41,8 @@ class ScriptedSgSystem : public SgSystem {
   std::vector<std::string> names;
   bool opensFail = false;
   int openDevices = 0;
-  int reads = 0;  // READ(10) requests received
   SgAnswer last;
+  std::vector<SgExchange> exchanges;  // since the check last cleared them
 
   int OpenDevice(const std::string& path) override {
     if (opensFail || path.empty()) return -1;
@@ -44,11 +53,22 @@ class ScriptedSgSystem : public SgSystem {
   std::vector<std::string> DeviceNames() override { return names; }
 
   int SendRequest(int, sg_io_hdr_t& request) override {
+    SgExchange exchange;
+    std::copy_n(request.cmdp, std::min<size_t>(request.cmd_len, exchange.cdb.size()),
+                exchange.cdb.begin());
+    exchange.length = request.dxfer_len;
+    int result = Answer(request);
+    exchange.answer = last;
+    exchanges.push_back(exchange);
+    return result;
+  }
+
+ private:
+  int Answer(sg_io_hdr_t& request) {
     last = {};
     uint8_t mode = input_.Byte();
     if (mode % 8 == 1) return -1;
     const uint8_t* cdb = request.cmdp;
-    if (cdb[0] == 0x28) ++reads;
     uint32_t length = request.dxfer_len;
     auto* data = static_cast<uint8_t*>(request.dxferp);
     request.status = request.host_status = request.driver_status = 0;
@@ -68,7 +88,6 @@ class ScriptedSgSystem : public SgSystem {
     }
   }
 
- private:
   int Residue(sg_io_hdr_t& request, int resid) {
     request.resid = resid;
     uint32_t length = request.dxfer_len;
