@@ -3,8 +3,8 @@
 # (default 8), each held to one of the CPUs the campaign may use, in turn, each finding saved
 # and the run going on; then the coverage the grown corpora reach. The processes go where the
 # executions are slow, so that every target gets near the same number of executions: of every
-# 14, the job takes 4, the picture rewrite 3, the sector stream, the drive replies and the
-# image reader 2 each, and the last one runs the fast targets in turn (the selection and the
+# 14, the job takes 5, the sector stream 3, the drive replies and the image reader 2 each, the
+# picture rewrite 1, and the last one runs the fast targets in turn (the selection and the
 # disc check for four minutes, sharing it, then the audio chunks beside the element copies);
 # each target has one at least.
 # The corpora stay in build-fuzz/fuzz-runs/, where the next campaign and scripts/fuzz.sh go on
@@ -49,7 +49,7 @@ group() {
   "$fuzz" "$@" --keep-going >"$logs/$name.log" 2>&1
 }
 pids=()
-for share in engine:4 picture:3 movie_stream:2 scsi_drive:2 image_drive:2; do
+for share in engine:5 movie_stream:3 scsi_drive:2 image_drive:2 picture:1; do
   pins "${share#*:}"
   group "${share%:*}" "$seconds" --pin "$pinned" --only "${share%:*}" &
   pids+=($!)
