@@ -5,8 +5,8 @@
 # executions are slow, so that every target gets near the same number of executions: of every
 # 14, the job takes 5, the sector stream 3, the drive replies and the image reader 2 each, the
 # picture rewrite 1, and the last one runs the fast targets in turn (the selection and the
-# disc check for four minutes, sharing it, then the audio chunks beside the element copies);
-# each target has one at least.
+# disc check for four minutes, sharing it, then the audio chunks beside the element copies and
+# the code round trips); each target has one at least.
 # The corpora stay in build-fuzz/fuzz-runs/, where the next campaign and scripts/fuzz.sh go on
 # from them.
 #
@@ -58,7 +58,7 @@ pins 1
 (
   rc=0
   group fast "$fast" --pin "$pinned" --only selection,disc_check || rc=1
-  group rest $((seconds - fast)) --pin "$pinned" --only audio_chunk,elements || rc=1
+  group rest $((seconds - fast)) --pin "$pinned" --only audio_chunk,elements,codes || rc=1
   exit "$rc"
 ) &
 pids+=($!)

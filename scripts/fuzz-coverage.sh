@@ -9,7 +9,8 @@ source "$(dirname "$0")/common.sh"
 
 install_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${FUZZ_COVERAGE_PACKAGES[@]}"
 llvm=/usr/lib/llvm-14/bin
-names=(picture audio_chunk movie_stream engine image_drive scsi_drive disc_check selection elements)
+names=(picture audio_chunk movie_stream engine image_drive scsi_drive disc_check selection elements
+  codes)
 [ $# -eq 0 ] || IFS=, read -ra names <<<"$1"
 
 build=build-fuzz-coverage

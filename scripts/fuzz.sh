@@ -13,7 +13,7 @@
 #                  each reloads as it grows. A job's threads then hand over on one core and
 #                  unmap memory without asking the others: the job target runs some 40% faster
 #   --only NAMES   these targets alone: picture, audio_chunk, movie_stream, engine, image_drive,
-#                  scsi_drive, disc_check, selection, elements
+#                  scsi_drive, disc_check, selection, elements, codes
 #   --keep-going   a finding does not stop the target: every one is saved, and the run goes on
 #                  (for long runs)
 source "$(dirname "$0")/common.sh"
@@ -29,7 +29,7 @@ per_target=1
 pins=()
 keep_going=0
 targets=(picture_fuzz audio_chunk_fuzz movie_stream_fuzz engine_fuzz image_drive_fuzz
-  scsi_drive_fuzz disc_check_fuzz selection_fuzz elements_fuzz)
+  scsi_drive_fuzz disc_check_fuzz selection_fuzz elements_fuzz codes_fuzz)
 while [ $# -gt 0 ]; do
   case $1 in
     --jobs)
