@@ -12,6 +12,7 @@
 
 #include "engine/status_text.h"
 #include "engine/text_format.h"
+#include "io/scratch_file.h"
 
 namespace reelout {
 
@@ -190,8 +191,8 @@ void ParallelJob::WorkerLoop(Worker& worker) {
 
 void ParallelJob::RunOnWorker(Worker& worker, size_t position, int guessedFlag) {
   MovieRun& run = *runs_[position];
-  run.out = std::tmpfile();
-  run.err = std::tmpfile();
+  run.out = OpenScratchFile();
+  run.err = OpenScratchFile();
   // Without a place for its diagnostics the movie waits for its turn in serial order.
   if (!run.out || !run.err) return run.CloseCaptures();
   worker.ui.run = &run;
