@@ -101,7 +101,8 @@ bool PcmBlocks::Next(MuxBlock& block) {
 
 bool Ac3Blocks::Open(OutputSink& sink, const std::filesystem::path& path) {
   if (!file_.Open(sink, path)) return false;
-  if (file_.First()) format_ = *file_.First();
+  // A stream that ends inside its first header has no rate to time a frame by: no track.
+  if (file_.First() && file_.First()->sampleRate > 0) format_ = *file_.First();
   return true;
 }
 

@@ -74,9 +74,9 @@ class PcmBlocks {
 
 class Ac3Blocks {
  public:
-  // False when the file cannot be read; Empty when it holds no AC-3 frame.
+  // False when the file cannot be read; Empty when it holds no AC-3 frame whose header is whole.
   bool Open(OutputSink& sink, const std::filesystem::path& path);
-  bool Empty() const { return !file_.First(); }
+  bool Empty() const { return format_.sampleRate == 0; }
   // The format of the first frame.
   const Ac3Frame& Format() const { return format_; }
   bool Next(MuxBlock& block);

@@ -80,19 +80,23 @@ TEST_F(MuxInputs, FilesThatCannotBeUsedFailWithAReason) {
   EXPECT_FALSE(error.empty());
 }
 
-// A cut movie, junk after a good start, and AC-3 that holds no frame: muxed as far as it goes.
+// A cut movie, junk after a good start, and AC-3 that holds no frame (no sync word, or one whose
+// header the stream's end cuts short): muxed as far as it goes.
 TEST_F(MuxInputs, DamagedStreamsAreMuxedAsFarAsTheyGo) {
   Bytes cut = Video(3);
   cut.resize(cut.size() / 2);
   Bytes junk = Video(1);
   std::mt19937 random(5);
   for (int k = 0; k < 300000; ++k) junk.push_back(static_cast<uint8_t>(random() % 3));
+  const Bytes noFrames[] = {Bytes(5000, 0x0B), Bytes{0x0B, 0x77, 0x12, 0x34}};
   for (const Bytes& video : {cut, junk}) {
-    MuxInput input = Input(video, Wav(24000));
-    input.ac3 = Write("in.ac3", Bytes(5000, 0x0B));
-    std::string error;
-    EXPECT_TRUE(Mux(input, &error)) << error;
-    EXPECT_GT(fs::file_size(temp_ / "out.mkv"), video.size());
+    for (const Bytes& ac3 : noFrames) {
+      MuxInput input = Input(video, Wav(24000));
+      input.ac3 = Write("in.ac3", ac3);
+      std::string error;
+      EXPECT_TRUE(Mux(input, &error)) << error;
+      EXPECT_GT(fs::file_size(temp_ / "out.mkv"), video.size());
+    }
   }
 }
 
