@@ -11,6 +11,9 @@
 
 namespace reelout::fuzz {
 
+// motion_residual's bits at f_code 5, the range the motion deltas of a code of their own take.
+inline constexpr int kResidualBits = 4;
+
 // The first n bits of window, as a code word.
 inline uint32_t Top(uint64_t window, int n) {
   return n == 0 ? 0 : static_cast<uint32_t>(window >> (64 - n));

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "fuzz/code_coder.h"
 #include "fuzz/code_definitions.h"
 #include "fuzz/code_round_trips.h"
+#include "fuzz/element_coder.h"
 
 namespace reelout::fuzz {
 namespace {
@@ -111,16 +111,14 @@ class Echo {
 
   // The pair look must read what two single reads read, and stop where they stop.
   bool Increments() {
-    BitReader ahead = s_.reader;
-    BitWriter nowhere;
-    VideoDiagnostics silent(DiscardedStream(), DiscardedStream());
-    ElementContext peek(ahead, nowhere, silent);
-    IncrementPair pair = ReadMacroblockAddressIncrementPair(peek);
+    LookAhead ahead(s_.reader);
+    IncrementPair pair = ReadMacroblockAddressIncrementPair(ahead.c);
     int first = Increment(s_.c);
     int second = first < 0 ? -1 : Increment(s_.c);
-    if (pair.first != first || pair.second != second || ahead.Position() != s_.reader.Position()) {
+    if (pair.first != first || pair.second != second ||
+        ahead.reader.Position() != s_.reader.Position()) {
       Fail("the pair of increments reads %d, %d, to bit %zu; one at a time %d, %d, to bit %zu",
-           pair.first, pair.second, ahead.Position(), first, second, s_.reader.Position());
+           pair.first, pair.second, ahead.reader.Position(), first, second, s_.reader.Position());
     }
     return second >= 0;
   }
@@ -318,7 +316,7 @@ class Echo {
     const char* what;
     size_t start;
   };
-  Coder s_;
+  ElementCoder s_;
   std::vector<MarkAt> marks_;
 };
 

@@ -7,20 +7,20 @@
 #include <optional>
 #include <vector>
 
-#include "fuzz/code_coder.h"
 #include "fuzz/code_definitions.h"
 #include "fuzz/code_round_trips.h"
+#include "fuzz/element_coder.h"
 
 namespace reelout::fuzz {
 namespace {
 
-using Writer = std::optional<int> (*)(Coder&, uint16_t value);
-using Reader = int (*)(Coder&, uint16_t value);
+using Writer = std::optional<int> (*)(ElementCoder&, uint16_t value);
+using Reader = int (*)(ElementCoder&, uint16_t value);
 
 // A code from a table with no look-up of its own (the rewriter only writes macroblock_type):
 // read back by its definitions.
 template <std::span<const VlcDefinition> (*kDefinitions)(), VlcCode (*kCode)(int)>
-std::optional<int> WriteByDefinitions(Coder& s, uint16_t value) {
+std::optional<int> WriteByDefinitions(ElementCoder& s, uint16_t value) {
   int flags = value % 32;
   VlcCode code = kCode(flags);
   CheckCodeOf("macroblock_type", kDefinitions(), flags, code);
@@ -29,23 +29,23 @@ std::optional<int> WriteByDefinitions(Coder& s, uint16_t value) {
   return flags;
 }
 template <std::span<const VlcDefinition> (*kDefinitions)()>
-int ReadByDefinitions(Coder& s, uint16_t) {
+int ReadByDefinitions(ElementCoder& s, uint16_t) {
   const VlcDefinition* def = DefinitionBeginning(kDefinitions(), s.reader.Window());
   if (!def) return -1;
   s.reader.SkipBits(def->length);
   return def->value;
 }
 
-std::optional<int> WriteIncrement(Coder& s, uint16_t value) {
+std::optional<int> WriteIncrement(ElementCoder& s, uint16_t value) {
   int increment = value % 2048 + 1;
   WriteMacroblockAddressIncrement(s.c, increment);
   return increment;
 }
-int ReadIncrement(Coder& s, uint16_t) {
+int ReadIncrement(ElementCoder& s, uint16_t) {
   return ReadMacroblockAddressIncrement(s.c);
 }
 
-std::optional<int> WritePattern(Coder& s, uint16_t value) {
+std::optional<int> WritePattern(ElementCoder& s, uint16_t value) {
   int pattern = value % 128;  // past 63 there is no code
   VlcCode code = CodedBlockPatternCode(pattern);
   CheckCodeOf("coded_block_pattern", CodedBlockPatternDefinitions(), pattern, code);
@@ -53,13 +53,13 @@ std::optional<int> WritePattern(Coder& s, uint16_t value) {
   s.Put(code);
   return pattern;
 }
-int ReadPattern(Coder& s, uint16_t) {
+int ReadPattern(ElementCoder& s, uint16_t) {
   VlcEntry e = kCodedBlockPatternLookup[s.reader.PeekBits(9)];
   s.reader.SkipBits(e.length);
   return e.length == 0 ? -1 : e.value;
 }
 
-std::optional<int> WriteMotion(Coder& s, uint16_t value) {
+std::optional<int> WriteMotion(ElementCoder& s, uint16_t value) {
   int magnitude = value % 32;  // past 16 there is no code
   CheckCodeOf("motion_code", MotionCodeDefinitions(), magnitude, MotionCode(magnitude));
   if (magnitude > 16) return std::nullopt;
@@ -67,16 +67,16 @@ std::optional<int> WriteMotion(Coder& s, uint16_t value) {
   WriteMotionCode(s.c, code);
   return code;
 }
-int ReadMotion(Coder& s, uint16_t) {
+int ReadMotion(ElementCoder& s, uint16_t) {
   return ReadMotionCode(s.c);
 }
 
-std::optional<int> WriteMotionDelta(Coder& s, uint16_t value) {
+std::optional<int> WriteMotionDelta(ElementCoder& s, uint16_t value) {
   int delta = value % 512 - 256;
   s.Put(kMotionDeltaCodes[static_cast<size_t>(delta + 256)]);
   return delta;
 }
-int ReadMotionDelta(Coder& s, uint16_t) {
+int ReadMotionDelta(ElementCoder& s, uint16_t) {
   int code = ReadMotionCode(s.c);
   if (code == 0) return 0;
   int magnitude =
@@ -86,7 +86,7 @@ int ReadMotionDelta(Coder& s, uint16_t) {
 
 // The size and a differential of that many bits, as size | differential << 4.
 template <int kComponent>
-std::optional<int> WriteDcSize(Coder& s, uint16_t value) {
+std::optional<int> WriteDcSize(ElementCoder& s, uint16_t value) {
   int size = value % 16;  // past 11 there is no code
   VlcCode code = kComponent == 0 ? DcSizeLumaCode(size) : DcSizeChromaCode(size);
   CheckCodeOf("dct_dc_size", kComponent == 0 ? DcSizeLumaDefinitions() : DcSizeChromaDefinitions(),
@@ -101,7 +101,7 @@ std::optional<int> WriteDcSize(Coder& s, uint16_t value) {
   return size | differential << 4;
 }
 template <int kComponent>
-int ReadDcSize(Coder& s, uint16_t) {
+int ReadDcSize(ElementCoder& s, uint16_t) {
   VlcEntry e = kComponent == 0 ? kDcSizeLumaWideLookup[s.reader.PeekBits(9)]
                                : kDcSizeChromaWideLookup[s.reader.PeekBits(10)];
   s.reader.SkipBits(e.length);
@@ -119,7 +119,7 @@ bool FirstOf(DctTable table, uint16_t value) {
 // Bits 0-5 the run, 6-11 the level less 1, 12 the sign, 13 B.14's first coefficient: a pair
 // without a code goes out escaped.
 template <DctTable kTable>
-std::optional<int> WriteDct(Coder& s, uint16_t value) {
+std::optional<int> WriteDct(ElementCoder& s, uint16_t value) {
   int run = value & 63;
   int level = (value >> 6 & 63) + 1;
   bool negative = (value & 0x1000) != 0;
@@ -144,7 +144,7 @@ std::optional<int> WriteDct(Coder& s, uint16_t value) {
   return RunLevel(run, negative ? -level : level);
 }
 template <DctTable kTable>
-int ReadDct(Coder& s, uint16_t value) {
+int ReadDct(ElementCoder& s, uint16_t value) {
   bool first = FirstOf(kTable, value);
   uint64_t window = s.reader.Window();
   DctEntry e = LookUpDct(DctLookupFor(kTable, first), Top(window, 16));
@@ -163,11 +163,11 @@ int ReadDct(Coder& s, uint16_t value) {
   return RunLevel(def->run, s.reader.ReadBits(1) ? -def->level : def->level);
 }
 
-std::optional<int> WriteEndOfBlock(Coder& s, uint16_t value) {
+std::optional<int> WriteEndOfBlock(ElementCoder& s, uint16_t value) {
   s.Put(DctEndOfBlock(value & 1 ? DctTable::kB15 : DctTable::kB14));
   return 0;
 }
-int ReadEndOfBlock(Coder& s, uint16_t value) {
+int ReadEndOfBlock(ElementCoder& s, uint16_t value) {
   const DctLookup& lookup = value & 1 ? kDctB15Lookup : kDctB14NextLookup;
   DctEntry e = LookUpDct(lookup, s.reader.PeekBits(16));
   if (e.kind != DctKind::kEndOfBlock) return -1;
@@ -207,7 +207,7 @@ struct Item {
 }  // namespace
 
 void ReplayCodes(std::span<const uint8_t> bytes) {
-  Coder out({}, MemoryFile(1));
+  ElementCoder out({}, MemoryFile(1));
   std::vector<Item> items;
   for (FuzzInput input(bytes.data(), bytes.size()); !input.Empty();) {
     const Kind& kind = kKinds[input.Byte() % std::size(kKinds)];
@@ -218,7 +218,7 @@ void ReplayCodes(std::span<const uint8_t> bytes) {
     }
   }
   size_t end = out.WrittenBits();
-  Coder in(out.Written(), MemoryFile(1));
+  ElementCoder in(out.Written(), MemoryFile(1));
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
     int read = item.kind->read(in, item.value);

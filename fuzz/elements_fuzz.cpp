@@ -11,12 +11,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <memory>
-#include <vector>
 
+#include "fuzz/element_coder.h"
 #include "fuzz/fuzz_input.h"
-#include "fuzz/output_bytes.h"
 #include "video/macroblock.h"
 
 namespace reelout::fuzz {
@@ -31,32 +28,14 @@ struct Start {
   std::array<int32_t, 2> motion;
 };
 
-// One side: a reader over the data, a writer into memory, its own diagnostics.
-struct Side {
-  Side(const std::vector<uint8_t>& data, size_t size, const Start& start)
-      : diagnostics(DiscardedStream(), DiscardedStream()), c(reader, writer, diagnostics) {
-    file.CreateTemporary(kInMemory);
-    writer.Start(file);
-    reader.StartReading(data.data(), 0, data.data() + size);
-    c.dcReset = start.dcReset;
-    c.dcPredictor = start.dc;
-    c.motionPredictor = start.motion;
-  }
-  // What was written, the partial last byte padded with zeros, and how many bits it holds.
-  std::vector<uint8_t> Written(size_t& bits) {
-    bits = static_cast<size_t>(file.Position()) * 8 + static_cast<size_t>(writer.Pending());
-    writer.FlushBits();
-    return OutputBytes(file);
-  }
+// One side, from the same predictors as the other.
+void SetPredictors(ElementCoder& s, const Start& start) {
+  s.c.dcReset = start.dcReset;
+  s.c.dcPredictor = start.dc;
+  s.c.motionPredictor = start.motion;
+}
 
-  OutputFile file;
-  BitReader reader;
-  BitWriter writer;
-  VideoDiagnostics diagnostics;
-  ElementContext c;
-};
-
-void IntraElements(Side& s, bool recode) {
+void IntraElements(ElementCoder& s, bool recode) {
   for (int block = 0; block < 6; ++block) {
     int component = block < 4 ? 0 : block - 3;
     bool first = block == 0 || block >= 4;
@@ -72,13 +51,10 @@ void IntraElements(Side& s, bool recode) {
 // The vector as CopyPredictedCodedMacroblock writes it, then the pattern and blocks element by
 // element. Which macroblock_type goes out depends on the pattern after the vector, found on a
 // copy of the reader that reports to nobody.
-void PredictedElements(Side& s, int quantiser) {
-  BitReader ahead = s.reader;
-  BitWriter nowhere;
-  VideoDiagnostics silent(DiscardedStream(), DiscardedStream());
-  ElementContext peek(ahead, nowhere, silent);
-  for (int i = 0; i < 4; ++i) ReadMotionCode(peek);
-  VlcEntry pattern = kCodedBlockPatternLookup[ahead.PeekBits(9)];
+void PredictedElements(ElementCoder& s, int quantiser) {
+  LookAhead ahead(s.reader);
+  for (int i = 0; i < 4; ++i) ReadMotionCode(ahead.c);
+  VlcEntry pattern = kCodedBlockPatternLookup[ahead.reader.PeekBits(9)];
   BitField head;
   if (pattern.length == 0 || pattern.value == 0) {
     VlcCode type = BMacroblockTypeCode(kMacroblockMotionForward);
@@ -114,11 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t& dc : start.dc) dc = static_cast<int16_t>(input.Little16());
   for (int32_t& m : start.motion) m = static_cast<int16_t>(input.Little16());
   std::span<const uint8_t> bits = input.Rest();
-  std::vector<uint8_t> picture(bits.begin(), bits.end());
-  picture.resize(bits.size() + kReadPadding);
-
-  Side fused(picture, bits.size(), start);
-  Side elements(picture, bits.size(), start);
+  ElementCoder fused(bits, MemoryFile(0));
+  ElementCoder elements(bits, MemoryFile(1));
+  SetPredictors(fused, start);
+  SetPredictors(elements, start);
   if (start.predicted) {
     CopyPredictedCodedMacroblock(fused.c, BitField{}, start.quantiser);
     PredictedElements(elements, start.quantiser);
@@ -136,10 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fused.diagnostics.TakeTally().counts != elements.diagnostics.TakeTally().counts) {
     Fail("the diagnostics differ");
   }
-  size_t fusedBits = 0, elementBits = 0;
-  std::vector<uint8_t> a = fused.Written(fusedBits);
-  std::vector<uint8_t> b = elements.Written(elementBits);
-  if (fusedBits != elementBits || a != b) {
+  size_t fusedBits = fused.WrittenBits(), elementBits = elements.WrittenBits();
+  if (fusedBits != elementBits || fused.Written() != elements.Written()) {
     Fail("the fused copy wrote %zu bits, the elements %zu, not the same", fusedBits, elementBits);
   }
   return 0;

@@ -1,6 +1,6 @@
 #pragma once
 // A reader over bits and a writer into memory, with the context the element operations need:
-// what the codes target reads codes from and writes them again to.
+// what the element and code targets read from and write again to.
 
 #include <array>
 #include <cstdint>
@@ -13,9 +13,7 @@
 
 namespace reelout::fuzz {
 
-// motion_residual's bits at f_code 5, the range the motion deltas of a code of their own take.
-inline constexpr int kResidualBits = 4;
-
+// Two files in memory, made once for the whole run: a file each input would cost more than it.
 inline OutputFile& MemoryFile(int which) {
   static std::array<OutputFile, 2> files;
   static bool made = files[0].CreateTemporary(kInMemory) && files[1].CreateTemporary(kInMemory);
@@ -23,8 +21,10 @@ inline OutputFile& MemoryFile(int which) {
   return files[static_cast<size_t>(which)];
 }
 
-struct Coder {
-  Coder(std::span<const uint8_t> bits, OutputFile& file)
+// The reader reads a copy of bits with the reader's padding behind it; the writer writes into
+// file, emptied first.
+struct ElementCoder {
+  ElementCoder(std::span<const uint8_t> bits, OutputFile& file)
       : data(bits.begin(), bits.end()),
         diagnostics(DiscardedStream(), DiscardedStream()),
         c(reader, writer, diagnostics) {
@@ -50,6 +50,17 @@ struct Coder {
   BitReader reader;
   BitWriter writer;
   VideoDiagnostics diagnostics;
+  ElementContext c;
+};
+
+// A look ahead: a copy of a reader, in a context that writes nothing and reports to nobody.
+struct LookAhead {
+  explicit LookAhead(const BitReader& from)
+      : reader(from), silent(DiscardedStream(), DiscardedStream()), c(reader, nowhere, silent) {}
+
+  BitReader reader;
+  BitWriter nowhere;
+  VideoDiagnostics silent;
   ElementContext c;
 };
 
